@@ -17,3 +17,5 @@ find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 find_package(PkgConfig REQUIRED)
+
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg Network Test)

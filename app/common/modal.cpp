@@ -1,0 +1,89 @@
+#include "common/modal.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+
+QMessageBox::StandardButton ModalHandler::message(QWidget* parent, Box box, const QString& title,
+                                                  const QString& text, QMessageBox::StandardButtons buttons,
+                                                  QMessageBox::StandardButton defaultButton)
+{
+    switch (box) {
+    case Box::Information: return QMessageBox::information(parent, title, text, buttons, defaultButton);
+    case Box::Warning: return QMessageBox::warning(parent, title, text, buttons, defaultButton);
+    case Box::Critical: return QMessageBox::critical(parent, title, text, buttons, defaultButton);
+    case Box::Question: return QMessageBox::question(parent, title, text, buttons, defaultButton);
+    }
+    return QMessageBox::NoButton;
+}
+
+QString ModalHandler::openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                   const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString ModalHandler::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                   const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+int ModalHandler::execDialog(QDialog* dialog)
+{
+    return dialog->exec();
+}
+
+bool ModalHandler::openUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+namespace Modal {
+namespace {
+ModalHandler productionHandler;
+ModalHandler* current = nullptr;
+} // namespace
+
+void setHandler(ModalHandler* h) { current = h; }
+ModalHandler& handler() { return current ? *current : productionHandler; }
+
+QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text)
+{
+    return handler().message(parent, ModalHandler::Box::Information, title, text, QMessageBox::Ok,
+                             QMessageBox::NoButton);
+}
+
+QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text)
+{
+    return handler().message(parent, ModalHandler::Box::Warning, title, text, QMessageBox::Ok,
+                             QMessageBox::NoButton);
+}
+
+QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text)
+{
+    return handler().message(parent, ModalHandler::Box::Critical, title, text, QMessageBox::Ok,
+                             QMessageBox::NoButton);
+}
+
+QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton)
+{
+    return handler().message(parent, ModalHandler::Box::Question, title, text, buttons, defaultButton);
+}
+
+QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+{
+    return handler().openFileName(parent, caption, dir, filter);
+}
+
+QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+{
+    return handler().saveFileName(parent, caption, dir, filter);
+}
+
+int execDialog(QDialog* dialog) { return handler().execDialog(dialog); }
+bool openUrl(const QUrl& url) { return handler().openUrl(url); }
+
+} // namespace Modal
