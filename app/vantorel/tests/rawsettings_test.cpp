@@ -1,0 +1,132 @@
+#include "vantorel/rawsettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class RawSettingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void guessesSizeFromName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("expected");
+        const QSize fallback(640, 480);
+        QTest::newRow("size in name") << "/d/clip_1920x1080.yuv" << QSize(1920, 1080);
+        QTest::newRow("last size wins") << "a_640x480_b_320x240.yuv" << QSize(320, 240);
+        QTest::newRow("whole digit run") << "x12345x678.yuv" << QSize(12345, 678);
+        QTest::newRow("upper-case X") << "CLIP_352X288.yuv" << QSize(352, 288);
+        QTest::newRow("qcif") << "test_qcif.yuv" << QSize(176, 144);
+        QTest::newRow("cif") << "test_cif.yuv" << QSize(352, 288);
+        QTest::newRow("keywords are case-sensitive") << "TEST_QCIF.yuv" << fallback;
+        QTest::newRow("1080") << "run_1080p.yuv" << QSize(1920, 1080);
+        QTest::newRow("720") << "run_720p.yuv" << QSize(1280, 720);
+        QTest::newRow("4k") << "city_4k.yuv" << QSize(3840, 2160);
+        QTest::newRow("folder says nothing") << "/data/raw_1080/720/clip.yuv" << fallback;
+        QTest::newRow("nothing") << "clip.yuv" << fallback;
+    }
+    void guessesSizeFromName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, expected);
+        QCOMPARE(RawSettings::guessSize(name, QSize(640, 480)), expected);
+    }
+
+    void showsGivenSizeOrDefaults()
+    {
+        RawSettings big(1920, 1080, "Raw Image Settings", "Please choose settings:");
+        QCOMPARE(big.windowTitle(), QString("Raw Image Settings"));
+        QCOMPARE(big.mWidth->text(), QString("1920"));
+        QCOMPARE(big.mHeight->text(), QString("1080"));
+        RawSettings tiny(30, 0, "t", "m");
+        QCOMPARE(tiny.mWidth->text(), QString("1032"));
+        QCOMPARE(tiny.mHeight->text(), QString("1288"));
+        QCOMPARE(tiny.mMultiplier->text(), QString("1.0"));
+        QCOMPARE(tiny.mValidBits->text(), QString("8"));
+        QVERIFY(!tiny.mBigEndian->isChecked());
+        QCOMPARE(tiny.mImageType->currentText(), QString("YUV"));
+        QCOMPARE(tiny.mPattern->count(), 5);
+        QCOMPARE(tiny.mPattern->currentText(), QString("YUV 420"));
+    }
+
+    void presetsFromNameAndLastSettings_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("storage");
+        QTest::addColumn<int>("pattern");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("storageText");
+        QTest::addColumn<QString>("patternText");
+        QTest::addColumn<QString>("validBits");
+        QTest::newRow("yuv keeps last") << "c.yuv" << 1 << 3 << "YUV" << "ushort(16 bit)" << "YUV NV12" << "8";
+        QTest::newRow("rgb") << "scene_RGB.bin" << 0 << 1 << "RGB" << "uchar(8 bit)" << "RGBA" << "8";
+        QTest::newRow("raw is bayer") << "sensor.raw" << 0 << 2 << "Raw(Bayer)" << "uchar(8 bit)" << "GBRG" << "12";
+        QTest::newRow("float") << "plane_float.yuv" << 0 << 2 << "YUV" << "float(32 bit)" << "YUV 444" << "8";
+        QTest::newRow("pattern outside list") << "x_rgb.bin" << 0 << 4 << "RGB" << "uchar(8 bit)" << "RGB" << "8";
+        QTest::newRow("storage outside list") << "c.yuv" << 8 << -1 << "YUV" << "uchar(8 bit)" << "YUV 420" << "8";
+        QTest::newRow("folder says nothing") << "/raw/rgb/c.yuv" << 0 << 0 << "YUV" << "uchar(8 bit)" << "YUV 420" << "8";
+    }
+    void presetsFromNameAndLastSettings()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, storage);
+        QFETCH(int, pattern);
+        RawSettings dialog(640, 480, "t", "m");
+        dialog.preset(name, storage, pattern);
+        QTEST(dialog.mImageType->currentText(), "type");
+        QTEST(dialog.mStorage->currentText(), "storageText");
+        QTEST(dialog.mPattern->currentText(), "patternText");
+        QTEST(dialog.mValidBits->text(), "validBits");
+        QVERIFY(dialog.okButton()->isEnabled());
+    }
+
+    void bayerTypeSwitchesToTwelveBitWords()
+    {
+        RawSettings dialog(640, 480, "t", "m");
+        dialog.mImageType->setCurrentText("Raw(Bayer)");
+        QCOMPARE(dialog.mStorage->currentText(), QString("ushort(16 bit)"));
+        QCOMPARE(dialog.mValidBits->text(), QString("12"));
+        QCOMPARE(dialog.mPattern->count(), 4);
+        dialog.mStorage->setCurrentText("float(32 bit)");
+        dialog.mImageType->setCurrentText("YUV");
+        QCOMPARE(dialog.mPattern->currentText(), QString("YUV 444"));
+    }
+
+    void okOnlyWhileEveryFieldIsAcceptable_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("width ok") << "width" << "8" << true;
+        QTest::newRow("width too small") << "width" << "7" << false;
+        QTest::newRow("width too large") << "width" << "30001" << false;
+        QTest::newRow("width empty") << "width" << "" << false;
+        QTest::newRow("height largest") << "height" << "30000" << true;
+        QTest::newRow("height empty") << "height" << "" << false;
+        QTest::newRow("bits 32") << "bits" << "32" << true;
+        QTest::newRow("bits 0") << "bits" << "0" << false;
+        QTest::newRow("gain fraction") << "gain" << "0.12345678" << true;
+        QTest::newRow("gain too fine") << "gain" << "0.123456789" << false;
+        QTest::newRow("gain empty") << "gain" << "" << false;
+        QTest::newRow("gain comma") << "gain" << "1,5" << false;
+    }
+    void okOnlyWhileEveryFieldIsAcceptable()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        RawSettings dialog(640, 480, "t", "m");
+        QVERIFY(dialog.okButton()->isEnabled());
+        QLineEdit* edit = field == "width" ? dialog.mWidth
+            : field == "height"           ? dialog.mHeight
+            : field == "bits"             ? dialog.mValidBits
+                                          : dialog.mMultiplier;
+        // setText bypasses the validator, the way a paste of nonsense would.
+        edit->setText(text);
+        QTEST(dialog.okButton()->isEnabled(), "enabled");
+    }
+};
+
+QTEST_MAIN(RawSettingsTest)
+#include "rawsettings_test.moc"
