@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+#include "thumbnail/viewid.h"
+
+class QPainter;
+
+// One cell of the thumbnail strip: a frame's picture (or chart) and its label.
+class Thumbnail : public QWidget {
+    Q_OBJECT
+public:
+    enum ThumbnailBK { NormalBK = 0, DisabledBK = 1, FocusedBK = 2 };
+
+    // Takes ownership of vid.
+    Thumbnail(const QImage& img, int item_nr, ViewID* vid, QWidget* parent);
+    ~Thumbnail() override;
+
+    int itemNr() const { return mItemNr; }
+    const ViewID& viewId() const { return *mpVid; }
+    bool isFocusedCell() const { return mFocused; }
+    QColor background() const { return mBgColor; }
+
+    void updateInfo(const ViewID& vid, const QImage& img);
+    void setBackground(ThumbnailBK bk);
+    // Only the first frame's cell reports itself when focused: that is how the
+    // first decoded frame of a new source reaches the screen.
+    void setFocus();
+    void clearFocus();
+
+    static int mChartType;
+
+signals:
+    void itemAt(int item_nr, QString view_id, int type);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void paintBars(QPainter& painter);
+    void paintPie(QPainter& painter);
+    void paintIcon(QPainter& painter);
+    void fitToImage();
+
+    QImage mImage;
+    int mItemNr;
+    std::unique_ptr<ViewID> mpVid;
+    bool mFocused = false;
+    QColor mBgColor;
+};
