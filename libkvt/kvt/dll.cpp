@@ -1,0 +1,61 @@
+#include "kvt/dll.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+namespace {
+
+std::string programDirectory()
+{
+    std::string path(PATH_MAX, '\0');
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0)
+            return {};
+        if (static_cast<size_t>(length) < path.size()) {
+            path.resize(static_cast<size_t>(length));
+            break;
+        }
+        // readlink truncates silently: retry with room to spare.
+        path.resize(path.size() * 2);
+    }
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void reportLoadError(const char* fallback)
+{
+    const int error = errno;
+    const char* reason = dlerror();
+    std::fprintf(stderr, "Error %s(%d)\n", reason ? reason : fallback, error);
+}
+
+} // namespace
+
+void* loadDll(const char* name)
+{
+    errno = 0;
+    const std::string directory = programDirectory();
+    if (!name || directory.empty()) {
+        reportLoadError(name ? "cannot locate the running program" : "no plug-in name");
+        return nullptr;
+    }
+    const std::string path = directory + "lib" + name + ".so";
+    void* library = dlopen(path.c_str(), RTLD_LAZY);
+    if (!library)
+        reportLoadError("cannot load the plug-in");
+    return library;
+}
+
+void releaseDll(void** library)
+{
+    if (!library || !*library)
+        return;
+    dlclose(*library);
+    *library = nullptr;
+}
