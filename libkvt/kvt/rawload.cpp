@@ -1,0 +1,56 @@
+#include "kvt/rawload.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "kvt/log.h"
+#include "kvt/rawreaders.h"
+
+bool kvtLoadRaw(FILE* fp, int n, KvtFrame& frame)
+{
+    frame.frameIndex = n;
+    if (frame.rawType & KVT_RAW_BAYER)
+        frame.mat = kvtLoadBayer(fp, n, frame);
+    else if (frame.rawType & KVT_RAW_RGB)
+        frame.mat = kvtLoadRgb(fp, n, frame);
+    else if (frame.rawType & KVT_RAW_YUV)
+        frame.mat = kvtLoadYuv(fp, n, frame);
+    else
+        return false; // nothing was read: keep the pixels and do not rescale them
+
+    if (frame.mat.empty())
+        return false;
+    if (frame.multiplier != 0.0f && frame.multiplier != 1.0f)
+        frame.mat.convertTo(frame.mat, -1, frame.multiplier, 0);
+    return true;
+}
+
+bool kvtLoadRaw(const char* path, int n, KvtFrame& frame)
+{
+    FILE* fp = path ? std::fopen(path, "rb") : nullptr;
+    if (!fp)
+        return false;
+    const bool ok = kvtLoadRaw(fp, n, frame);
+    std::fclose(fp);
+    return ok;
+}
+
+bool kvtLoadImage(const char* path, KvtFrame& frame)
+{
+    if (!path)
+        return false;
+    cv::Mat picture;
+    try {
+        picture = cv::imread(path, cv::IMREAD_COLOR);
+    } catch (const cv::Exception& e) {
+        kvtReportException(__func__, __LINE__, e.what());
+        return false;
+    }
+    if (picture.empty())
+        return false;
+    frame = KvtFrame();
+    frame.mat = picture;
+    frame.width = picture.cols;
+    frame.height = picture.rows;
+    frame.rawType = picture.channels() == 3 ? KVT_RGB : KVT_RGBA;
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include <opencv2/core.hpp>
+
+// Stream helpers shared by the raw layout readers. Raw files have no header,
+// so every size here comes from the user and is checked against the file
+// before anything is allocated.
+
+// Bytes of a frame of w x h pixels of pixelBytes each, or -1 when a size is
+// not positive or the product does not fit in 64 bits.
+int64_t kvtFrameBytes(int64_t w, int64_t h, int64_t pixelBytes);
+
+// Positions the stream at frame n of a file made of frames of frameBytes
+// each. Fails when the stream cannot seek or holds less than a whole frame
+// there; the stream then stands at its end with the end-of-file indicator
+// set, so that callers looping until feof() stop.
+bool kvtSeekRawFrame(FILE* fp, int n, int64_t frameBytes);
+
+// Reads exactly the matrix's bytes (it must be continuous) into its memory.
+bool kvtReadMat(FILE* fp, cv::Mat& mat);
+
+// Reverses the bytes of every 2- or 4-byte sample; other sizes are left alone.
+void kvtSwapSampleBytes(cv::Mat& mat);
+
+// True when the file's samples must be byte-swapped to host order for a file
+// declared big-endian.
+bool kvtHostNeedsSwap(bool bigEndianFile);

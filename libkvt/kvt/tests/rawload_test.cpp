@@ -1,0 +1,399 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "kvt/rawload.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class RawLoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/kvt_rawload_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override
+    {
+        for (const auto& f : files)
+            std::remove(f.c_str());
+        rmdir(dir.c_str());
+    }
+    std::string write(const std::string& name, const Bytes& bytes)
+    {
+        const std::string path = dir + "/" + name;
+        FILE* fp = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(fp, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), fp);
+        std::fclose(fp);
+        files.push_back(path);
+        return path;
+    }
+    std::string dir;
+    std::vector<std::string> files;
+};
+
+Bytes pattern(size_t size)
+{
+    Bytes b(size);
+    for (size_t i = 0; i < size; ++i)
+        b[i] = uint8_t(i * 7 + i / 251);
+    return b;
+}
+
+KvtFrame describe(KvtRawType type, KvtStorageType storage, int w, int h)
+{
+    KvtFrame f;
+    f.rawType = type;
+    f.storageType = storage;
+    f.width = w;
+    f.height = h;
+    return f;
+}
+
+// Bytes of the matrix in memory order; for the planar multi-channel layouts
+// the planes are de-interleaved so that they compare with the file.
+Bytes fileOrder(const cv::Mat& m, bool planar)
+{
+    cv::Mat c = m.isContinuous() ? m : m.clone();
+    if (!planar || m.channels() == 1)
+        return Bytes(c.data, c.data + c.total() * c.elemSize());
+    std::vector<cv::Mat> planes;
+    cv::split(c, planes);
+    Bytes out;
+    for (const auto& p : planes)
+        out.insert(out.end(), p.data, p.data + p.total() * p.elemSize());
+    return out;
+}
+
+struct LayoutCase {
+    const char* name;
+    KvtRawType type;
+    KvtStorageType storage;
+    int w, h;
+    int64_t frameBytes;
+    int matType, rows;
+    bool planar; // the file holds whole planes that the matrix interleaves
+};
+
+} // namespace
+
+// Every layout reads frame 1 of a two-frame file, through the path form, into
+// a matrix of the expected shape holding exactly that frame's bytes.
+TEST_F(RawLoad, LayoutTable)
+{
+    const LayoutCase cases[] = {
+        {"yuv420_8", KVT_YUV420, KVT_UCHAR, 640, 480, 460800, CV_8UC1, 720, false},
+        {"nv12_16", KVT_YUV_NV12, KVT_USHORT, 8, 6, 144, CV_16UC1, 9, false},
+        {"yuv420_odd", KVT_YUV420, KVT_UCHAR, 4, 3, 18, CV_8UC1, 5, false},
+        {"yuv444_8", KVT_YUV444, KVT_UCHAR, 6, 4, 72, CV_8UC3, 4, true},
+        {"yuv444_16", KVT_YUV444, KVT_USHORT, 6, 4, 144, CV_16UC3, 4, true},
+        {"mono_16", KVT_YUV_MONO, KVT_USHORT, 5, 3, 30, CV_16UC1, 3, false},
+        {"mono_float", KVT_YUV_MONO, KVT_FLOAT, 5, 3, 60, CV_32FC1, 3, false},
+        {"rgb_8", KVT_RGB, KVT_UCHAR, 5, 3, 45, CV_8UC3, 3, false},
+        {"rgb_16", KVT_RGB, KVT_USHORT, 5, 3, 90, CV_16UC3, 3, false},
+        {"rgb_32", KVT_RGB, KVT_UINT, 5, 3, 180, CV_32SC3, 3, false},
+        {"rgb_float", KVT_RGB, KVT_FLOAT, 5, 3, 180, CV_32FC3, 3, false},
+        {"rgba_any", KVT_RGBA, KVT_USHORT, 5, 3, 60, CV_8UC4, 3, false},
+        {"bggr_8", KVT_BAYER_BGGR, KVT_UCHAR, 6, 4, 24, CV_8UC1, 4, false},
+        {"rggb_16", KVT_BAYER_RGGB, KVT_USHORT, 6, 4, 48, CV_16UC1, 4, false},
+        {"gbrg_double", KVT_BAYER_GBRG, KVT_DOUBLE, 6, 4, 48, CV_16UC1, 4, false},
+        {"grbg_32", KVT_BAYER_GRBG, KVT_UINT, 6, 4, 96, CV_32SC1, 4, false},
+        {"grbg_float", KVT_BAYER_GRBG, KVT_FLOAT, 6, 4, 96, CV_32FC1, 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = pattern(size_t(2 * c.frameBytes));
+        const std::string path = write(c.name, bytes);
+        KvtFrame f = describe(c.type, c.storage, c.w, c.h);
+        ASSERT_TRUE(kvtLoadRaw(path.c_str(), 1, f));
+        EXPECT_EQ(f.frameIndex, 1);
+        EXPECT_EQ(f.mat.type(), c.matType);
+        EXPECT_EQ(f.mat.rows, c.rows);
+        EXPECT_EQ(f.mat.cols, c.w);
+        const Bytes frame1(bytes.begin() + c.frameBytes, bytes.end());
+        Bytes got = fileOrder(f.mat, c.planar);
+        got.resize(frame1.size()); // an odd 4:2:0 frame ends in a zero-filled row
+        EXPECT_EQ(got, frame1);
+    }
+}
+
+TEST_F(RawLoad, OddSized420PadsItsLastRowWithZeros)
+{
+    const std::string path = write("odd", Bytes(14, 9)); // 3x3: 9 + 5 samples
+    KvtFrame f = describe(KVT_YUV420, KVT_UCHAR, 3, 3);
+    ASSERT_TRUE(kvtLoadRaw(path.c_str(), 0, f));
+    ASSERT_EQ(f.mat.size(), cv::Size(3, 5));
+    EXPECT_EQ(f.mat.at<uint8_t>(4, 1), 9);
+    EXPECT_EQ(f.mat.at<uint8_t>(4, 2), 0);
+}
+
+TEST_F(RawLoad, StreamFormReadsConsecutiveFramesUntilTheEnd)
+{
+    Bytes bytes;
+    for (int k = 0; k < 3; ++k)
+        bytes.insert(bytes.end(), 460800, uint8_t(10 + k));
+    const std::string path = write("three.yuv", bytes);
+
+    KvtFrame f = describe(KVT_YUV420, KVT_UCHAR, 640, 480);
+    ASSERT_TRUE(kvtLoadRaw(path.c_str(), 2, f));
+    EXPECT_EQ(f.mat.at<uint8_t>(0, 0), 12);
+    EXPECT_EQ(f.mat.at<uint8_t>(719, 639), 12);
+
+    FILE* fp = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(fp, nullptr);
+    int k = 0;
+    for (; kvtLoadRaw(fp, k, f); ++k)
+        EXPECT_EQ(f.mat.at<uint8_t>(100, 100), 10 + k);
+    EXPECT_EQ(k, 3);
+    EXPECT_EQ(f.frameIndex, 3);
+    EXPECT_TRUE(f.mat.empty());
+    EXPECT_TRUE(std::feof(fp)) << "a loop on feof() must end";
+    std::fclose(fp);
+}
+
+// Descriptions that cannot be read fail without reading or allocating; under
+// AddressSanitizer an allocation of the absurd sizes would abort the test.
+TEST_F(RawLoad, RejectsWhatCannotBeRead)
+{
+    const std::string path = write("small", pattern(4096));
+    struct Bad {
+        const char* name;
+        KvtRawType type;
+        KvtStorageType storage;
+        int w, h, n;
+    } cases[] = {
+        {"yuv uint", KVT_YUV420, KVT_UINT, 8, 8, 0},
+        {"yuv double", KVT_YUV444, KVT_DOUBLE, 8, 8, 0},
+        {"yuv bit4", KVT_YUV_MONO, KVT_BIT4, 8, 8, 0},
+        {"rgb ulong", KVT_RGB, KVT_ULONG, 8, 8, 0},
+        {"rgb none", KVT_RGB, KVT_STORAGE_NONE, 8, 8, 0},
+        {"bayer ulong", KVT_BAYER_RGGB, KVT_ULONG, 8, 8, 0},
+        {"bayer bit1", KVT_BAYER_RGGB, KVT_BIT1, 8, 8, 0},
+        {"storage out of range", KVT_BAYER_RGGB, KvtStorageType(42), 8, 8, 0},
+        {"zero width", KVT_YUV420, KVT_UCHAR, 0, 8, 0},
+        {"negative height", KVT_RGB, KVT_UCHAR, 8, -8, 0},
+        {"negative frame", KVT_YUV_MONO, KVT_UCHAR, 8, 8, -1},
+        {"truncated", KVT_RGB, KVT_UCHAR, 40, 40, 0},
+        {"beyond the end", KVT_YUV_MONO, KVT_UCHAR, 64, 32, 2},
+        {"absurd yuv", KVT_YUV420, KVT_USHORT, 0x7fffffff, 0x7fffffff, 0},
+        {"absurd rgb", KVT_RGBA, KVT_UCHAR, 0x7fffffff, 0x7fffffff, 0x7fffffff},
+        {"absurd bayer", KVT_BAYER_BGGR, KVT_FLOAT, 0x40000000, 0x40000000, 1},
+        {"absurd float yuv", KVT_YUV422, KVT_FLOAT, 0x7fffffff, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvtFrame f = describe(c.type, c.storage, c.w, c.h);
+        f.mat = cv::Mat(2, 2, CV_8UC1, cv::Scalar(1));
+        EXPECT_FALSE(kvtLoadRaw(path.c_str(), c.n, f));
+        EXPECT_TRUE(f.mat.empty());
+        EXPECT_EQ(f.frameIndex, c.n);
+    }
+}
+
+TEST_F(RawLoad, FailuresThatKeepThePixels)
+{
+    const std::string path = write("tiny", pattern(64));
+    const cv::Mat before(2, 2, CV_8UC1, cv::Scalar(5));
+
+    KvtFrame missing = describe(KVT_YUV_MONO, KVT_UCHAR, 4, 4);
+    missing.mat = before;
+    missing.frameIndex = 7;
+    EXPECT_FALSE(kvtLoadRaw((dir + "/absent").c_str(), 0, missing));
+    EXPECT_EQ(missing.mat.data, before.data);
+    EXPECT_EQ(missing.frameIndex, 7);
+
+    KvtFrame unknown = describe(KvtRawType(0), KVT_UCHAR, 4, 4);
+    unknown.mat = before;
+    unknown.multiplier = 2.0f;
+    EXPECT_FALSE(kvtLoadRaw(path.c_str(), 3, unknown));
+    EXPECT_EQ(unknown.mat.data, before.data);
+    EXPECT_EQ(unknown.frameIndex, 3);
+    EXPECT_EQ(before.at<uint8_t>(0, 0), 5) << "shared pixels must not be rescaled";
+}
+
+// 4:2:2 files hold all U samples, then all V samples; the second channel
+// pairs them as U0, V0, U1, V1, ...
+TEST_F(RawLoad, Yuv422ReinterleavesTheChroma)
+{
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "16-bit" : "8-bit");
+        const int w = 4, h = 2;
+        std::vector<uint16_t> samples;
+        for (int i = 0; i < w * h; ++i)
+            samples.push_back(uint16_t(100 + i)); // Y
+        for (int i = 0; i < w * h / 2; ++i)
+            samples.push_back(uint16_t(200 + i)); // U
+        for (int i = 0; i < w * h / 2; ++i)
+            samples.push_back(uint16_t(300 + i)); // V
+        Bytes bytes;
+        for (uint16_t s : samples) {
+            bytes.push_back(uint8_t(wide ? s : s % 256));
+            if (wide)
+                bytes.push_back(uint8_t(s >> 8));
+        }
+        const std::string path = write(wide ? "422_16" : "422_8", bytes);
+        KvtFrame f = describe(KVT_YUV422, wide ? KVT_USHORT : KVT_UCHAR, w, h);
+        ASSERT_TRUE(kvtLoadRaw(path.c_str(), 0, f));
+        ASSERT_EQ(f.mat.type(), wide ? CV_16UC2 : CV_8UC2);
+        ASSERT_EQ(f.mat.size(), cv::Size(w, h));
+        cv::Mat m;
+        f.mat.convertTo(m, CV_32SC2);
+        for (int i = 0; i < w * h; ++i) {
+            const cv::Vec2i px = m.at<cv::Vec2i>(i / w, i % w);
+            EXPECT_EQ(px[0], int(samples[size_t(i)]) % (wide ? 65536 : 256));
+            const int chroma = (i % 2 ? 300 : 200) + i / 2;
+            EXPECT_EQ(px[1], chroma % (wide ? 65536 : 256)) << "sample " << i;
+        }
+    }
+}
+
+TEST_F(RawLoad, Yuv422WithAnOddSampleCountStaysInsideThePlane)
+{
+    const std::string path = write("422odd", Bytes{1, 2, 3, 10, 20, 30});
+    KvtFrame f = describe(KVT_YUV422, KVT_UCHAR, 3, 1);
+    ASSERT_TRUE(kvtLoadRaw(path.c_str(), 0, f));
+    EXPECT_EQ(f.mat.at<cv::Vec2b>(0, 0), cv::Vec2b(1, 10));
+    EXPECT_EQ(f.mat.at<cv::Vec2b>(0, 1), cv::Vec2b(2, 20));
+    EXPECT_EQ(f.mat.at<cv::Vec2b>(0, 2), cv::Vec2b(3, 30));
+}
+
+TEST_F(RawLoad, ByteOrderChoices)
+{
+    const std::string bayer = write("bayer16", Bytes{0x12, 0x34, 0xab, 0xcd});
+    struct {
+        bool byteSwap, bigEndian;
+        uint16_t first;
+    } cases[] = {{false, false, 0x3412}, {true, false, 0x1234}, {false, true, 0x1234}, {true, true, 0x3412}};
+    for (const auto& c : cases) {
+        KvtFrame f = describe(KVT_BAYER_BGGR, KVT_USHORT, 2, 1);
+        f.byteSwap = c.byteSwap;
+        f.bigEndian = c.bigEndian;
+        ASSERT_TRUE(kvtLoadRaw(bayer.c_str(), 0, f));
+        EXPECT_EQ(f.mat.at<uint16_t>(0, 0), c.first) << c.byteSwap << c.bigEndian;
+    }
+
+    // The big-endian choice holds for every layout; byteSwap only for Bayer.
+    const std::string rgb = write("rgb32", Bytes{0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0});
+    KvtFrame f = describe(KVT_RGB, KVT_UINT, 1, 1);
+    f.byteSwap = 1;
+    ASSERT_TRUE(kvtLoadRaw(rgb.c_str(), 0, f));
+    EXPECT_EQ(f.mat.at<cv::Vec3i>(0, 0), cv::Vec3i(0x01000000, 0x00010000, 0x00000100));
+    f.bigEndian = 1;
+    ASSERT_TRUE(kvtLoadRaw(rgb.c_str(), 0, f));
+    EXPECT_EQ(f.mat.at<cv::Vec3i>(0, 0), cv::Vec3i(1, 0x100, 0x10000));
+
+    const std::string mono = write("mono16be", Bytes{0x01, 0x02});
+    KvtFrame m = describe(KVT_YUV_MONO, KVT_USHORT, 1, 1);
+    m.bigEndian = 1;
+    ASSERT_TRUE(kvtLoadRaw(mono.c_str(), 0, m));
+    EXPECT_EQ(m.mat.at<uint16_t>(0, 0), 0x0102);
+}
+
+TEST_F(RawLoad, MultiplierScalesWithSaturation)
+{
+    const std::string path = write("gain", Bytes{0, 100, 127, 128, 200, 255});
+    struct {
+        float multiplier;
+        std::vector<int> expected;
+    } cases[] = {
+        {0.0f, {0, 100, 127, 128, 200, 255}},
+        {1.0f, {0, 100, 127, 128, 200, 255}},
+        {2.0f, {0, 200, 254, 255, 255, 255}},
+        {0.5f, {0, 50, 64, 64, 100, 128}},
+    };
+    for (const auto& c : cases) {
+        KvtFrame f = describe(KVT_BAYER_RGGB, KVT_UCHAR, 6, 1);
+        f.multiplier = c.multiplier;
+        ASSERT_TRUE(kvtLoadRaw(path.c_str(), 0, f));
+        std::vector<int> got(f.mat.begin<uint8_t>(), f.mat.end<uint8_t>());
+        EXPECT_EQ(got, c.expected) << "multiplier " << c.multiplier;
+    }
+}
+
+// Float YUV files hold three full planes whatever the layout; the loaded
+// frame is BGR, so red stays red on screen.
+TEST_F(RawLoad, FloatYuvBecomesBgr)
+{
+    const cv::Mat bgr(2, 4, CV_32FC3, cv::Scalar(0.2, 0.4, 0.8));
+    cv::Mat yuv;
+    cv::cvtColor(bgr, yuv, cv::COLOR_BGR2YUV);
+    std::vector<cv::Mat> planes;
+    cv::split(yuv, planes);
+    Bytes bytes;
+    for (const auto& p : planes)
+        bytes.insert(bytes.end(), p.data, p.data + p.total() * p.elemSize());
+    const std::string path = write("float420", bytes);
+
+    KvtFrame f = describe(KVT_YUV420, KVT_FLOAT, 4, 2);
+    ASSERT_TRUE(kvtLoadRaw(path.c_str(), 0, f));
+    ASSERT_EQ(f.mat.type(), CV_32FC3);
+    ASSERT_EQ(f.mat.size(), cv::Size(4, 2));
+    const cv::Vec3f px = f.mat.at<cv::Vec3f>(1, 3);
+    EXPECT_NEAR(px[0], 0.2f, 1e-3);
+    EXPECT_NEAR(px[1], 0.4f, 1e-3);
+    EXPECT_NEAR(px[2], 0.8f, 1e-3);
+}
+
+TEST_F(RawLoad, CopiesShareUntilOneIsReloaded)
+{
+    const std::string path = write("two", Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+    KvtFrame a = describe(KVT_YUV_MONO, KVT_UCHAR, 2, 2);
+    a.byteSwap = 1;
+    a.bigEndian = 0;
+    a.validBits = 10;
+    a.multiplier = 1.0f;
+    a.reserved = 0x1122334455667788ull;
+    ASSERT_TRUE(kvtLoadRaw(path.c_str(), 0, a));
+
+    KvtFrame b(a);
+    EXPECT_EQ(b.mat.data, a.mat.data);
+    EXPECT_EQ(b.byteSwap, 1);
+    EXPECT_EQ(b.validBits, 10u);
+    EXPECT_EQ(b.reserved, a.reserved);
+
+    KvtFrame c;
+    c = a;
+    c.bigEndian = 1;
+    ASSERT_TRUE(kvtLoadRaw(path.c_str(), 1, c));
+    EXPECT_NE(c.mat.data, a.mat.data);
+    EXPECT_EQ(a.mat.at<uint8_t>(0, 0), 1);
+    EXPECT_EQ(c.mat.at<uint8_t>(0, 0), 5);
+}
+
+TEST_F(RawLoad, StillPictures)
+{
+    const std::string png = dir + "/grey.png";
+    ASSERT_TRUE(cv::imwrite(png, cv::Mat(3, 5, CV_8UC1, cv::Scalar(77))));
+    files.push_back(png);
+
+    KvtFrame f = describe(KVT_BAYER_GRBG, KVT_FLOAT, 1, 1);
+    f.multiplier = 3.0f;
+    f.frameIndex = 9;
+    ASSERT_TRUE(kvtLoadImage(png.c_str(), f));
+    EXPECT_EQ(f.rawType, KVT_RGB);
+    EXPECT_EQ(f.storageType, KVT_UCHAR);
+    EXPECT_EQ(f.mat.type(), CV_8UC3);
+    EXPECT_EQ(f.width, 5);
+    EXPECT_EQ(f.height, 3);
+    EXPECT_EQ(f.multiplier, 1.0f);
+    EXPECT_EQ(f.frameIndex, 0);
+    EXPECT_EQ(f.mat.at<cv::Vec3b>(2, 4), cv::Vec3b(77, 77, 77));
+
+    const std::string text = write("notes.png", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+    const KvtFrame before = f;
+    EXPECT_FALSE(kvtLoadImage(text.c_str(), f));
+    EXPECT_EQ(f.mat.data, before.mat.data);
+    EXPECT_EQ(f.width, 5);
+}
