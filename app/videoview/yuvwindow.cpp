@@ -1,0 +1,220 @@
+#include "videoview/yuvwindow.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollArea>
+
+std::string YuvWindow::mWelcomeMsg;
+int YuvWindow::mActivePid = 0;
+
+YuvWindow::YuvWindow(QWidget* parent, QMainWindow* mainWindow)
+    : QWidget(parent)
+    , mImage(0, 0, QImage::Format_RGB32)
+    , mpScrollArea(qobject_cast<QScrollArea*>(parent))
+    , mpMainWindow(mainWindow)
+{
+    setWindowTitle("YUV");
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+
+    mpPosLabel = new QLabel(this);
+    mpPosLabel->setStyleSheet("QLabel { background-color: PaleGreen }");
+    mpPosLabel->setAlignment(Qt::AlignBottom);
+    mpPosLabel->hide();
+
+    mBgColor = palette().brush(QPalette::Window).color();
+}
+
+YuvWindow::~YuvWindow()
+{
+    restoreAnchorCursor();
+}
+
+void YuvWindow::render(int pid, QImage const& img, bool fit)
+{
+    mPid = pid;
+    mTextMode = false;
+    mImage = img;
+    if (!mResizable && !fit)
+        mShownImage = img;
+    else if (!img.isNull())
+        mShownImage = img.scaled(viewportSize().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio,
+                                 Qt::FastTransformation);
+    mFit = fit ? 1.0f : 0.0f;
+    mLayers.clear();
+    updateGeometry();
+    update();
+}
+
+void YuvWindow::render(int pid, QString text)
+{
+    mPid = pid;
+    mTextMode = true;
+    mImage = QImage(200, 200, QImage::Format_ARGB32_Premultiplied);
+    mImage.fill(Qt::white);
+    QPainter painter(&mImage);
+    QFont big = font();
+    big.setPointSize(15);
+    painter.setFont(big);
+    painter.drawText(mImage.rect(), Qt::AlignCenter, text);
+    painter.end();
+    mShownImage = mImage;
+    mLayers.clear();
+    updateGeometry();
+    update();
+}
+
+void YuvWindow::setResizable(bool on)
+{
+    mResizable = on;
+    if (!on && mFit == 0) {
+        mShownImage = mImage;
+        update();
+        return;
+    }
+    if (mImage.isNull())
+        return;
+    // 22 pixels of breathing room inside each viewport edge.
+    QSize target = (viewportSize() - QSize(44, 44)).expandedTo(QSize(1, 1));
+    mShownImage = mImage.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    update();
+}
+
+void YuvWindow::showRect(bool show)
+{
+    mShowRect = show;
+    update();
+}
+
+void YuvWindow::showGrid(bool show)
+{
+    mShowGrid = show;
+    update();
+}
+
+void YuvWindow::showRuler(bool show)
+{
+    if (mShowRuler == show)
+        return;
+    mShowRuler = show;
+    update();
+}
+
+void YuvWindow::showAnchorPad(bool show)
+{
+    mShowAnchorPad = show;
+    if (!show)
+        restoreAnchorCursor();
+    update();
+}
+
+void YuvWindow::setRoi(int x, int y, int w, int h)
+{
+    mRectX = x;
+    mRectY = y;
+    mRectW = w;
+    mRectH = h;
+    update();
+}
+
+QImage YuvWindow::getSubImage(int x, int y, int w, int h) const
+{
+    return mImage.copy(x, y, w, h);
+}
+
+QPoint YuvWindow::getImageOffset() const
+{
+    return QPoint((width() - mShownImage.width()) / 2, (height() - mShownImage.height()) / 2);
+}
+
+QSize YuvWindow::viewportSize() const
+{
+    return mpScrollArea ? mpScrollArea->viewport()->size() : size();
+}
+
+void YuvWindow::addLayer(QString const& name, QList<VBlock*> layer)
+{
+    mLayers.addLayer(name, layer);
+}
+
+void YuvWindow::releaseLayer(QList<VBlock*> layer)
+{
+    LayerStore::releaseBlocks(layer);
+}
+
+void YuvWindow::showLayer(QString const& name, bool show)
+{
+    if (mLayers.showLayer(name, show))
+        update();
+}
+
+int YuvWindow::findPtInStruct(int x, int y) const
+{
+    return mLayers.findPtInStruct(x, y);
+}
+
+void YuvWindow::changeBgColor(QColor color)
+{
+    QPalette own = palette();
+    own.setBrush(backgroundRole(), QBrush(color));
+    setPalette(own);
+
+    // The frame around the scroll area shows which panel is active.
+    QWidget* frame = mpScrollArea ? mpScrollArea->parentWidget() : nullptr;
+    if (!frame)
+        return;
+    QPalette framePalette = frame->palette();
+    framePalette.setBrush(QPalette::Window, QBrush(color));
+    frame->setAutoFillBackground(true);
+    frame->setPalette(framePalette);
+}
+
+void YuvWindow::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (mActivePid == mPid)
+        return;
+    changeBgColor(Qt::gray);
+    mActivePid = mPid;
+    emit onPanelChange(mPid);
+}
+
+void YuvWindow::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    changeBgColor(mBgColor);
+}
+
+void YuvWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    setBackgroundRole(QPalette::Highlight);
+    if (event->mimeData()->hasFormat("text/uri-list"))
+        event->acceptProposedAction();
+}
+
+void YuvWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void YuvWindow::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setBackgroundRole(QPalette::Window);
+    QWidget::dragLeaveEvent(event);
+}
+
+void YuvWindow::dropEvent(QDropEvent* event)
+{
+    setBackgroundRole(QPalette::Window);
+    const QMimeData* mime = event->mimeData();
+    if (mime->hasUrls() && !mime->urls().isEmpty()) {
+        QString path = mime->urls().first().toLocalFile();
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            emit dropFile(path, true);
+    }
+    event->acceptProposedAction();
+}
