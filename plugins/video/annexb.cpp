@@ -1,0 +1,115 @@
+#include "annexb.h"
+
+#include <climits>
+#include <cstdio>
+
+extern "C" {
+#include <libavcodec/bsf.h>
+#include <libavformat/avformat.h>
+}
+
+#include "local_input.h"
+
+namespace {
+
+enum AnnexBError {
+    kBadArguments = -1,
+    kCannotOpenInput = -2,
+    kNoH264OrHevcStream = -3,
+    kFilterFailed = -4,
+    kCannotWriteOutput = -5,
+    kNothingWritten = -6,
+};
+
+struct Resources {
+    AVFormatContext* format = nullptr;
+    AVBSFContext* filter = nullptr;
+    AVPacket* packet = nullptr;
+    FILE* output = nullptr;
+
+    ~Resources()
+    {
+        if (output)
+            std::fclose(output);
+        av_packet_free(&packet);
+        av_bsf_free(&filter);
+        avformat_close_input(&format);
+    }
+};
+
+// Moves every packet the filter has ready to the output.
+int writeFiltered(Resources& r, int& written)
+{
+    for (;;) {
+        const int received = av_bsf_receive_packet(r.filter, r.packet);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return 0;
+        if (received < 0)
+            return kFilterFailed;
+        const size_t size = static_cast<size_t>(r.packet->size);
+        const bool ok = std::fwrite(r.packet->data, 1, size, r.output) == size;
+        av_packet_unref(r.packet);
+        if (!ok)
+            return kCannotWriteOutput;
+        if (written < INT_MAX)
+            ++written;
+    }
+}
+
+} // namespace
+
+int dumpAnnexBStream(const char* in, const char* out)
+{
+    if (!in || !out || !*out)
+        return kBadArguments;
+    Resources r;
+    r.format = openLocalInput(in);
+    if (!r.format)
+        return kCannotOpenInput;
+    const int stream = av_find_best_stream(r.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (stream < 0)
+        return kNoH264OrHevcStream;
+    const AVStream* video = r.format->streams[stream];
+    const AVCodecID codec = video->codecpar->codec_id;
+    const char* filterName = codec == AV_CODEC_ID_H264   ? "h264_mp4toannexb"
+                             : codec == AV_CODEC_ID_HEVC ? "hevc_mp4toannexb"
+                                                         : nullptr;
+    if (!filterName)
+        return kNoH264OrHevcStream;
+
+    const AVBitStreamFilter* filter = av_bsf_get_by_name(filterName);
+    if (!filter || av_bsf_alloc(filter, &r.filter) < 0 ||
+        avcodec_parameters_copy(r.filter->par_in, video->codecpar) < 0)
+        return kFilterFailed;
+    r.filter->time_base_in = video->time_base;
+    if (av_bsf_init(r.filter) < 0 || !(r.packet = av_packet_alloc()))
+        return kFilterFailed;
+
+    r.output = std::fopen(out, "wb");
+    if (!r.output)
+        return kCannotWriteOutput;
+
+    int written = 0;
+    while (av_read_frame(r.format, r.packet) >= 0) {
+        if (r.packet->stream_index != stream) {
+            av_packet_unref(r.packet);
+            continue;
+        }
+        if (av_bsf_send_packet(r.filter, r.packet) < 0) {
+            av_packet_unref(r.packet);
+            return kFilterFailed;
+        }
+        if (const int result = writeFiltered(r, written); result < 0)
+            return result;
+    }
+    if (av_bsf_send_packet(r.filter, nullptr) < 0)
+        return kFilterFailed;
+    if (const int result = writeFiltered(r, written); result < 0)
+        return result;
+
+    const bool closed = std::fclose(r.output) == 0;
+    r.output = nullptr;
+    if (!closed)
+        return kCannotWriteOutput;
+    return written > 0 ? written : kNothingWritten;
+}

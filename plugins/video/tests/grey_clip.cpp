@@ -1,0 +1,125 @@
+#include "grey_clip.h"
+
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+}
+
+int greyOfFrame(int k)
+{
+    return 10 + (8 * k) % 240;
+}
+
+namespace {
+
+struct Encoding {
+    AVFormatContext* output = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    AVStream* stream = nullptr;
+
+    ~Encoding()
+    {
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&codec);
+        if (output) {
+            if (output->pb)
+                avio_closep(&output->pb);
+            avformat_free_context(output);
+        }
+    }
+
+    bool send(const AVFrame* picture)
+    {
+        if (avcodec_send_frame(codec, picture) < 0)
+            return false;
+        while (avcodec_receive_packet(codec, packet) == 0) {
+            // Without a duration the MP4 edit list would cut off the last frame.
+            if (packet->duration <= 0)
+                packet->duration = 1;
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            if (av_interleaved_write_frame(output, packet) < 0)
+                return false;
+        }
+        return true;
+    }
+};
+
+bool fail(std::string* why, const std::string& reason)
+{
+    if (why)
+        *why = reason;
+    return false;
+}
+
+} // namespace
+
+bool writeGreyClip(const std::string& path, const GreyClip& clip, std::string* why)
+{
+    av_log_set_level(AV_LOG_ERROR);
+    const AVCodec* encoder = avcodec_find_encoder_by_name(clip.encoder.c_str());
+    if (!encoder)
+        return fail(why, "no " + clip.encoder + " encoder in this FFmpeg");
+    Encoding e;
+    if (avformat_alloc_output_context2(&e.output, nullptr, clip.container.c_str(), path.c_str()) < 0)
+        return fail(why, "no " + clip.container + " muxer");
+    e.codec = avcodec_alloc_context3(encoder);
+    e.codec->width = clip.width;
+    e.codec->height = clip.height;
+    e.codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    e.codec->time_base = {1, clip.fps};
+    e.codec->framerate = {clip.fps, 1};
+    e.codec->gop_size = clip.gop;
+    e.codec->max_b_frames = clip.bFrames;
+    e.codec->thread_count = 1;
+    if (clip.encoder == "libx264") {
+        av_opt_set(e.codec->priv_data, "preset", "veryfast", 0);
+        av_opt_set(e.codec->priv_data, "x264-params", "scenecut=0:qp=12", 0);
+    } else {
+        e.codec->flags |= AV_CODEC_FLAG_QSCALE;
+        e.codec->global_quality = FF_QP2LAMBDA * 2;
+    }
+    if (e.output->oformat->flags & AVFMT_GLOBALHEADER)
+        e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(e.codec, encoder, nullptr) < 0)
+        return fail(why, "cannot open " + clip.encoder);
+
+    e.stream = avformat_new_stream(e.output, nullptr);
+    avcodec_parameters_from_context(e.stream->codecpar, e.codec);
+    e.stream->time_base = e.codec->time_base;
+    if (avio_open(&e.output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 ||
+        avformat_write_header(e.output, nullptr) < 0)
+        return fail(why, "cannot write " + path);
+
+    e.frame = av_frame_alloc();
+    e.packet = av_packet_alloc();
+    e.frame->format = AV_PIX_FMT_YUV420P;
+    e.frame->width = clip.width;
+    e.frame->height = clip.height;
+    if (av_frame_get_buffer(e.frame, 0) < 0)
+        return fail(why, "no memory");
+    for (int k = 0; k < clip.frames; ++k) {
+        if (av_frame_make_writable(e.frame) < 0)
+            return fail(why, "no memory");
+        // Studio-range luma of the grey, neutral chroma.
+        const int luma = static_cast<int>(std::lround(16 + greyOfFrame(k) * 219.0 / 255.0));
+        for (int y = 0; y < clip.height; ++y)
+            std::memset(e.frame->data[0] + y * e.frame->linesize[0], luma, clip.width);
+        for (int plane = 1; plane < 3; ++plane)
+            for (int y = 0; y < clip.height / 2; ++y)
+                std::memset(e.frame->data[plane] + y * e.frame->linesize[plane], 128, clip.width / 2);
+        e.frame->pts = k;
+        if (!e.send(e.frame))
+            return fail(why, "encoding failed");
+    }
+    if (!e.send(nullptr) || av_write_trailer(e.output) < 0)
+        return fail(why, "finishing the clip failed");
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// Test clips whose frame k is one flat grey, so that every decoded frame
+// tells which frame it is.
+struct GreyClip {
+    std::string encoder = "libx264"; // an FFmpeg encoder name
+    std::string container = "mp4";   // an FFmpeg muxer name ("h264" for an elementary stream)
+    int width = 64;
+    int height = 48;
+    int frames = 30;
+    int fps = 25;
+    int gop = 12;
+    int bFrames = 2;
+};
+
+// The grey (0..255, as 8-bit BGR shows it) painted into frame k.
+int greyOfFrame(int k);
+
+// Encodes the clip to path. False, with the reason in *why, when the
+// encoder is missing or anything fails.
+bool writeGreyClip(const std::string& path, const GreyClip& clip, std::string* why);

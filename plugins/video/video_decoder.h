@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+#include "kvt/vidlet_abi.h"
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+// One decoder handle of the plug-in: a video file decoded frame by frame in
+// display order, with frame-exact positioning.
+class VideoDecoder
+{
+public:
+    VideoDecoder() = default;
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    // True only when the file holds a video stream whose first frame decodes.
+    bool open(const char* path);
+    void close();
+
+    // Makes the next frame current; false after the last one.
+    bool grab();
+    // The current frame, packed BGR24 or GRAY8, valid until the next call.
+    bool retrieve(unsigned char** data, int* step, int* width, int* height, int* channels,
+                  VidletFrameStats* stats, bool grey);
+    // Makes frame `index` current.
+    bool seek(int64_t index);
+
+    int64_t position() const { return current_; }
+    double positionMs() const;
+    double frameRate() const;
+    double frameCount() const;
+
+private:
+    bool openStream();
+    bool decodeNext();
+    bool skipForwardTo(int64_t index);
+    bool seekByTimestamp(int64_t index);
+    bool keyFrameAhead(int64_t index) const;
+    int64_t indexOfCurrentFrame() const;
+    int64_t timestampOf(int64_t index) const;
+    void noteKeyFrame();
+
+    std::string path_;
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    SwsContext* toBgr_ = nullptr;
+    SwsContext* toGrey_ = nullptr;
+    std::vector<uint8_t> pixels_;
+    int stream_ = -1;
+    AVRational timeBase_{0, 1};
+    AVRational frameRate_{0, 1};
+    int64_t firstTimestamp_ = 0;
+    // Positions can be found by time stamp: the container has time stamps
+    // and seeks; elementary streams go back by reopening.
+    bool seekable_ = false;
+
+    int64_t current_ = -1;     // display index of the current frame
+    bool firstPending_ = false; // open() decoded frame 0 ahead of the first grab
+    bool haveFrame_ = false;    // frame_ holds the current frame
+    bool flushing_ = false;     // the file is read, the decoder is drained
+    bool ended_ = false;
+
+    int64_t lastKeyFrame_ = -1;
+    int64_t longestGop_ = 0;
+};
