@@ -1,0 +1,318 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <unistd.h>
+
+#include "kvt/rawconvert.h"
+#include "kvt/rawload.h"
+
+namespace {
+
+// A picture of flat 8x8 blocks, so that chroma subsampling and bilinear
+// demosaicing are lossless at the block centres.
+const cv::Vec3b kColours[] = {{40, 60, 200}, {50, 180, 70}, {200, 90, 30}, {128, 128, 128}};
+
+cv::Mat knownPicture()
+{
+    cv::Mat bgr(16, 32, CV_8UC3);
+    for (int i = 0; i < 8; ++i)
+        bgr(cv::Rect((i % 4) * 8, (i / 4) * 8, 8, 8)).setTo(cv::Scalar(kColours[(i + i / 4) % 4]));
+    return bgr;
+}
+
+void expectBlockColours(const cv::Mat& got, const cv::Mat& want, int tolerance)
+{
+    ASSERT_EQ(got.type(), CV_8UC3);
+    ASSERT_EQ(got.size(), want.size());
+    for (int by = 0; by < want.rows; by += 8)
+        for (int bx = 0; bx < want.cols; bx += 8) {
+            const cv::Rect centre(bx + 3, by + 3, 2, 2);
+            EXPECT_LE(cv::norm(got(centre), want(centre), cv::NORM_INF), tolerance)
+                << "block at " << bx << "," << by << ": got " << got.at<cv::Vec3b>(by + 3, bx + 3) << " want "
+                << want.at<cv::Vec3b>(by + 3, bx + 3);
+        }
+}
+
+std::vector<uint8_t> bytesOf(const std::vector<cv::Mat>& planes)
+{
+    std::vector<uint8_t> out;
+    for (const auto& p : planes) {
+        const cv::Mat c = p.isContinuous() ? p : p.clone();
+        out.insert(out.end(), c.data, c.data + c.total() * c.elemSize());
+    }
+    return out;
+}
+
+// The file layouts, encoded from the picture with OpenCV's own 4:2:0 encoder
+// (whose coefficients the packed decoders share) and its 4:4:4 one.
+struct Encoded {
+    cv::Mat y, u, v; // u and v at quarter size
+};
+
+Encoded encode420(const cv::Mat& bgr)
+{
+    cv::Mat i420;
+    cv::cvtColor(bgr, i420, cv::COLOR_BGR2YUV_I420);
+    const int w = bgr.cols, h = bgr.rows;
+    Encoded e;
+    e.y = i420.rowRange(0, h).clone();
+    e.u = cv::Mat(h / 2, w / 2, CV_8UC1, i420.ptr(h)).clone();
+    e.v = cv::Mat(h / 2, w / 2, CV_8UC1, i420.ptr(h) + w * h / 4).clone();
+    return e;
+}
+
+std::vector<uint8_t> fileBytes(KvtRawType type, const cv::Mat& bgr)
+{
+    const Encoded e = encode420(bgr);
+    switch (type) {
+    case KVT_YUV420: return bytesOf({e.y, e.u, e.v});
+    case KVT_YUV_NV12: {
+        cv::Mat uv;
+        cv::merge(std::vector<cv::Mat>{e.u, e.v}, uv);
+        return bytesOf({e.y, uv});
+    }
+    case KVT_YUV422: {
+        // One U and one V per pair of pixels in raster order: all U, then all V.
+        cv::Mat u(1, bgr.total() / 2, CV_8UC1), v = u.clone();
+        for (int i = 0; i < int(bgr.total()) / 2; ++i) {
+            const int y = 2 * i / bgr.cols, x = 2 * i % bgr.cols;
+            u.at<uint8_t>(i) = e.u.at<uint8_t>(y / 2, x / 2);
+            v.at<uint8_t>(i) = e.v.at<uint8_t>(y / 2, x / 2);
+        }
+        return bytesOf({e.y, u, v});
+    }
+    case KVT_YUV444: {
+        cv::Mat yuv;
+        std::vector<cv::Mat> planes;
+        cv::cvtColor(bgr, yuv, cv::COLOR_BGR2YUV);
+        cv::split(yuv, planes);
+        return bytesOf(planes);
+    }
+    default: return {};
+    }
+}
+
+// Widens 8-bit samples to `bits` significant bits in 16-bit storage.
+std::vector<uint8_t> widen(const std::vector<uint8_t>& bytes, int bits)
+{
+    std::vector<uint8_t> out;
+    for (uint8_t b : bytes) {
+        const uint16_t s = uint16_t(b << (bits - 8));
+        out.push_back(uint8_t(s & 0xff));
+        out.push_back(uint8_t(s >> 8));
+    }
+    return out;
+}
+
+cv::Mat mosaic(const cv::Mat& bgr, const char* pattern)
+{
+    const auto channel = [](char c) { return c == 'B' ? 0 : c == 'G' ? 1 : 2; };
+    cv::Mat m(bgr.size(), CV_8UC1);
+    for (int y = 0; y < m.rows; ++y)
+        for (int x = 0; x < m.cols; ++x)
+            m.at<uint8_t>(y, x) = bgr.at<cv::Vec3b>(y, x)[channel(pattern[(y % 2) * 2 + x % 2])];
+    return m;
+}
+
+class RawConvert : public ::testing::Test {
+protected:
+    void TearDown() override { std::remove(path.c_str()); }
+    KvtFrame load(KvtRawType type, KvtStorageType storage, int w, int h, const std::vector<uint8_t>& bytes)
+    {
+        FILE* fp = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), fp);
+        std::fclose(fp);
+        KvtFrame f;
+        f.rawType = type;
+        f.storageType = storage;
+        f.width = w;
+        f.height = h;
+        EXPECT_TRUE(kvtLoadRaw(path.c_str(), 0, f));
+        return f;
+    }
+    std::string path = "/tmp/kvt_rawconvert_" + std::to_string(getpid());
+};
+
+} // namespace
+
+// Every YUV layout, 8-bit and deep, comes back to the picture it was made
+// from; red stays red, so U and V are never taken the wrong way round.
+TEST_F(RawConvert, YuvLayoutsComeBackAsTheirPicture)
+{
+    const cv::Mat bgr = knownPicture();
+    const struct {
+        const char* name;
+        KvtRawType type;
+        int bits; // 8: 8-bit storage; more: 16-bit storage with that many valid bits
+        unsigned flags;
+    } cases[] = {
+        {"420", KVT_YUV420, 8, KVT_TO_BGR},
+        {"nv12", KVT_YUV_NV12, 8, KVT_TO_BGR},
+        {"422", KVT_YUV422, 8, KVT_TO_BGR},
+        {"444", KVT_YUV444, 8, KVT_TO_BGR},
+        {"420 for analysis", KVT_YUV420, 8, KVT_TO_BGR | KVT_TO_8BIT},
+        {"420 12-bit", KVT_YUV420, 12, KVT_TO_BGR},
+        {"nv12 10-bit", KVT_YUV_NV12, 10, KVT_TO_BGR | KVT_TO_8BIT},
+        {"422 10-bit", KVT_YUV422, 10, KVT_TO_BGR},
+        {"444 16-bit", KVT_YUV444, 16, KVT_TO_BGR | KVT_TO_8BIT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = fileBytes(c.type, bgr);
+        if (c.bits > 8)
+            bytes = widen(bytes, c.bits);
+        KvtFrame f = load(c.type, c.bits > 8 ? KVT_USHORT : KVT_UCHAR, bgr.cols, bgr.rows, bytes);
+        f.validBits = unsigned(c.bits);
+        const cv::Mat loaded = f.mat.clone();
+        expectBlockColours(kvtProcessRaw(f, c.flags), bgr, 3);
+        EXPECT_EQ(cv::norm(loaded, f.mat, cv::NORM_INF), 0) << "the frame's pixels must not change";
+    }
+}
+
+TEST_F(RawConvert, BayerPatternsDemosaicToTheirPicture)
+{
+    const cv::Mat bgr = knownPicture();
+    const struct {
+        const char* pattern;
+        KvtRawType type;
+    } patterns[] = {{"BGGR", KVT_BAYER_BGGR}, {"RGGB", KVT_BAYER_RGGB}, {"GBRG", KVT_BAYER_GBRG},
+                    {"GRBG", KVT_BAYER_GRBG}};
+    for (const auto& p : patterns) {
+        SCOPED_TRACE(p.pattern);
+        const cv::Mat m = mosaic(bgr, p.pattern);
+        expectBlockColours(kvtProcessRaw(m, p.type, 8, KVT_DEMOSAIC | KVT_TO_8BIT), bgr, 0);
+
+        // A 12-bit sensor dump in 16-bit storage.
+        cv::Mat deep;
+        m.convertTo(deep, CV_16U, 16);
+        const cv::Mat demosaiced = kvtProcessRaw(deep, p.type, 12, KVT_DEMOSAIC);
+        EXPECT_EQ(demosaiced.type(), CV_16UC3);
+        expectBlockColours(kvtProcessRaw(deep, p.type, 12, KVT_DEMOSAIC | KVT_TO_8BIT), bgr, 0);
+
+        const cv::Mat grey = kvtProcessRaw(deep, p.type, 12, KVT_TO_GRAY);
+        EXPECT_EQ(grey.type(), CV_16UC1);
+        cv::Mat wantGrey;
+        cv::cvtColor(bgr, wantGrey, cv::COLOR_BGR2GRAY);
+        EXPECT_NEAR(grey.at<uint16_t>(4, 4) / 16.0, wantGrey.at<uint8_t>(4, 4), 1.0);
+    }
+}
+
+TEST_F(RawConvert, SmallBayerMosaic)
+{
+    const cv::Mat m = (cv::Mat_<uint16_t>(4, 4) << 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+
+    const cv::Mat cells = kvtProcessRaw(m, KVT_BAYER_RGGB, 16, KVT_SPLIT_BAYER | KVT_TO_BGR);
+    ASSERT_EQ(cells.type(), CV_16UC4);
+    ASSERT_EQ(cells.size(), cv::Size(2, 2));
+    EXPECT_EQ(kvtGetVal(cells, 0, 0), cv::Scalar(1, 2, 5, 6));
+    EXPECT_EQ(kvtGetVal(cells, 1, 1), cv::Scalar(11, 12, 15, 16));
+
+    const cv::Mat shown = kvtProcessRaw(m, KVT_BAYER_RGGB, 16, KVT_TO_BGR);
+    ASSERT_EQ(shown.type(), CV_16UC3);
+    EXPECT_EQ(shown.at<cv::Vec3w>(2, 1), cv::Vec3w(10, 10, 10));
+
+    EXPECT_EQ(kvtProcessRaw(m, KVT_BAYER_RGGB, 16, KVT_TO_GRAY).type(), CV_16UC1);
+}
+
+TEST_F(RawConvert, CellSplitEdges)
+{
+    const cv::Mat odd = (cv::Mat_<uint8_t>(3, 5) << 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const cv::Mat cells = kvtProcessRaw(odd, KVT_BAYER_GBRG, 8, KVT_SPLIT_BAYER);
+    ASSERT_EQ(cells.size(), cv::Size(2, 1)) << "only complete cells";
+    EXPECT_EQ(kvtGetVal(cells, 0, 1), cv::Scalar(3, 4, 8, 9));
+
+    cv::Mat floats(2, 2, CV_32FC1, cv::Scalar(0.5));
+    EXPECT_EQ(kvtGetVal(kvtProcessRaw(floats, KVT_BAYER_BGGR, 8, KVT_SPLIT_BAYER), 0, 0), cv::Scalar::all(0.5));
+
+    EXPECT_TRUE(kvtProcessRaw(cv::Mat(4, 4, CV_64FC1), KVT_BAYER_BGGR, 8, KVT_SPLIT_BAYER).empty());
+    EXPECT_TRUE(kvtProcessRaw(cv::Mat(6, 4, CV_8UC1), KVT_YUV420, 8, KVT_SPLIT_BAYER).empty());
+    EXPECT_TRUE(kvtProcessRaw(cv::Mat(4, 4, CV_8UC3), KVT_RGB, 8, KVT_SPLIT_BAYER).empty());
+}
+
+TEST_F(RawConvert, GreyPicturesPassThrough)
+{
+    const cv::Mat grey(5, 7, CV_8UC1, cv::Scalar(42));
+    for (unsigned flags : {0u, unsigned(KVT_TO_BGR), unsigned(KVT_TO_GRAY | KVT_TO_8BIT), unsigned(KVT_SPLIT_BAYER)}) {
+        const cv::Mat out = kvtProcessRaw(grey, KVT_RGB, 12, flags);
+        EXPECT_EQ(out.data, grey.data) << flags;
+        EXPECT_EQ(out.size(), grey.size());
+    }
+}
+
+TEST_F(RawConvert, EightBitScaling)
+{
+    cv::Mat rgb16(1, 2, CV_16UC3);
+    rgb16.at<cv::Vec3w>(0, 0) = cv::Vec3w(4095, 2048, 0);
+    rgb16.at<cv::Vec3w>(0, 1) = cv::Vec3w(16, 24, 8);
+    const cv::Mat out = kvtProcessRaw(rgb16, KVT_RGB, 12, KVT_TO_BGR | KVT_TO_8BIT);
+    ASSERT_EQ(out.type(), CV_8UC3);
+    EXPECT_EQ(out.at<cv::Vec3b>(0, 0), cv::Vec3b(255, 128, 0));
+    EXPECT_EQ(out.at<cv::Vec3b>(0, 1), cv::Vec3b(1, 2, 0)); // 1.5 and 0.5 round to even
+    EXPECT_EQ(rgb16.at<cv::Vec3w>(0, 0), cv::Vec3w(4095, 2048, 0));
+
+    cv::Mat floats(1, 3, CV_32FC3, cv::Scalar(200.4, 300, -5));
+    const cv::Mat f8 = kvtProcessRaw(floats, KVT_RGB, 12, KVT_TO_8BIT);
+    EXPECT_EQ(f8.at<cv::Vec3b>(0, 2), cv::Vec3b(200, 255, 0)) << "floats are not scaled by the valid bits";
+
+    const cv::Mat bgr8(2, 2, CV_8UC3, cv::Scalar(1, 2, 3));
+    EXPECT_EQ(kvtProcessRaw(bgr8, KVT_RGB, 8, KVT_TO_BGR | KVT_TO_8BIT).data, bgr8.data)
+        << "8-bit BGR needs no pass";
+}
+
+TEST_F(RawConvert, GreyOfEachLayout)
+{
+    cv::Mat plane(720, 640, CV_8UC1);
+    cv::randu(plane, 0, 256);
+    for (KvtRawType type : {KVT_YUV420, KVT_YUV_NV12}) {
+        const cv::Mat luma = kvtProcessRaw(plane, type, 8, KVT_TO_GRAY);
+        EXPECT_EQ(luma.size(), cv::Size(640, 480));
+        EXPECT_EQ(luma.data, plane.data) << "a view, not a copy";
+    }
+    const cv::Mat oddBlock(5, 3, CV_8UC1, cv::Scalar(1)); // a 3x3 frame: 9 + 5 samples
+    EXPECT_EQ(kvtProcessRaw(oddBlock, KVT_YUV420, 8, KVT_TO_GRAY).rows, 3);
+
+    const cv::Mat yuv444(2, 2, CV_16UC3, cv::Scalar(300, 1, 2));
+    const cv::Mat luma444 = kvtProcessRaw(yuv444, KVT_YUV444, 10, KVT_TO_GRAY);
+    EXPECT_EQ(luma444.type(), CV_16UC1);
+    EXPECT_EQ(luma444.at<uint16_t>(1, 1), 300);
+    const cv::Mat yuv422(2, 2, CV_8UC2, cv::Scalar(70, 128));
+    EXPECT_EQ(kvtGetVal(kvtProcessRaw(yuv422, KVT_YUV422, 8, KVT_TO_GRAY), 1, 0), cv::Scalar(70));
+
+    const cv::Mat red(1, 1, CV_8UC4, cv::Scalar(255, 0, 0, 255)); // RGBA order
+    EXPECT_EQ(kvtProcessRaw(red, KVT_RGBA, 8, KVT_TO_GRAY).at<uint8_t>(0, 0), 76);
+    EXPECT_EQ(kvtProcessRaw(red, KVT_RGBA, 8, KVT_TO_BGR).at<cv::Vec3b>(0, 0), cv::Vec3b(0, 0, 255));
+    const cv::Mat blue(1, 1, CV_8UC3, cv::Scalar(255, 0, 0)); // BGR order
+    EXPECT_EQ(kvtProcessRaw(blue, KVT_RGB, 8, KVT_TO_GRAY).at<uint8_t>(0, 0), 29);
+
+    EXPECT_TRUE(kvtProcessRaw(blue, KvtRawType(0), 8, KVT_TO_BGR).empty());
+}
+
+// OpenCV's 4:2:0 conversion needs an even width; the failure is reported and
+// the frame comes back as it was before that step.
+TEST_F(RawConvert, FailedStepReturnsTheMatrixBeforeIt)
+{
+    const cv::Mat plane(5, 3, CV_8UC1, cv::Scalar(9));
+    testing::internal::CaptureStderr();
+    const cv::Mat out = kvtProcessRaw(plane, KVT_YUV420, 8, KVT_TO_BGR | KVT_TO_8BIT);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.data, plane.data);
+    EXPECT_EQ(err.rfind("kvtProcessRaw@", 0), 0u) << err;
+    EXPECT_TRUE(kvtProcessRaw(cv::Mat(), KVT_BAYER_BGGR, 8, KVT_DEMOSAIC).empty());
+}
+
+TEST_F(RawConvert, GetValBounds)
+{
+    const cv::Mat grey = (cv::Mat_<float>(1, 2) << 1.5f, -2.f);
+    EXPECT_EQ(kvtGetVal(grey, 0, 1), cv::Scalar(-2, 0, 0, 0));
+    for (const cv::Point p : {cv::Point(2, 0), cv::Point(0, 1), cv::Point(-1, 0), cv::Point(0, -1)})
+        EXPECT_EQ(kvtGetVal(grey, p.y, p.x), cv::Scalar()) << p;
+    EXPECT_EQ(kvtGetVal(cv::Mat(), 0, 0), cv::Scalar());
+    cv::Mat five(1, 1, CV_8UC(5));
+    for (int ch = 0; ch < 5; ++ch)
+        five.data[ch] = uint8_t(ch + 1);
+    EXPECT_EQ(kvtGetVal(five, 0, 0), cv::Scalar(1, 2, 3, 4));
+}
