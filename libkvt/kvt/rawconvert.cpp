@@ -188,8 +188,18 @@ cv::Mat kvtProcessRaw(const cv::Mat& input, KvtRawType rawType, unsigned validBi
 
     cv::Mat work = input;
     try {
-        if ((flags & KVT_DEMOSAIC) && cat == Category::Bayer)
-            work = DoDemosaic(work, rawType);
+        if ((flags & KVT_DEMOSAIC) && cat == Category::Bayer) {
+            // Bringing the mosaic to 8 bits before demosaicing spares a pass
+            // over the three times larger colour picture; interpolating the
+            // rounded samples moves a result by at most one step.
+            if ((flags & KVT_TO_8BIT) && !isFloatDepth(input.depth())) {
+                cv::Mat bgr;
+                cv::cvtColor(to8Bit(work, validBits, false), bgr, demosaicCode(rawType));
+                work = bgr;
+            } else {
+                work = DoDemosaic(work, rawType);
+            }
+        }
         if (flags & KVT_TO_BGR)
             work = toBgr(work, rawType, validBits);
         if (flags & KVT_TO_GRAY)

@@ -201,6 +201,21 @@ TEST_F(RawConvert, BayerPatternsDemosaicToTheirPicture)
     }
 }
 
+// Demosaicing straight to 8 bits scales the mosaic first; on any picture that
+// stays within one step of scaling the 16-bit demosaiced one.
+TEST_F(RawConvert, DemosaicTo8BitMatchesScalingAfterwards)
+{
+    cv::Mat noise(64, 48, CV_16UC1);
+    cv::randu(noise, 0, 1024);
+    for (KvtRawType type : {KVT_BAYER_BGGR, KVT_BAYER_GRBG}) {
+        cv::Mat slow;
+        kvtProcessRaw(noise, type, 10, KVT_DEMOSAIC).convertTo(slow, CV_8U, 1.0 / 4);
+        const cv::Mat fast = kvtProcessRaw(noise, type, 10, KVT_DEMOSAIC | KVT_TO_8BIT);
+        ASSERT_EQ(fast.type(), CV_8UC3);
+        EXPECT_LE(cv::norm(fast, slow, cv::NORM_INF), 1);
+    }
+}
+
 TEST_F(RawConvert, SmallBayerMosaic)
 {
     const cv::Mat m = (cv::Mat_<uint16_t>(4, 4) << 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
