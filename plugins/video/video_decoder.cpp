@@ -73,6 +73,7 @@ void VideoDecoder::close()
     firstPending_ = haveFrame_ = flushing_ = ended_ = seekable_ = false;
     lastKeyFrame_ = -1;
     longestGop_ = 0;
+    skipUntil_ = AV_NOPTS_VALUE;
 }
 
 bool VideoDecoder::open(const char* path)
@@ -148,6 +149,13 @@ bool VideoDecoder::decodeNext()
                 break;
             }
             const bool ours = packet_->stream_index == stream_;
+            // On the way to a sought frame, frames before it that nothing
+            // refers to need not be decoded at all.
+            if (ours)
+                codec_->skip_frame = skipUntil_ != AV_NOPTS_VALUE && packet_->pts != AV_NOPTS_VALUE &&
+                                             packet_->pts < skipUntil_
+                                         ? AVDISCARD_NONREF
+                                         : AVDISCARD_DEFAULT;
             // A damaged packet is skipped; the decoder resynchronises on the next one.
             const bool accepted = ours && avcodec_send_packet(codec_, packet_) == 0;
             av_packet_unref(packet_);
@@ -305,6 +313,14 @@ bool VideoDecoder::seekByTimestamp(int64_t index)
     avcodec_flush_buffers(codec_);
     firstPending_ = flushing_ = ended_ = haveFrame_ = false;
     lastKeyFrame_ = -1;
+    skipUntil_ = timestampOf(index);
+    const bool landed = decodeUntil(index);
+    skipUntil_ = AV_NOPTS_VALUE;
+    return landed;
+}
+
+bool VideoDecoder::decodeUntil(int64_t index)
+{
     for (;;) {
         if (!decodeNext())
             return false;

@@ -5,7 +5,7 @@
 #include <vector>
 
 extern "C" {
-#include <libavutil/rational.h>
+#include <libavutil/avutil.h>
 }
 
 #include "kvt/vidlet_abi.h"
@@ -48,6 +48,7 @@ private:
     bool decodeNext();
     bool skipForwardTo(int64_t index);
     bool seekByTimestamp(int64_t index);
+    bool decodeUntil(int64_t index);
     bool keyFrameAhead(int64_t index) const;
     int64_t indexOfCurrentFrame() const;
     int64_t timestampOf(int64_t index) const;
@@ -74,6 +75,10 @@ private:
     bool haveFrame_ = false;    // frame_ holds the current frame
     bool flushing_ = false;     // the file is read, the decoder is drained
     bool ended_ = false;
+
+    // While seeking: packets shown before this time stamp are decoded only
+    // when other frames refer to them.
+    int64_t skipUntil_ = AV_NOPTS_VALUE;
 
     int64_t lastKeyFrame_ = -1;
     int64_t longestGop_ = 0;
