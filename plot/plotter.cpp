@@ -1,0 +1,329 @@
+#include "plot/plotter.h"
+
+#include "kvt/dll.h"
+#include "plugins/plotter/plotter_abi.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+PlotterCts plotter;
+std::string svgout;
+
+namespace {
+
+void* ihplotter = nullptr;
+PlotCmdFn plotCmd = nullptr;
+PlotAreasFn plotAreas = nullptr;
+PlotPrepareFn plotPrepare = nullptr;
+PlotDestroyFn plotDestroy = nullptr;
+
+const char* const kStyleColours[9] = {"red",     "green",   "blue",    "white",  "cyan",
+                                      "yellow",  "magenta", "#8b4513", "#d3d3d3"};
+
+// vsnprintf into a string that grows to whatever the text needs.
+bool formatInto(std::string& out, const char* format, va_list args) {
+    char small[256];
+    va_list copy;
+    va_copy(copy, args);
+    int n = vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0)
+        return false;
+    if (static_cast<size_t>(n) < sizeof small) {
+        out.append(small, static_cast<size_t>(n));
+        return true;
+    }
+    size_t old = out.size();
+    out.resize(old + static_cast<size_t>(n) + 1);
+    vsnprintf(&out[old], static_cast<size_t>(n) + 1, format, args);
+    out.resize(old + static_cast<size_t>(n));
+    return true;
+}
+
+int port_get_cell(double* values, int max) {
+    if (plotter.cellIndex < 0 || static_cast<size_t>(plotter.cellIndex) >= plotter.cells.size())
+        return -1;
+    const Plotter::Cell& cell = plotter.cells[static_cast<size_t>(plotter.cellIndex++)];
+    if (cell.count == 0)
+        return -1;
+    if (max <= 0 || cell.count < 0)
+        return 0;
+    int n = std::min({max, cell.count, 8});
+    std::copy(cell.values, cell.values + n, values);
+    return n;
+}
+
+int svgPrintf(void*, const char* format, ...) {
+    if (!format)
+        return 0;
+    va_list args;
+    va_start(args, format);
+    formatInto(svgout, format, args);
+    va_end(args);
+    return 0;
+}
+
+int svgPuts(const char* text) {
+    if (text)
+        svgout += text;
+    return 0;
+}
+
+int svgPutc(int c) {
+    svgout += static_cast<char>(c & 0xff);
+    return 0;
+}
+
+void resolveEntryPoints() {
+    plotCmd = reinterpret_cast<PlotCmdFn>(dlsym(ihplotter, "plot_cmd"));
+    plotAreas = reinterpret_cast<PlotAreasFn>(dlsym(ihplotter, "plot_areas"));
+    plotPrepare = reinterpret_cast<PlotPrepareFn>(dlsym(ihplotter, "plot_prepare"));
+    plotDestroy = reinterpret_cast<PlotDestroyFn>(dlsym(ihplotter, "plot_destroy"));
+}
+
+bool pluginReady() {
+    return ihplotter && plotCmd && plotAreas && plotPrepare && plotDestroy;
+}
+
+}  // namespace
+
+Plotter::Plotter(const char* title, int width, int height, float lineWidth) {
+    if (!ihplotter)
+        ihplotter = loadDll("plotter");
+    if (ihplotter && !plotCmd)
+        resolveEntryPoints();
+    for (int style = 1; style <= 9; ++style)
+        cmd("set style line %d lt 1 lw %f lc rgb '%s'", style, static_cast<double>(lineWidth),
+            kStyleColours[style - 1]);
+    cmd("set term svg size %d, %d", width, height);
+    if (title)
+        cmd("set title '%s'", escapeTitle(title).c_str());
+}
+
+Plotter::~Plotter() = default;
+
+std::string Plotter::escapeTitle(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f)
+            continue;
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out;
+}
+
+void Plotter::queueLine(std::string line) {
+    line += '\n';
+    cmds.push_back(std::move(line));
+}
+
+void Plotter::cmd(const char* format, ...) {
+    if (!format)
+        return;
+    std::string line;
+    va_list args;
+    va_start(args, format);
+    bool ok = formatInto(line, format, args);
+    va_end(args);
+    if (!ok) {
+        broken = true;
+        return;
+    }
+    queueLine(std::move(line));
+}
+
+void Plotter::add_data(double x) {
+    Cell cell;
+    cell.values[0] = x;
+    cell.count = 1;
+    cells.push_back(cell);
+}
+
+void Plotter::add_data(double x, double y) {
+    Cell cell;
+    cell.values[0] = x;
+    cell.values[1] = y;
+    cell.count = 2;
+    cells.push_back(cell);
+}
+
+void Plotter::add_data(double x, double y, double z) {
+    Cell cell;
+    cell.values[0] = x;
+    cell.values[1] = y;
+    cell.values[2] = z;
+    cell.count = 3;
+    cells.push_back(cell);
+}
+
+void Plotter::set_e() {
+    cells.push_back(Cell{});
+}
+
+void Plotter::plot(const std::vector<float>& data, const char* title, int style) {
+    if (title)
+        cmd("plot '-' using 1:2 title '%s' with lines ls %d", escapeTitle(title).c_str(), style);
+    else
+        cmd("plot '-' using 1:2 with lines ls %d notitle", style);
+    cells.reserve(cells.size() + data.size() + 1);
+    for (size_t i = 0; i < data.size(); ++i)
+        add_data(static_cast<double>(i), static_cast<double>(data[i]));
+    set_e();
+}
+
+Plotter::SvgInfo Plotter::exec() {
+    svgout.clear();
+    cmd("set output");
+    plotter.cmdIndex = 0;
+    plotter.cellIndex = 0;
+    plotter.cmds = cmds;
+    plotter.cells = cells;
+
+    // A graph missing one of its lines would look right and be wrong, so a
+    // line the plug-in cannot take whole drops the whole graph.
+    bool fits = !broken && std::all_of(cmds.begin(), cmds.end(), [](const std::string& line) {
+                    return line.size() < PLOT_MAX_LINE;
+                });
+    if (!fits)
+        fprintf(stderr, "Plotter: a command line is too long, no graph drawn\n");
+    if (!fits || !pluginReady()) {
+        svg.clear();
+        plotLeft = plotRight = plotBottom = plotTop = 0;
+        canvasLeft = canvasRight = canvasBottom = canvasTop = 0;
+        auxMin = auxMax = xMin = xMax = yMin = yMax = 0;
+        return SvgInfo{};
+    }
+
+    plotPrepare(cells.empty() ? nullptr : port_get_cell, svgPrintf, svgPuts, svgPutc);
+    while (static_cast<size_t>(plotter.cmdIndex) < plotter.cmds.size()) {
+        const std::string& line = plotter.cmds[static_cast<size_t>(plotter.cmdIndex++)];
+        plotCmd(line.c_str());
+    }
+    plotAreas(&plotLeft, &plotRight, &plotBottom, &plotTop, &canvasLeft, &canvasRight,
+              &canvasBottom, &canvasTop, &xMin, &xMax, &yMin, &yMax, &auxMin, &auxMax);
+    svg = svgout;
+
+    SvgInfo info;
+    info.plotLeft = plotLeft;
+    info.plotRight = plotRight;
+    info.plotBottom = plotBottom;
+    info.plotTop = plotTop;
+    info.canvasLeft = canvasLeft;
+    info.canvasRight = canvasRight;
+    info.canvasBottom = canvasBottom;
+    info.canvasTop = canvasTop;
+    info.auxMin = auxMin;
+    info.auxMax = auxMax;
+    info.xMin = xMin;
+    info.xMax = xMax;
+    info.yMin = yMin;
+    info.yMax = yMax;
+    info.svg = svg;
+    return info;
+}
+
+namespace {
+
+bool autoRange(int xFrom, int xTo) {
+    return xFrom == Plotter::kAutoFrom || xTo == Plotter::kAutoTo;
+}
+
+}  // namespace
+
+Plotter::SvgInfo Plotter::plot(int width, int height, const std::vector<float>& data,
+                               const std::string& title, int style, int xFrom, int xTo) {
+    Plotter p(nullptr, width, height, 1.0f);
+    if (!autoRange(xFrom, xTo))
+        p.cmd("set xrange [%d:%d]", xFrom, xTo);
+    p.plot(data, title.c_str(), style);
+    p.cmd("set autoscale x");
+    return p.exec();
+}
+
+Plotter::SvgInfo Plotter::multiplot(int width, int height,
+                                    const std::vector<std::vector<float>>& series,
+                                    const std::vector<std::string>& titles,
+                                    const std::vector<int>& styles, float ymax, float lineWidth,
+                                    int xFrom, int xTo) {
+    Plotter p(nullptr, width, height, lineWidth);
+    p.cmd("set multiplot");
+    if (ymax > 0.01f)
+        p.cmd("set yrange [0:%f]", static_cast<double>(ymax));
+    if (autoRange(xFrom, xTo)) {
+        size_t longest = 0;
+        for (const auto& s : series)
+            longest = std::max(longest, s.size());
+        p.cmd("set xrange [0:%d]", static_cast<int>(longest));
+    } else {
+        p.cmd("set xrange [%d:%d]", xFrom, xTo);
+    }
+    for (size_t i = 0; i < series.size(); ++i) {
+        int style;
+        if (i < styles.size()) {
+            style = styles[i];
+        } else {
+            fprintf(stderr, "%s@%d\n", "multiplot", __LINE__);
+            style = static_cast<int>(i) + 1;
+        }
+        const std::string& title = i < titles.size() ? titles[i] : std::string();
+        p.plot(series[i], title.c_str(), style);
+    }
+    if (ymax > 0.01f)
+        p.cmd("set autoscale y");
+    p.cmd("set autoscale x");
+    p.cmd("unset multiplot");
+    return p.exec();
+}
+
+namespace {
+
+// Truncation toward zero of a value that may lie outside int, or be NaN.
+int truncToInt(double v) {
+    if (!(v == v))
+        return 0;
+    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+}  // namespace
+
+// Widened before any arithmetic: the numbers come from the plug-in.
+int Plotter::xPos(const SvgInfo& info, int n, int px) {
+    int64_t span = int64_t{info.plotRight} - info.plotLeft + 1;
+    if (n == 0 || span == 0)
+        return 0;
+    float svgX = static_cast<float>(px) * (static_cast<float>(int64_t{info.canvasRight} + 1) / n);
+    float x = static_cast<float>(info.xMin) +
+              (static_cast<float>(info.xMax) - static_cast<float>(info.xMin)) *
+                  (svgX - static_cast<float>(info.plotLeft)) / static_cast<float>(span);
+    return truncToInt(static_cast<double>(x) + 0.5);
+}
+
+int Plotter::yPos(const SvgInfo& info, int n, int py) {
+    int64_t span = int64_t{info.plotTop} - info.plotBottom + 1;
+    if (n == 0 || span == 0)
+        return 0;
+    float svgY = static_cast<float>(py) * (static_cast<float>(int64_t{info.canvasTop} + 1) / n);
+    float t = (svgY - static_cast<float>(int64_t{info.canvasTop} - info.plotTop)) /
+              static_cast<float>(span);
+    float y = static_cast<float>(info.yMax) -
+              (static_cast<float>(info.yMax) - static_cast<float>(info.yMin)) * t;
+    return truncToInt(static_cast<double>(y) - 0.5);
+}
+
+void Plotter::destroy() {
+    if (plotDestroy)
+        plotDestroy();
+    releaseDll(&ihplotter);
+    // The library is gone, so its addresses are too.
+    plotCmd = nullptr;
+    plotAreas = nullptr;
+    plotPrepare = nullptr;
+    plotDestroy = nullptr;
+}

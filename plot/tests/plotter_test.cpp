@@ -1,0 +1,285 @@
+// The bridge against the recording double of the plug-in (plotter_double.cpp),
+// which answers every run with a transcript of what it was handed.
+
+#include "plot/plotter.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// The transcript lines that are commands, without the "cmd " prefix.
+std::vector<std::string> commands(const Plotter::SvgInfo& info) {
+    std::vector<std::string> out;
+    for (const auto& line : lines(info.svg))
+        if (line.rfind("cmd ", 0) == 0)
+            out.push_back(line.substr(4));
+    return out;
+}
+
+// The commands after the nine styles and the terminal size.
+std::vector<std::string> body(const Plotter::SvgInfo& info) {
+    auto all = commands(info);
+    return all.size() < 10 ? all : std::vector<std::string>(all.begin() + 10, all.end());
+}
+
+std::vector<std::string> afterHeader(const Plotter::SvgInfo& info, const std::string& first) {
+    auto all = lines(info.svg);
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] == first)
+            return std::vector<std::string>(all.begin() + i, all.end());
+    return {};
+}
+
+std::string programDir() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string path(buf, n > 0 ? static_cast<size_t>(n) : 0);
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(PlotterBridge, ConstructorQueuesStylesSizeAndTitle) {
+    Plotter p("Chart", 320, 200, 2.5f);
+    auto info = p.exec();
+    Lines expected = {
+        "set style line 1 lt 1 lw 2.500000 lc rgb 'red'",
+        "set style line 2 lt 1 lw 2.500000 lc rgb 'green'",
+        "set style line 3 lt 1 lw 2.500000 lc rgb 'blue'",
+        "set style line 4 lt 1 lw 2.500000 lc rgb 'white'",
+        "set style line 5 lt 1 lw 2.500000 lc rgb 'cyan'",
+        "set style line 6 lt 1 lw 2.500000 lc rgb 'yellow'",
+        "set style line 7 lt 1 lw 2.500000 lc rgb 'magenta'",
+        "set style line 8 lt 1 lw 2.500000 lc rgb '#8b4513'",
+        "set style line 9 lt 1 lw 2.500000 lc rgb '#d3d3d3'",
+        "set term svg size 320, 200",
+        "set title 'Chart'",
+        "set output",
+    };
+    EXPECT_EQ(commands(info), expected);
+    // No data queued: the plug-in gets no data callback.
+    EXPECT_EQ(lines(info.svg).front(), "prepare data=null");
+}
+
+TEST(PlotterBridge, PlotAreasArgumentOrder) {
+    Plotter p(nullptr, 10, 10, 1.0f);
+    auto info = p.exec();
+    // Argument k of plot_areas was given k * 10 by the double.
+    EXPECT_EQ(info.plotLeft, 10);
+    EXPECT_EQ(info.plotRight, 20);
+    EXPECT_EQ(info.plotBottom, 30);
+    EXPECT_EQ(info.plotTop, 40);
+    EXPECT_EQ(info.canvasLeft, 50);
+    EXPECT_EQ(info.canvasRight, 60);
+    EXPECT_EQ(info.canvasBottom, 70);
+    EXPECT_EQ(info.canvasTop, 80);
+    EXPECT_EQ(info.xMin, 90);
+    EXPECT_EQ(info.xMax, 100);
+    EXPECT_EQ(info.yMin, 110);
+    EXPECT_EQ(info.yMax, 120);
+    EXPECT_EQ(info.auxMin, 130);
+    EXPECT_EQ(info.auxMax, 140);
+}
+
+TEST(PlotterBridge, DataBlocksReachTheirCommands) {
+    Plotter p(nullptr, 100, 100, 1.0f);
+    p.plot({1.5f, 2.0f}, "a", 2);
+    p.plot({}, nullptr, 3);
+    auto info = p.exec();
+    EXPECT_EQ(lines(info.svg).front(), "prepare data=set");
+    Lines expected = {
+        "cmd plot '-' using 1:2 title 'a' with lines ls 2",
+        "data 2 0 1.5",
+        "data 2 1 2",
+        "end",
+        "cmd plot '-' using 1:2 with lines ls 3 notitle",
+        "end",
+        "cmd set output",
+    };
+    EXPECT_EQ(afterHeader(info, expected.front()), expected);
+}
+
+// Each "get <max>" line makes the double call the data callback once.
+TEST(PlotterBridge, GetCellTable) {
+    Plotter p(nullptr, 100, 100, 1.0f);
+    p.add_data(1, 2, 3);  // max 2 takes two of three
+    p.add_data(4);        // max 0 takes none but moves on
+    p.set_e();            // marker: -1, moves on
+    p.add_data(5, 6);     // the next block continues here
+    p.cmd("get 2");
+    p.cmd("get 0");
+    p.cmd("get 8");
+    p.cmd("get 8");
+    p.cmd("get 8");  // past the last cell: -1, stays
+    p.cmd("get 8");
+    auto info = p.exec();
+    Lines expected = {
+        "cmd get 2", "get 2 1 2", "cmd get 0", "get 0",  "cmd get 8", "get -1",
+        "cmd get 8", "get 2 5 6", "cmd get 8", "get -1", "cmd get 8", "get -1",
+    };
+    expected.push_back("cmd set output");
+    EXPECT_EQ(afterHeader(info, expected.front()), expected);
+    EXPECT_EQ(plotter.cellIndex, 4);
+}
+
+TEST(PlotterBridge, StaticPlotXRange) {
+    struct Case {
+        int from, to;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {-88888, 50, {"plot '-' using 1:2 title 'T' with lines ls 1", "set autoscale x", "set output"}},
+        {5, -8888, {"plot '-' using 1:2 title 'T' with lines ls 1", "set autoscale x", "set output"}},
+        {5, 50,
+         {"set xrange [5:50]", "plot '-' using 1:2 title 'T' with lines ls 1", "set autoscale x",
+          "set output"}},
+    };
+    for (const auto& c : cases) {
+        auto info = Plotter::plot(200, 100, {1.0f, 2.0f}, "T", 1, c.from, c.to);
+        EXPECT_EQ(body(info), c.expected) << c.from << ":" << c.to;
+    }
+    // An empty title still sends the titled form.
+    EXPECT_EQ(body(Plotter::plot(200, 100, {}, "", 4, -88888, -88888)).front(),
+              "plot '-' using 1:2 title '' with lines ls 4");
+}
+
+TEST(PlotterBridge, StaticMultiplot) {
+    testing::internal::CaptureStderr();
+    auto info = Plotter::multiplot(300, 200, {std::vector<float>(10, 1.0f), std::vector<float>(25, 2.0f)},
+                                   {"cur", "Reference"}, {}, 7.5f, 1.0f, -88888, -88888);
+    std::string err = testing::internal::GetCapturedStderr();
+    Lines expected = {
+        "set multiplot",
+        "set yrange [0:7.500000]",
+        "set xrange [0:25]",
+        "plot '-' using 1:2 title 'cur' with lines ls 1",
+        "plot '-' using 1:2 title 'Reference' with lines ls 2",
+        "set autoscale y",
+        "set autoscale x",
+        "unset multiplot",
+        "set output",
+    };
+    EXPECT_EQ(body(info), expected);
+    // One line per series that had no style.
+    auto errLines = lines(err);
+    ASSERT_EQ(errLines.size(), 2u);
+    EXPECT_EQ(errLines[0].rfind("multiplot@", 0), 0u);
+
+    // ymax of exactly 0.01 sets no y range; given styles and x range are used.
+    auto fixed = Plotter::multiplot(300, 200, {{1.0f}}, {"a"}, {6}, 0.01f, 2.0f, 3, 9);
+    Lines expectedFixed = {
+        "set multiplot",
+        "set xrange [3:9]",
+        "plot '-' using 1:2 title 'a' with lines ls 6",
+        "set autoscale x",
+        "unset multiplot",
+        "set output",
+    };
+    EXPECT_EQ(body(fixed), expectedFixed);
+    EXPECT_EQ(commands(fixed).front(), "set style line 1 lt 1 lw 2.000000 lc rgb 'red'");
+
+    // No series at all still gives a chart with an x range of 0.
+    EXPECT_EQ(body(Plotter::multiplot(300, 200, {}, {}, {}, 0.0f, 1.0f, -88888, 0))[1],
+              "set xrange [0:0]");
+}
+
+TEST(PlotterBridge, TitlesAreEscaped) {
+    EXPECT_EQ(Plotter::escapeTitle("it's"), "it''s");
+    EXPECT_EQ(Plotter::escapeTitle("a\nb\tc\x7f" "d''"), "abcd''''");
+    Plotter p("/tmp/O'Brien's.png", 100, 100, 1.0f);
+    p.plot({1.0f}, "x'\ny", 1);
+    auto cmds = commands(p.exec());
+    EXPECT_EQ(cmds[10], "set title '/tmp/O''Brien''s.png'");
+    EXPECT_EQ(cmds[11], "plot '-' using 1:2 title 'x''y' with lines ls 1");
+}
+
+TEST(PlotterBridge, LongLinesGrowAndOverlongLineGivesNoGraph) {
+    // Longer than any fixed formatting buffer, still below the line limit.
+    std::string title(3000, 'a');
+    Plotter ok(title.c_str(), 100, 100, 1.0f);
+    EXPECT_EQ(commands(ok.exec())[10], "set title '" + title + "'");
+
+    std::string tooLong(3100, 'b');
+    Plotter p(tooLong.c_str(), 100, 100, 1.0f);
+    p.plot({1.0f, 2.0f}, "s", 1);
+    testing::internal::CaptureStderr();
+    auto info = p.exec();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(info.svg.empty());
+    EXPECT_EQ(info.xMax, 0);
+    EXPECT_EQ(info.canvasTop, 0);
+}
+
+TEST(PlotterBridge, NullFormatQueuesNothing) {
+    Plotter p(nullptr, 100, 100, 1.0f);
+    p.cmd(nullptr);
+    EXPECT_EQ(commands(p.exec()).size(), 11u);
+}
+
+TEST(PlotterBridge, WithoutPluginTheResultIsEmpty) {
+    std::string lib = programDir() + "libplotter.so";
+    std::string hidden = lib + ".away";
+    Plotter::destroy();
+    ASSERT_EQ(std::rename(lib.c_str(), hidden.c_str()), 0);
+    testing::internal::CaptureStderr();
+    Plotter p("t", 100, 100, 1.0f);
+    p.plot({1.0f}, "s", 1);
+    auto info = p.exec();
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(std::rename(hidden.c_str(), lib.c_str()), 0);
+    EXPECT_TRUE(info.svg.empty());
+    EXPECT_EQ(info.plotRight, 0);
+    EXPECT_EQ(info.yMax, 0);
+    EXPECT_NE(err.find("Error"), std::string::npos);
+
+    // The next Plotter finds the plug-in again.
+    Plotter again(nullptr, 100, 100, 1.0f);
+    EXPECT_FALSE(again.exec().svg.empty());
+}
+
+TEST(PlotterBridge, PixelToData) {
+    Plotter::SvgInfo info;
+    info.plotLeft = 50;
+    info.plotRight = 549;  // 500 wide
+    info.canvasRight = 639;
+    info.xMin = 0;
+    info.xMax = 500;
+    info.canvasTop = 479;
+    info.plotTop = 429;  // 50 below the canvas top
+    info.plotBottom = 30;
+    info.yMin = 0;
+    info.yMax = 100;
+
+    // Left edge gives xMin, top edge yMax - 1; a widget half as large
+    // scales the pixel.
+    EXPECT_EQ(Plotter::xPos(info, 640, 50), 0);
+    EXPECT_EQ(Plotter::xPos(info, 640, 300), 250);
+    EXPECT_EQ(Plotter::xPos(info, 320, 150), 250);
+    EXPECT_EQ(Plotter::yPos(info, 480, 50), 99);
+    EXPECT_EQ(Plotter::yPos(info, 480, 250), 49);  // 50 - 0.5 truncated
+    EXPECT_EQ(Plotter::yPos(info, 240, 125), 49);
+    EXPECT_EQ(Plotter::yPos(info, 480, 450), 0);   // 0 - 0.5 truncates to 0
+
+    EXPECT_EQ(Plotter::xPos(info, 0, 10), 0);
+    EXPECT_EQ(Plotter::yPos(info, 0, 10), 0);
+    Plotter::SvgInfo empty;
+    EXPECT_EQ(Plotter::xPos(empty, 640, 10), 0);
+    EXPECT_EQ(Plotter::yPos(empty, 480, 10), 0);
+}
+
+}  // namespace
