@@ -1,0 +1,45 @@
+#pragma once
+
+// One run of the plug-in: the settings, the page being built and the
+// document written at "set output". Each run starts from default settings.
+
+#include "plot_model.h"
+#include "plotter_abi.h"
+
+#include <string>
+
+namespace plotplug {
+
+class Tokens;
+
+class PlotSession {
+public:
+    void prepare(PlotGetCellFn getCell, PlotPutsFn puts);
+    void command(const std::string& line);
+    const Areas& areas() const { return areas_; }
+
+private:
+    void set(Tokens& t);
+    void unset(Tokens& t);
+    bool setStyle(Tokens& t);
+    bool setRange(Tokens& t, AxisRange& range);
+    bool setKey(Tokens& t);
+    void setAutoscale(Tokens& t);
+    void plot(Tokens& t, bool surface);
+    // Reads one inline data block to its end; null: drop the points.
+    void readBlock(Series* series, bool surface, const std::vector<int>& columns);
+    void drainBlocks(int count);
+    void finishDocument();
+
+    PlotGetCellFn getCell_ = nullptr;
+    PlotPutsFn puts_ = nullptr;
+    Settings settings_;
+    Page page_;
+    bool hasPage_ = false;
+    bool multiplot_ = false;
+    bool pageOpen_ = false;  // later plots join the page (inside a multiplot)
+    bool written_ = false;
+    Areas areas_;
+};
+
+}  // namespace plotplug
