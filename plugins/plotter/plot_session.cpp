@@ -13,6 +13,9 @@ namespace {
 
 // Canvas sizes outside this are brought back into it.
 constexpr int kMaxCanvas = 16384;
+// How much of the last run's point storage is kept for the next.
+constexpr size_t kSpareVectors = 16;
+constexpr size_t kSparePoints = 1 << 20;
 // Data values beyond this are taken as undefined, like NaN.
 constexpr double kDataLimit = 1e150;
 
@@ -79,9 +82,23 @@ bool takeLineOption(Tokens& t, const Settings& s, LineStyle& style, bool* colour
 }  // namespace
 
 void PlotSession::prepare(PlotGetCellFn getCell, PlotPutsFn puts) {
+    std::string document = std::move(document_);
+    std::vector<std::vector<Point>> spare = std::move(sparePoints_);
+    for (auto& s : page_.series) {
+        if (spare.size() < kSpareVectors && s.points.capacity() <= kSparePoints) {
+            s.points.clear();
+            spare.push_back(std::move(s.points));
+        }
+    }
     *this = PlotSession();
+    document_ = std::move(document);
+    sparePoints_ = std::move(spare);
     getCell_ = getCell;
     puts_ = puts;
+}
+
+void PlotSession::release() {
+    *this = PlotSession();
 }
 
 void PlotSession::command(const std::string& line) {
@@ -292,6 +309,10 @@ void PlotSession::plot(Tokens& t, bool surface) {
     bool ok = true;
     while (ok && !t.atEnd()) {
         Element e;
+        if (!sparePoints_.empty()) {
+            e.series.points = std::move(sparePoints_.back());
+            sparePoints_.pop_back();
+        }
         // Only inline data: the plug-in reads no files and runs no functions.
         auto source = t.takeString();
         if (!source || *source != "-") {
@@ -419,13 +440,12 @@ void PlotSession::drainBlocks(int count) {
 void PlotSession::finishDocument() {
     if (written_ || !puts_)
         return;
-    Page page = page_;
     if (!hasPage_) {
-        page = Page();
-        page.frame = settings_;
+        page_ = Page();
+        page_.frame = settings_;
     }
-    std::string document = renderPage(page, areas_);
-    puts_(document.c_str());
+    renderPage(page_, areas_, document_);
+    puts_(document_.c_str());
     written_ = true;
 }
 

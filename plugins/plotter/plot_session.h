@@ -15,6 +15,8 @@ class Tokens;
 class PlotSession {
 public:
     void prepare(PlotGetCellFn getCell, PlotPutsFn puts);
+    // Forgets everything, the buffers kept between runs included.
+    void release();
     void command(const std::string& line);
     const Areas& areas() const { return areas_; }
 
@@ -40,6 +42,10 @@ private:
     bool pageOpen_ = false;  // later plots join the page (inside a multiplot)
     bool written_ = false;
     Areas areas_;
+    // Kept from run to run, so that a chart redrawn on every frame does not
+    // allocate its large buffers afresh each time.
+    std::string document_;
+    std::vector<std::vector<Point>> sparePoints_;
 };
 
 }  // namespace plotplug

@@ -47,7 +47,7 @@ int plot_areas(int32_t* plotLeft, int32_t* plotRight, int32_t* plotBottom, int32
 }
 
 int plot_destroy(void) {
-    session().prepare(nullptr, nullptr);
+    session().release();
     return 0;
 }
 }

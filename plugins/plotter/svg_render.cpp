@@ -61,8 +61,10 @@ bool inside(const ScreenPoint& p, const Rect& r) {
 
 class Document {
 public:
-    Document(int width, int height, double fontSize) : fontSize_(fontSize) {
-        out_.reserve(4096);
+    Document(std::string& out, int width, int height, double fontSize, size_t sizeHint)
+        : fontSize_(fontSize), out_(out) {
+        out_.clear();
+        out_.reserve(sizeHint);
         out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<svg "
                 "xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
         out_ += std::to_string(width) + "\" height=\"" + std::to_string(height) +
@@ -71,10 +73,7 @@ public:
                 std::to_string(height) + "\" fill=\"#ffffff\"/>\n";
     }
 
-    std::string finish() {
-        out_ += "</svg>\n";
-        return std::move(out_);
-    }
+    void finish() { out_ += "</svg>\n"; }
 
     void text(double x, double y, const std::string& s, const char* anchor, double scale = 1.0) {
         out_ += "<text x=\"";
@@ -90,14 +89,18 @@ public:
         out_ += "</text>\n";
     }
 
-    // A path in one colour; light colours are first drawn wider in a
-    // translucent black so that they stand out from the white canvas.
-    void stroke(const std::string& d, uint32_t colour, double width) {
-        if (d.empty())
-            return;
+    // A path in one colour, its data appended by writePath(std::string&);
+    // light colours are first drawn wider in a translucent black so that
+    // they stand out from the white canvas.
+    template <class WritePath>
+    void stroke(uint32_t colour, double width, const WritePath& writePath) {
         if (isLightColour(colour))
-            strokeOnce(d, 0x000000, width + 1.0, "0.3");
-        strokeOnce(d, colour, width, nullptr);
+            strokeOnce(0x000000, width + 1.0, "0.3", writePath);
+        strokeOnce(colour, width, nullptr, writePath);
+    }
+
+    void stroke(uint32_t colour, double width, const std::string& d) {
+        stroke(colour, width, [&](std::string& out) { out += d; });
     }
 
     void rect(const Rect& r, uint32_t colour, bool filled, double opacity) {
@@ -123,9 +126,16 @@ public:
     }
 
 private:
-    void strokeOnce(const std::string& d, uint32_t colour, double width, const char* opacity) {
+    template <class WritePath>
+    void strokeOnce(uint32_t colour, double width, const char* opacity, const WritePath& writePath) {
+        const size_t start = out_.size();
         out_ += "<path d=\"";
-        out_ += d;
+        const size_t data = out_.size();
+        writePath(out_);
+        if (out_.size() == data) {
+            out_.resize(start);  // nothing to draw
+            return;
+        }
         out_ += "\" fill=\"none\" stroke=\"";
         appendColour(out_, colour);
         out_ += "\" stroke-width=\"";
@@ -138,7 +148,7 @@ private:
     }
 
     double fontSize_;
-    std::string out_;
+    std::string& out_;
 };
 
 void moveTo(std::string& d, double x, double y) {
@@ -155,14 +165,21 @@ void lineTo(std::string& d, double x, double y) {
     appendCoord(d, y);
 }
 
-// The line through the points, broken at gaps and cut at the clip edges.
-std::string linePath(const std::vector<ScreenPoint>& pts, const Rect& clip) {
-    std::string d;
-    d.reserve(pts.size() * 14);
+double markerHalf(const Series& s) {
+    return std::max(2.5, s.style.width * 2.0);
+}
+
+// The line through n points, broken at gaps (NaN) and cut at the clip
+// edges; at(i) gives point i on the canvas.
+template <class PointAt>
+void appendLine(std::string& d, size_t n, const PointAt& at, const Rect& clip) {
     bool penDown = false;
     double lastX = 0.0, lastY = 0.0;
-    for (size_t i = 1; i < pts.size(); ++i) {
-        double x0 = pts[i - 1].x, y0 = pts[i - 1].y, x1 = pts[i].x, y1 = pts[i].y;
+    ScreenPoint prev = n ? at(0) : ScreenPoint{NAN, NAN};
+    for (size_t i = 1; i < n; ++i) {
+        const ScreenPoint p = at(i);
+        double x0 = prev.x, y0 = prev.y, x1 = p.x, y1 = p.y;
+        prev = p;
         if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1) ||
             !clipSegment(x0, y0, x1, y1, clip)) {
             penDown = false;
@@ -171,16 +188,16 @@ std::string linePath(const std::vector<ScreenPoint>& pts, const Rect& clip) {
         if (!penDown || x0 != lastX || y0 != lastY)
             moveTo(d, x0, y0);
         lineTo(d, x1, y1);
-        penDown = x1 == pts[i].x && y1 == pts[i].y;
+        penDown = x1 == p.x && y1 == p.y;
         lastX = x1;
         lastY = y1;
     }
-    return d;
 }
 
-std::string markerPath(const std::vector<ScreenPoint>& pts, const Rect& clip, double half) {
-    std::string d;
-    for (const auto& p : pts) {
+template <class PointAt>
+void appendMarkers(std::string& d, size_t n, const PointAt& at, const Rect& clip, double half) {
+    for (size_t i = 0; i < n; ++i) {
+        const ScreenPoint p = at(i);
         if (std::isnan(p.x) || std::isnan(p.y) || !inside(p, clip))
             continue;
         moveTo(d, p.x - half, p.y);
@@ -190,11 +207,17 @@ std::string markerPath(const std::vector<ScreenPoint>& pts, const Rect& clip, do
         d += 'v';
         appendCoord(d, 2 * half);
     }
-    return d;
 }
 
-double markerHalf(const Series& s) {
-    return std::max(2.5, s.style.width * 2.0);
+// Draws a series of points through at(i) as its mark asks.
+template <class PointAt>
+void drawSeries(Document& doc, const Series& s, size_t n, const PointAt& at, const Rect& clip) {
+    if (s.mark != Mark::Points)
+        doc.stroke(s.style.colour, s.style.width,
+                   [&](std::string& d) { appendLine(d, n, at, clip); });
+    if (s.mark == Mark::Points || s.mark == Mark::LinesPoints)
+        doc.stroke(s.style.colour, s.style.width,
+                   [&](std::string& d) { appendMarkers(d, n, at, clip, markerHalf(s)); });
 }
 
 uint32_t variableColour(const Settings& f, int index) {
@@ -270,13 +293,16 @@ void drawKey(Document& doc, const Settings& f, const std::vector<const Series*>&
             doc.rect({x0, y - fs * 0.35, x1, y + fs * 0.35}, colour, f.fillSolid, f.fillDensity);
             continue;
         }
-        std::vector<ScreenPoint> line = {{x0, y}, {x1, y}};
-        Rect all{x0 - 1, y - fs, x1 + 1, y + fs};
+        const ScreenPoint sample[2] = {{x0, y}, {x1, y}};
+        const ScreenPoint middle{(x0 + x1) / 2, y};
+        const Rect all{x0 - 1, y - fs, x1 + 1, y + fs};
         if (s.mark != Mark::Points)
-            doc.stroke(linePath(line, all), s.style.colour, s.style.width);
+            doc.stroke(s.style.colour, s.style.width,
+                       [&](std::string& d) { appendLine(d, 2, [&](size_t i) { return sample[i]; }, all); });
         if (s.mark == Mark::Points || s.mark == Mark::LinesPoints)
-            doc.stroke(markerPath({{(x0 + x1) / 2, y}}, all, markerHalf(s)), s.style.colour,
-                       s.style.width);
+            doc.stroke(s.style.colour, s.style.width, [&](std::string& d) {
+                appendMarkers(d, 1, [&](size_t) { return middle; }, all, markerHalf(s));
+            });
     }
 }
 
@@ -365,21 +391,17 @@ void render2d(const Page& page, Document& doc, Areas& areas, int W, int H, doubl
             }
             continue;
         }
-        std::vector<ScreenPoint> pts;
-        pts.reserve(s.points.size());
-        for (const auto& p : s.points)
-            pts.push_back(std::isfinite(p.x) && std::isfinite(p.y) ? ScreenPoint{sx(p.x), sy(p.y)}
-                                                                   : ScreenPoint{NAN, NAN});
-        if (s.mark != Mark::Points)
-            doc.stroke(linePath(pts, plot), s.style.colour, s.style.width);
-        if (s.mark != Mark::Lines)
-            doc.stroke(markerPath(pts, plot, markerHalf(s)), s.style.colour, s.style.width);
+        drawSeries(doc, s, s.points.size(), [&](size_t i) {
+            const Point& p = s.points[i];
+            return std::isfinite(p.x) && std::isfinite(p.y) ? ScreenPoint{sx(p.x), sy(p.y)}
+                                                            : ScreenPoint{NAN, NAN};
+        }, plot);
     }
 
     doc.rect(plot, 0x000000, false, 1.0);
     std::string ticks;
     tickMarks(ticks, xa, ya, plot, fs * 0.5);
-    doc.stroke(ticks, 0x000000, 1.0);
+    doc.stroke(0x000000, 1.0, ticks);
     for (size_t i = 0; i < ya.ticks.size(); ++i)
         doc.text(plot.left - fs * 0.4, sy(ya.ticks[i]) + fs * 0.35, yLabels[i], "end");
     for (double t : xa.ticks)
@@ -456,25 +478,22 @@ void renderSurface(const Page& page, Document& doc, Areas& areas, int W, int H, 
                    cy + (vc - vmin) * scale};
 
     for (const auto& s : page.series) {
-        std::vector<ScreenPoint> pts;
-        pts.reserve(s.points.size());
-        for (const auto& p : s.points)
-            pts.push_back(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)
-                              ? screen(unit(xa, p.x), unit(ya, p.y), unit(za, p.z))
-                              : ScreenPoint{NAN, NAN});
-        if (s.mark != Mark::Points)
-            doc.stroke(linePath(pts, box), s.style.colour, s.style.width);
-        if (s.mark == Mark::Points || s.mark == Mark::LinesPoints)
-            doc.stroke(markerPath(pts, box, markerHalf(s)), s.style.colour, s.style.width);
+        drawSeries(doc, s, s.points.size(), [&](size_t i) {
+            const Point& p = s.points[i];
+            return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)
+                       ? screen(unit(xa, p.x), unit(ya, p.y), unit(za, p.z))
+                       : ScreenPoint{NAN, NAN};
+        }, box);
     }
 
     // The base of the box and the height axis at its front left corner.
     const Rect everywhere{-1e9, -1e9, 1e9, 1e9};
-    std::vector<ScreenPoint> base = {screen(-1, -1, -1), screen(1, -1, -1), screen(1, 1, -1),
-                                     screen(-1, 1, -1), screen(-1, -1, -1)};
-    std::string frame = linePath(base, everywhere);
-    frame += linePath({screen(-1, -1, -1), screen(-1, -1, 1)}, everywhere);
-    doc.stroke(frame, 0x000000, 1.0);
+    const ScreenPoint frame[] = {screen(-1, -1, -1), screen(1, -1, -1), screen(1, 1, -1),
+                                 screen(-1, 1, -1), screen(-1, -1, -1), screen(-1, -1, 1)};
+    doc.stroke(0x000000, 1.0, [&](std::string& d) {
+        appendLine(d, 5, [&](size_t i) { return frame[i]; }, everywhere);
+        appendLine(d, 2, [&](size_t i) { return frame[4 + i]; }, everywhere);
+    });
     for (double t : xa.ticks) {
         ScreenPoint p = screen(unit(xa, t), -1, -1);
         doc.text(p.x, p.y + fs * 1.2, tickLabel(t), "middle");
@@ -509,19 +528,23 @@ void renderSurface(const Page& page, Document& doc, Areas& areas, int W, int H, 
 
 }  // namespace
 
-std::string renderPage(const Page& page, Areas& areas) {
+void renderPage(const Page& page, Areas& areas, std::string& out) {
     const int W = std::clamp(page.frame.width, 1, kMaxCanvas);
     const int H = std::clamp(page.frame.height, 1, kMaxCanvas);
     const double fs = std::clamp(std::round(std::min(W, H) / 40.0), 6.0, 14.0);
     areas = Areas();
     areas.canvasRight = W - 1;
     areas.canvasTop = H - 1;
-    Document doc(W, H, fs);
+    // About 16 characters a point, twice for the halo of light colours.
+    size_t sizeHint = 8192;
+    for (const auto& s : page.series)
+        sizeHint += s.points.size() * (isLightColour(s.style.colour) ? 32 : 16);
+    Document doc(out, W, H, fs, sizeHint);
     if (page.surface)
         renderSurface(page, doc, areas, W, H, fs);
     else
         render2d(page, doc, areas, W, H, fs);
-    return doc.finish();
+    doc.finish();
 }
 
 }  // namespace plotplug

@@ -10,6 +10,7 @@
 
 namespace plotplug {
 
-std::string renderPage(const Page& page, Areas& areas);
+// Writes the document into out, replacing what it held.
+void renderPage(const Page& page, Areas& areas, std::string& out);
 
 }  // namespace plotplug
