@@ -166,9 +166,13 @@ std::optional<std::string> Tokens::takeAnyWord() {
 
 int Tokens::countInlineSources() const {
     int n = 0;
-    for (const Token& t : tokens_)
-        if (t.kind == Token::String && t.text == "-")
+    for (size_t i = 0; i < tokens_.size(); ++i) {
+        const Token& t = tokens_[i];
+        const bool afterTitle = i > 0 && tokens_[i - 1].kind == Token::Word &&
+                                (tokens_[i - 1].text == "title" || tokens_[i - 1].text == "t");
+        if (t.kind == Token::String && t.text == "-" && !afterTitle)
             ++n;
+    }
     return n;
 }
 

@@ -34,7 +34,8 @@ public:
     std::optional<std::string> takeString();
     std::optional<std::string> takeAnyWord();
 
-    // How many tokens are the inline-data file name '-'.
+    // How many tokens are the inline-data file name '-' (a title of "-"
+    // is not one).
     int countInlineSources() const;
 
 private:

@@ -328,6 +328,9 @@ TEST(PlotterPlugin, RejectedCommandsStillTakeTheirData) {
     for (int i = 0; i <= 1000; ++i)
         p.add_data(i, i);
     p.set_e();
+    p.cmd("plot '-' using 1:2 title '-' with nonsense");
+    p.add_data(7000, 7000);
+    p.set_e();
     p.cmd("plot '-' using 1:2 title 'unterminated with lines");
     p.add_data(5000, 5000);
     p.set_e();
