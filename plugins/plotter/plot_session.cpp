@@ -191,7 +191,7 @@ void PlotSession::unset(Tokens& t) {
     }
 }
 
-bool PlotSession::setStyle(Tokens& t) {
+void PlotSession::setStyle(Tokens& t) {
     if (t.takeWord("fill")) {
         if (t.takeWord("solid")) {
             settings_.fillSolid = true;
@@ -200,25 +200,24 @@ bool PlotSession::setStyle(Tokens& t) {
         } else if (t.takeWord("empty")) {
             settings_.fillSolid = false;
         }
-        return true;
+        return;
     }
     if (!t.takeWord("line"))
-        return false;
+        return;
     auto n = t.takeNumber();
     if (!n)
-        return false;
+        return;
     int index = toInt(*n);
     LineStyle style = styleNumber(settings_, index);
     while (!t.atEnd())
         if (!takeLineOption(t, settings_, style, nullptr))
-            return false;
+            return;
     settings_.styles[index] = style;
-    return true;
 }
 
-bool PlotSession::setRange(Tokens& t, AxisRange& range) {
+void PlotSession::setRange(Tokens& t, AxisRange& range) {
     if (!t.takePunct('['))
-        return false;
+        return;
     AxisRange r = range;
     auto end = [&](bool& isAuto, double& value, char until) {
         if (t.takePunct('*')) {
@@ -232,9 +231,8 @@ bool PlotSession::setRange(Tokens& t, AxisRange& range) {
         return t.takePunct(until);
     };
     if (!end(r.autoLo, r.lo, ':') || !end(r.autoHi, r.hi, ']'))
-        return false;
+        return;
     range = r;
-    return true;
 }
 
 void PlotSession::setAutoscale(Tokens& t) {
@@ -261,7 +259,7 @@ void PlotSession::setAutoscale(Tokens& t) {
         settings_.y.autoHi = true;
 }
 
-bool PlotSession::setKey(Tokens& t) {
+void PlotSession::setKey(Tokens& t) {
     Settings& s = settings_;
     while (!t.atEnd()) {
         if (t.takeWord("at")) {
@@ -269,7 +267,7 @@ bool PlotSession::setKey(Tokens& t) {
             t.takePunct(',');
             auto y = t.takeNumber();
             if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
-                return false;
+                return;
             s.keyAt = true;
             s.keyX = *x;
             s.keyY = *y;
@@ -296,7 +294,6 @@ bool PlotSession::setKey(Tokens& t) {
             t.skip();  // box, inside, spacing and the like do not change the layout
         }
     }
-    return true;
 }
 
 void PlotSession::plot(Tokens& t, bool surface) {

@@ -23,9 +23,10 @@ public:
 private:
     void set(Tokens& t);
     void unset(Tokens& t);
-    bool setStyle(Tokens& t);
-    bool setRange(Tokens& t, AxisRange& range);
-    bool setKey(Tokens& t);
+    void setStyle(Tokens& t);
+    // A malformed range or key leaves the settings as they were.
+    void setRange(Tokens& t, AxisRange& range);
+    void setKey(Tokens& t);
     void setAutoscale(Tokens& t);
     void plot(Tokens& t, bool surface);
     // Reads one inline data block to its end; null: drop the points.
