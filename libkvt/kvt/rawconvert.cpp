@@ -53,13 +53,19 @@ cv::Mat DoDemosaic(const cv::Mat& mosaic, KvtRawType type)
     return bgr;
 }
 
-// Scales samples of validBits significant bits to 8 bits. Values already
-// 8 bits wide, and floating-point ones, are only rounded and saturated.
-cv::Mat to8Bit(const cv::Mat& m, unsigned validBits, bool floatingInput)
+// Depths whose samples may carry more than 8 significant bits.
+bool isDeepIntegerDepth(int depth)
 {
-    const bool wide = m.depth() != CV_8U && m.depth() != CV_8S && !isFloatDepth(m.depth());
+    return depth == CV_16U || depth == CV_16S || depth == CV_32S;
+}
+
+// Scales samples of validBits significant bits to 8 bits. Only pixels that
+// came from deep integer samples are scaled; 8-bit and floating-point ones
+// are just rounded and saturated.
+cv::Mat to8Bit(const cv::Mat& m, unsigned validBits, int inputDepth)
+{
     double scale = 1.0;
-    if (validBits > 8 && wide && !floatingInput)
+    if (validBits > 8 && isDeepIntegerDepth(inputDepth) && isDeepIntegerDepth(m.depth()))
         scale = std::ldexp(1.0, -int(std::min(validBits - 8, 1024u)));
     if (m.depth() == CV_8U && scale == 1.0)
         return m; // already there: no pass over the picture
@@ -76,7 +82,7 @@ cv::Mat kvtYuv2Bgr(const cv::Mat& yuv, KvtRawType type, unsigned validBits)
         return yuv; // float YUV files are converted to BGR as they load
     // OpenCV's packed and 4:2:0 conversions take 8-bit samples only; deep
     // camera dumps are brought to 8 bits by their valid bits first.
-    const cv::Mat src = isFloatDepth(yuv.depth()) ? yuv : to8Bit(yuv, validBits, false);
+    const cv::Mat src = isFloatDepth(yuv.depth()) ? yuv : to8Bit(yuv, validBits, yuv.depth());
     int code = cv::COLOR_YUV2BGR_I420;
     switch (type) {
     case KVT_YUV422: code = cv::COLOR_YUV2BGR_YUY2; break;
@@ -194,7 +200,7 @@ cv::Mat kvtProcessRaw(const cv::Mat& input, KvtRawType rawType, unsigned validBi
             // rounded samples moves a result by at most one step.
             if ((flags & KVT_TO_8BIT) && !isFloatDepth(input.depth())) {
                 cv::Mat bgr;
-                cv::cvtColor(to8Bit(work, validBits, false), bgr, demosaicCode(rawType));
+                cv::cvtColor(to8Bit(work, validBits, input.depth()), bgr, demosaicCode(rawType));
                 work = bgr;
             } else {
                 work = DoDemosaic(work, rawType);
@@ -205,7 +211,7 @@ cv::Mat kvtProcessRaw(const cv::Mat& input, KvtRawType rawType, unsigned validBi
         if (flags & KVT_TO_GRAY)
             work = toGray(work, rawType);
         if (flags & KVT_TO_8BIT)
-            work = to8Bit(work, validBits, isFloatDepth(input.depth()));
+            work = to8Bit(work, validBits, input.depth());
     } catch (const cv::Exception& e) {
         kvtReportException("kvtProcessRaw", __LINE__, e.what());
     }

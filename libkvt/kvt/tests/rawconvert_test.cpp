@@ -185,6 +185,8 @@ TEST_F(RawConvert, BayerPatternsDemosaicToTheirPicture)
         SCOPED_TRACE(p.pattern);
         const cv::Mat m = mosaic(bgr, p.pattern);
         expectBlockColours(kvtProcessRaw(m, p.type, 8, KVT_DEMOSAIC | KVT_TO_8BIT), bgr, 0);
+        // 8-bit samples are never scaled down, whatever valid bits are claimed.
+        expectBlockColours(kvtProcessRaw(m, p.type, 12, KVT_DEMOSAIC | KVT_TO_8BIT), bgr, 0);
 
         // A 12-bit sensor dump in 16-bit storage.
         cv::Mat deep;
