@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <sys/stat.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -51,6 +53,17 @@ SwsContext* converterFor(SwsContext* cached, const AVFrame* frame, AVPixelFormat
     return converter;
 }
 
+// Names a file by path, size and modification time, so that what was learned
+// about it is forgotten when it changes.
+std::string fileIdentity(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return {};
+    return path + '\n' + std::to_string(info.st_size) + '\n' + std::to_string(info.st_mtim.tv_sec) + '.' +
+           std::to_string(info.st_mtim.tv_nsec);
+}
+
 } // namespace
 
 VideoDecoder::~VideoDecoder()
@@ -70,7 +83,7 @@ void VideoDecoder::close()
     std::vector<uint8_t>().swap(pixels_);
     stream_ = -1;
     current_ = -1;
-    firstPending_ = haveFrame_ = flushing_ = ended_ = seekable_ = false;
+    firstPending_ = haveFrame_ = flushing_ = ended_ = seekable_ = constantRate_ = false;
     lastKeyFrame_ = -1;
     longestGop_ = 0;
     skipUntil_ = AV_NOPTS_VALUE;
@@ -82,6 +95,11 @@ bool VideoDecoder::open(const char* path)
     if (!path)
         return false;
     path_ = path;
+    const std::string identity = fileIdentity(path_);
+    if (identity.empty() || identity != knownTimestampsOf_) {
+        knownTimestamps_.clear();
+        knownTimestampsOf_ = identity;
+    }
     if (!openStream()) {
         close();
         return false;
@@ -129,17 +147,31 @@ bool VideoDecoder::openStream()
     seekable_ = !(format_->iformat->flags & AVFMT_NOTIMESTAMPS) && firstTimestamp_ != AV_NOPTS_VALUE &&
                 frameRate_.num > 0 && frameRate_.den > 0 && timeBase_.num > 0 && format_->pb &&
                 (format_->pb->seekable & AVIO_SEEKABLE_NORMAL);
+    // Containers of variable-rate video give an average rate that differs
+    // from the base rate of their time stamps.
+    constantRate_ = seekable_ && av_cmp_q(stream->avg_frame_rate, stream->r_frame_rate) == 0;
     firstPending_ = true;
     return true;
 }
 
 bool VideoDecoder::decodeNext()
 {
+    // A damaged frame is dropped and decoding goes on; only a stream that
+    // yields nothing but damage is given up.
+    constexpr int kMaxDamagedInARow = 100;
+    int damaged = 0;
     for (;;) {
         const int received = avcodec_receive_frame(codec_, frame_);
         if (received == 0)
             return true;
-        if (received != AVERROR(EAGAIN) || flushing_)
+        if (received == AVERROR_EOF)
+            return false;
+        if (received != AVERROR(EAGAIN)) {
+            if (++damaged > kMaxDamagedInARow)
+                return false;
+            continue;
+        }
+        if (flushing_)
             return false;
         // The decoder wants more input: feed it the next packet of our stream.
         for (;;) {
@@ -165,13 +197,22 @@ bool VideoDecoder::decodeNext()
     }
 }
 
-void VideoDecoder::noteKeyFrame()
+// Called for each frame that becomes current by counting or by a seek.
+void VideoDecoder::learnFromCurrentFrame()
 {
-    if (!(frame_->key_frame))
+    if (frame_->key_frame) {
+        if (lastKeyFrame_ >= 0 && current_ > lastKeyFrame_)
+            longestGop_ = std::max(longestGop_, current_ - lastKeyFrame_);
+        lastKeyFrame_ = current_;
+    }
+    const int64_t timestamp = frame_->best_effort_timestamp;
+    if (!seekable_ || timestamp == AV_NOPTS_VALUE)
         return;
-    if (lastKeyFrame_ >= 0 && current_ > lastKeyFrame_)
-        longestGop_ = std::max(longestGop_, current_ - lastKeyFrame_);
-    lastKeyFrame_ = current_;
+    if (constantRate_ && indexOfCurrentFrame() != current_)
+        constantRate_ = false;
+    if (current_ == static_cast<int64_t>(knownTimestamps_.size()) && knownTimestamps_.size() < kMaxKnownFrames &&
+        (knownTimestamps_.empty() || timestamp > knownTimestamps_.back()))
+        knownTimestamps_.push_back(timestamp);
 }
 
 bool VideoDecoder::grab()
@@ -182,7 +223,7 @@ bool VideoDecoder::grab()
         firstPending_ = false;
         current_ = 0;
         haveFrame_ = true;
-        noteKeyFrame();
+        learnFromCurrentFrame();
         return true;
     }
     if (ended_ || !decodeNext()) {
@@ -192,7 +233,7 @@ bool VideoDecoder::grab()
     }
     ++current_;
     haveFrame_ = true;
-    noteKeyFrame();
+    learnFromCurrentFrame();
     return true;
 }
 
@@ -297,7 +338,9 @@ bool VideoDecoder::keyFrameAhead(int64_t index) const
     AVStream* stream = format_->streams[stream_];
     // Right after opening, frame_ already holds frame 0.
     if ((haveFrame_ || firstPending_) && avformat_index_get_entries_count(stream) > 0) {
-        const int entry = av_index_search_timestamp(stream, timestampOf(index), AVSEEK_FLAG_BACKWARD);
+        const int64_t target = index < static_cast<int64_t>(knownTimestamps_.size()) ? knownTimestamps_[index]
+                                                                                      : timestampOf(index);
+        const int entry = av_index_search_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
         const AVIndexEntry* key = entry >= 0 ? avformat_index_get_entry(stream, entry) : nullptr;
         if (key)
             return key->timestamp > frame_->best_effort_timestamp;
@@ -306,35 +349,48 @@ bool VideoDecoder::keyFrameAhead(int64_t index) const
     return index - current_ > std::max<int64_t>(longestGop_, 1);
 }
 
-bool VideoDecoder::seekByTimestamp(int64_t index)
+// Moves to the key frame at or before `timestamp` and decodes until a frame
+// at or past it; false when none comes out or the stream has no time stamps.
+bool VideoDecoder::seekToTimestamp(int64_t timestamp)
 {
-    if (av_seek_frame(format_, stream_, timestampOf(index), AVSEEK_FLAG_BACKWARD) < 0)
+    if (av_seek_frame(format_, stream_, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     avcodec_flush_buffers(codec_);
     firstPending_ = flushing_ = ended_ = haveFrame_ = false;
     lastKeyFrame_ = -1;
-    skipUntil_ = timestampOf(index);
-    const bool landed = decodeUntil(index);
-    skipUntil_ = AV_NOPTS_VALUE;
-    return landed;
-}
-
-bool VideoDecoder::decodeUntil(int64_t index)
-{
-    for (;;) {
-        if (!decodeNext())
-            return false;
-        const int64_t landed = indexOfCurrentFrame();
-        // Without a time stamp, or past the target, the position is unknown.
-        if (landed < 0 || landed > index)
-            return false;
-        current_ = landed;
-        noteKeyFrame();
-        if (landed == index) {
-            haveFrame_ = true;
-            return true;
+    skipUntil_ = timestamp;
+    bool found = false;
+    while (decodeNext()) {
+        const int64_t landed = frame_->best_effort_timestamp;
+        if (landed == AV_NOPTS_VALUE)
+            break;
+        if (landed >= timestamp) {
+            found = true;
+            break;
         }
     }
+    skipUntil_ = AV_NOPTS_VALUE;
+    return found;
+}
+
+bool VideoDecoder::seekByConstantRate(int64_t index)
+{
+    if (!seekToTimestamp(timestampOf(index)) || indexOfCurrentFrame() != index)
+        return false;
+    current_ = index;
+    haveFrame_ = true;
+    learnFromCurrentFrame();
+    return true;
+}
+
+bool VideoDecoder::seekToKnownFrame(int64_t index)
+{
+    if (!seekToTimestamp(knownTimestamps_[index]) || frame_->best_effort_timestamp != knownTimestamps_[index])
+        return false;
+    current_ = index;
+    haveFrame_ = true;
+    learnFromCurrentFrame();
+    return true;
 }
 
 bool VideoDecoder::seek(int64_t index)
@@ -345,8 +401,22 @@ bool VideoDecoder::seek(int64_t index)
         return true;
     if (index > current_ && !(seekable_ && keyFrameAhead(index)))
         return skipForwardTo(index);
-    if (seekable_ && seekByTimestamp(index))
-        return true;
+    const int64_t known = static_cast<int64_t>(knownTimestamps_.size());
+    if (seekable_) {
+        if (index < known) {
+            if (seekToKnownFrame(index))
+                return true;
+        } else if (constantRate_) {
+            if (seekByConstantRate(index))
+                return true;
+        } else if (known > 0 && known - 1 > current_) {
+            // Variable rate beyond what was decoded: count on from the last known frame.
+            if (seekToKnownFrame(known - 1))
+                return skipForwardTo(index);
+        } else if (index > current_ && haveFrame_) {
+            return skipForwardTo(index);
+        }
+    }
     // Streams that cannot seek, or time stamps that do not map to frames:
     // start again from the beginning and count frames.
     const std::string path = path_;

@@ -21,6 +21,9 @@ struct SwsContext;
 class VideoDecoder
 {
 public:
+    // Bounds the learned time stamps to 32 MB per decoder.
+    static constexpr size_t kMaxKnownFrames = size_t{1} << 22;
+
     VideoDecoder() = default;
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
@@ -47,12 +50,13 @@ private:
     bool openStream();
     bool decodeNext();
     bool skipForwardTo(int64_t index);
-    bool seekByTimestamp(int64_t index);
-    bool decodeUntil(int64_t index);
+    bool seekToTimestamp(int64_t timestamp);
+    bool seekByConstantRate(int64_t index);
+    bool seekToKnownFrame(int64_t index);
     bool keyFrameAhead(int64_t index) const;
     int64_t indexOfCurrentFrame() const;
     int64_t timestampOf(int64_t index) const;
-    void noteKeyFrame();
+    void learnFromCurrentFrame();
 
     std::string path_;
     AVFormatContext* format_ = nullptr;
@@ -69,6 +73,14 @@ private:
     // Positions can be found by time stamp: the container has time stamps
     // and seeks; elementary streams go back by reopening.
     bool seekable_ = false;
+    // Frame n lies at firstTimestamp_ + n / frameRate_. Cleared as soon as a
+    // frame shows otherwise; variable-rate streams seek by the time stamps
+    // learned while decoding.
+    bool constantRate_ = false;
+    // Time stamps of frames 0, 1, 2... as decoded, kept across reopening the
+    // same unchanged file.
+    std::vector<int64_t> knownTimestamps_;
+    std::string knownTimestampsOf_;
 
     int64_t current_ = -1;     // display index of the current frame
     bool firstPending_ = false; // open() decoded frame 0 ahead of the first grab

@@ -42,7 +42,7 @@ struct Encoding {
         while (avcodec_receive_packet(codec, packet) == 0) {
             // Without a duration the MP4 edit list would cut off the last frame.
             if (packet->duration <= 0)
-                packet->duration = 1;
+                packet->duration = codec->time_base.den / codec->framerate.num;
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             if (av_interleaved_write_frame(output, packet) < 0)
@@ -74,7 +74,9 @@ bool writeGreyClip(const std::string& path, const GreyClip& clip, std::string* w
     e.codec->width = clip.width;
     e.codec->height = clip.height;
     e.codec->pix_fmt = AV_PIX_FMT_YUV420P;
-    e.codec->time_base = {1, clip.fps};
+    // Variable-rate clips count time in half frame periods.
+    const int ticksPerFrame = clip.variableRate ? 2 : 1;
+    e.codec->time_base = {1, clip.fps * ticksPerFrame};
     e.codec->framerate = {clip.fps, 1};
     e.codec->gop_size = clip.gop;
     e.codec->max_b_frames = clip.bFrames;
@@ -115,7 +117,7 @@ bool writeGreyClip(const std::string& path, const GreyClip& clip, std::string* w
         for (int plane = 1; plane < 3; ++plane)
             for (int y = 0; y < clip.height / 2; ++y)
                 std::memset(e.frame->data[plane] + y * e.frame->linesize[plane], 128, clip.width / 2);
-        e.frame->pts = k;
+        e.frame->pts = clip.variableRate ? 2 * k + (k % 4 == 1 ? 1 : 0) : k;
         if (!e.send(e.frame))
             return fail(why, "encoding failed");
     }

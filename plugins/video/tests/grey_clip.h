@@ -13,6 +13,8 @@ struct GreyClip {
     int fps = 25;
     int gop = 12;
     int bFrames = 2;
+    // Frames at uneven times (gaps of 1.5, 0.5, 1 and 1 frame periods).
+    bool variableRate = false;
 };
 
 // The grey (0..255, as 8-bit BGR shows it) painted into frame k.

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -67,6 +68,10 @@ protected:
         mpeg4.encoder = "mpeg4";
         mpeg4.container = "avi";
         mpeg4Written_ = writeGreyClip(path("clip.avi"), mpeg4, &why);
+        GreyClip variable;
+        variable.encoder = h264_ ? "libx264" : "mpeg4";
+        variable.variableRate = true;
+        mpeg4Written_ = mpeg4Written_ && writeGreyClip(path("variable.mp4"), variable, &why);
     }
 
     static void TearDownTestSuite() { fs::remove_all(dir_); }
@@ -124,7 +129,7 @@ TEST_F(VideoPlugin, RetrievesGreyFramesPacked)
 
 TEST_F(VideoPlugin, SeeksFrameExactlyForwardAndBackward)
 {
-    std::vector<std::string> files = {clip(), path("clip.avi")};
+    std::vector<std::string> files = {clip(), path("clip.avi"), path("variable.mp4")};
     if (h264_)
         files.push_back(path("clip.264")); // cannot seek: goes back by reopening
     const int targets[] = {5, 20, 3, 29, 0, 13, 12, 11, 11, 24, 25, 1};
@@ -143,6 +148,16 @@ TEST_F(VideoPlugin, SeeksFrameExactlyForwardAndBackward)
         EXPECT_EQ(frameOfGrey(currentGrey(decoder)), 18);
         EXPECT_EQ(decoder.setProperty(VIDLET_PROP_POS_FRAMES, 30), 0) << "past the end";
         EXPECT_EQ(decoder.setProperty(VIDLET_PROP_POS_FRAMES, -1), 0);
+    }
+}
+
+TEST_F(VideoPlugin, VariableRateClipSeeksByFrameNotByTime)
+{
+    for (const int target : {25, 2, 6, 29, 1}) {
+        Vidlet decoder; // a fresh decoder knows nothing of the time stamps yet
+        ASSERT_TRUE(decoder.openFile(path("variable.mp4").c_str()));
+        ASSERT_GT(decoder.setProperty(VIDLET_PROP_POS_FRAMES, target), 0) << "to " << target;
+        EXPECT_EQ(frameOfGrey(currentGrey(decoder)), target);
     }
 }
 
@@ -216,6 +231,33 @@ TEST_F(VideoPlugin, RefusesFilesThatAreNotVideos)
         EXPECT_FALSE(decoder.openFile(file.c_str())) << file;
         EXPECT_EQ(decoder.grabFrame(), 0) << file;
         EXPECT_EQ(currentGrey(decoder), -1) << file;
+    }
+}
+
+TEST_F(VideoPlugin, SurvivesDamagedAndTruncatedClips)
+{
+    for (const std::string& source : {clip(), path("clip.avi")}) {
+        std::ifstream in(source, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string damaged = bytes;
+        for (size_t i = damaged.size() / 5; i < damaged.size() / 2; i += 7)
+            damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+        const std::string cases[] = {damaged, bytes.substr(0, bytes.size() / 2), bytes.substr(0, 600)};
+        for (size_t c = 0; c < std::size(cases); ++c) {
+            const std::string file = path("damaged" + std::to_string(c) + "_" + fs::path(source).filename().string());
+            std::ofstream(file, std::ios::binary) << cases[c];
+            Vidlet decoder;
+            if (!decoder.openFile(file.c_str()))
+                continue;
+            int frames = 0;
+            while (frames < 100 && decoder.grabFrame() > 0) {
+                currentGrey(decoder);
+                ++frames;
+            }
+            EXPECT_LE(frames, 30) << file;
+            decoder.setProperty(VIDLET_PROP_POS_FRAMES, 3);
+            currentGrey(decoder, true);
+        }
     }
 }
 
