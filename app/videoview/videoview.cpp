@@ -157,6 +157,15 @@ void VideoView::render(int pid, QImage const& img, QString msg, bool fit)
         setResizable(p->getResizable());
 }
 
+void VideoView::render(int pid, Plotter::SvgInfo const& svg, QString msg, bool fit)
+{
+    YuvWindow* p = panel(pid);
+    if (!p)
+        return;
+    p->render(pid, svg, fit);
+    mCaptions[pid]->setText(msg);
+}
+
 void VideoView::render(int pid, QString msg)
 {
     YuvWindow* p = panel(pid);

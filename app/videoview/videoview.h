@@ -2,6 +2,8 @@
 
 #include "videoview/vblock.h"
 
+#include "plot/plotter.h"
+
 #include <QImage>
 #include <QList>
 #include <QStringList>
@@ -29,6 +31,7 @@ public:
 
     explicit VideoView(QWidget* parent = nullptr);
 
+    void render(int pid, Plotter::SvgInfo const& svg, QString msg, bool fit);
     void render(int pid, QString msg);
     void setPidVisible(int pid, bool show);
     bool isPidVisible(int pid) const;

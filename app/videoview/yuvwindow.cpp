@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSvgRenderer>
 
 std::string YuvWindow::mWelcomeMsg;
 int YuvWindow::mActivePid = 0;
@@ -34,6 +35,11 @@ YuvWindow::~YuvWindow()
     restoreAnchorCursor();
 }
 
+bool YuvWindow::showsGraph() const
+{
+    return mSvg && mSvg->isValid();
+}
+
 void YuvWindow::render(int pid, QImage const& img, bool fit)
 {
     mPid = pid;
@@ -44,9 +50,23 @@ void YuvWindow::render(int pid, QImage const& img, bool fit)
     else if (!img.isNull())
         mShownImage = img.scaled(viewportSize().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio,
                                  Qt::FastTransformation);
+    // A picture ends the graph: no read-out of the old graph over it.
+    mSvg.reset();
+    mSvgInfo = Plotter::SvgInfo();
     mFit = fit ? 1.0f : 0.0f;
     mLayers.clear();
     updateGeometry();
+    update();
+}
+
+void YuvWindow::render(int pid, Plotter::SvgInfo const& svg, bool fit)
+{
+    mPid = pid;
+    mTextMode = false;
+    mSvg = std::make_unique<QSvgRenderer>(QByteArray::fromStdString(svg.svg));
+    mSvgInfo = svg;
+    mFit = fit ? 1.0f : 0.0f;
+    mLayers.clear();
     update();
 }
 

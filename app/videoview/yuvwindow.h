@@ -2,21 +2,27 @@
 
 #include "videoview/layerstore.h"
 
+#include "plot/plotter.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 class QLabel;
 class QMainWindow;
 class QScrollArea;
+class QSvgRenderer;
 
 // One image panel: a picture, fitted to its scroll area's viewport or at one
 // image pixel per screen pixel, with overlay layers, anchors, grid, region of
 // interest and rulers drawn over it. Mouse drags become a region of interest
 // and anchor positions, always reported in pixels of the unscaled picture.
+// Instead of a picture it can show a graph and read out the data under the
+// mouse.
 class YuvWindow : public QWidget {
     Q_OBJECT
 
@@ -59,6 +65,8 @@ public:
     int pid() const { return mPid; }
     const QImage& image() const { return mImage; }
     const QImage& shownImage() const { return mShownImage; }
+    bool showsGraph() const;
+    QLabel* posLabel() const { return mpPosLabel; }
     QRect roi() const { return QRect(mRectX, mRectY, mRectW, mRectH); }
     // The grid owns the region; the panel only draws it.
     void setRoi(int x, int y, int w, int h);
@@ -74,6 +82,7 @@ public:
 
 public slots:
     void render(int pid, QImage const& img, bool fit);
+    void render(int pid, Plotter::SvgInfo const& svg, bool fit);
     void showRect(bool show);
     void showGrid(bool show);
     void showRuler(bool show);
@@ -116,9 +125,14 @@ private:
     void paintEmptyPanel(QPainter& painter);
     void paintOverlays(QPainter& painter, QPoint offset);
     void moveAnchors(QMouseEvent* event, int px, int py);
+    bool hasGraphReadout() const;
+    void showGraphReadout(QPoint pos);
 
     QImage mShownImage;
     QImage mImage;
+    // Null while a picture is shown.
+    std::unique_ptr<QSvgRenderer> mSvg;
+    Plotter::SvgInfo mSvgInfo;
     int mRectX = 0;
     int mRectY = 0;
     int mDragX = 0;

@@ -113,6 +113,11 @@ void YuvWindow::mouseMoveEvent(QMouseEvent* event)
         return;
     }
 
+    if (hasGraphReadout()) {
+        showGraphReadout(pos);
+        return;
+    }
+
     if (hasPicture() && (event->buttons() & Qt::LeftButton)) {
         const QPoint offset = getImageOffset();
         const int px = pos.x() - offset.x();
@@ -157,6 +162,32 @@ void YuvWindow::moveAnchors(QMouseEvent* event, int px, int py)
         update();
     }
     emit anchorChanged(mPid, mAnchors[0].x, mAnchors[0].y, mAnchors[1].x, mAnchors[1].y);
+}
+
+bool YuvWindow::hasGraphReadout() const
+{
+    // Shorter texts cannot be a graph; an empty result means "no graph".
+    return mSvgInfo.svg.size() > 20;
+}
+
+void YuvWindow::showGraphReadout(QPoint pos)
+{
+    const int vx = Plotter::xPos(mSvgInfo, width(), pos.x());
+    const int vy = Plotter::yPos(mSvgInfo, height(), pos.y());
+    QString info;
+    emit getPosInfo(vx, vy, info);
+    mpPosLabel->setText(info);
+
+    const QFontMetrics metrics(mpPosLabel->font());
+    int w = 0;
+    int h = 0;
+    for (const QString& line : info.split('\n')) {
+        const QRect box = metrics.boundingRect(line);
+        w = qMax(w, box.width());
+        h += box.height() + 2;
+    }
+    mpPosLabel->setGeometry(pos.x() + 15, pos.y(), w, h);
+    mpPosLabel->show();
 }
 
 void YuvWindow::mouseReleaseEvent(QMouseEvent* event)

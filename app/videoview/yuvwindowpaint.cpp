@@ -1,4 +1,4 @@
-// Painting of a panel: the picture (or the empty-panel card), its overlay
+// Painting of a panel: the picture, graph or empty-panel card, its overlay
 // layers, anchors, grid, region of interest and rulers.
 #include "videoview/yuvwindow.h"
 
@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QSvgRenderer>
 
 using BlockColor::trunc32;
 
@@ -19,12 +20,16 @@ double YuvWindow::displayScale() const
 void YuvWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (mShownImage.width() == 0 || mShownImage.height() == 0) {
+    const bool graph = showsGraph();
+    if ((mShownImage.width() == 0 || mShownImage.height() == 0) && !graph) {
         paintEmptyPanel(painter);
         return;
     }
     QPoint offset = getImageOffset();
-    painter.drawImage(offset, mShownImage);
+    if (graph)
+        mSvg->render(&painter, QRectF(rect()));
+    else
+        painter.drawImage(offset, mShownImage);
     if (!mLayers.isEmpty())
         mLayers.draw(offset, displayScale(), painter, mShowRect);
     if (!mImage.isNull())

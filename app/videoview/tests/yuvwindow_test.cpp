@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -357,6 +358,44 @@ private slots:
         QCOMPARE(shot.pixelColor(20, 55), QColor(Qt::black));
         QCOMPARE(shot.pixelColor(15, 55), QColor(Qt::white));
         QCOMPARE(shot.pixelColor(15, 0), QColor(Qt::white));
+    }
+
+    void graphIsDrawnAndReadOutUnderTheMouse()
+    {
+        Panel p(QSize(400, 300));
+        Plotter::SvgInfo info;
+        info.svg = "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300'>"
+                   "<rect width='400' height='300' fill='#ff0000'/></svg>";
+        info.plotRight = info.canvasRight = 399;
+        info.plotTop = info.canvasTop = 299;
+        info.xMax = 400;
+        info.yMax = 300;
+        p.w.render(1, info, false);
+        QVERIFY(p.w.showsGraph());
+        QCOMPARE(p.w.grab().toImage().pixelColor(200, 150), QColor(Qt::red));
+
+        QSignalSpy asked(&p.w, &YuvWindow::getPosInfo);
+        connect(&p.w, &YuvWindow::getPosInfo,
+                [](int xx, int yy, QString& text) { text = QString("x %1\nlonger line y %2").arg(xx).arg(yy); });
+        move(&p.w, QPoint(100, 50));
+        QLabel* label = p.w.posLabel();
+        QVERIFY(!label->isHidden());
+        QCOMPARE(label->text(), QString("x 100\nlonger line y 249"));
+        QCOMPARE(label->pos(), QPoint(115, 50));
+        const QFontMetrics metrics(label->font());
+        QCOMPARE(label->width(), metrics.boundingRect("longer line y 249").width());
+
+        // A picture ends the graph and its read-out.
+        p.w.render(1, picture(400, 300), false);
+        QVERIFY(!p.w.showsGraph());
+        move(&p.w, QPoint(120, 60));
+        QVERIFY(label->isHidden());
+        QCOMPARE(asked.count(), 1);
+
+        // The empty result of a failed plot is no graph.
+        p.w.render(1, Plotter::SvgInfo(), false);
+        QVERIFY(!p.w.showsGraph());
+        QCOMPARE(p.w.grab().toImage().pixelColor(200, 150), QColor(Qt::white));
     }
 
     void renderDropsLayersAndFitScalesOnce()
