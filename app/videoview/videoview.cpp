@@ -15,16 +15,12 @@
 
 namespace {
 
-// Connects to a main-window slot by signature when the window has it; the
-// grid also runs under windows (and tests) that do not.
+// The main window's class lives above the views, so its slots are reached by
+// signature; Qt warns when a window lacks them.
 void connectToWindow(QObject* sender, const char* signal, QMainWindow* window, const char* slot)
 {
-    if (!window)
-        return;
-    const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
-    if (window->metaObject()->indexOfSlot(signature.constData()) < 0)
-        return;
-    QObject::connect(sender, signal, window, slot);
+    if (window)
+        QObject::connect(sender, signal, window, slot);
 }
 
 } // namespace
