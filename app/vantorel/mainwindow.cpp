@@ -13,6 +13,11 @@ MainWindow::~MainWindow()
     destroyThreads();
 }
 
+bool MainWindow::showFrame(int, const QString&, int)
+{
+    return false;
+}
+
 void MainWindow::registerThread(const QString& name, VThread* thread)
 {
     mThreads.insert(name, thread);

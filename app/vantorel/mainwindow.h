@@ -33,7 +33,9 @@ public:
     QMultiMap<QString, VThread*> mThreads;
 
 public slots:
-    virtual bool showFrame(int index, const QString& view_id = QString(), int type = 0) = 0;
+    // Shows frame index of the source view_id; the window's own display
+    // pipeline overrides it.
+    virtual bool showFrame(int index, const QString& view_id = QString(), int type = 0);
     virtual void onThreadDone(const QString& title, const QString& msg) = 0;
 
 signals:

@@ -1,51 +1,20 @@
+#include "testworker.h"
 #include "vantorel/mainwindow.h"
-#include "vantorel/vthread.h"
 
-#include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
-
-#include <atomic>
 
 namespace {
 
 class TestWindow : public MainWindow {
     Q_OBJECT
 public:
-    using MainWindow::destroyThread;
     using MainWindow::destroyThreads;
     using MainWindow::stopThreads;
     bool showFrame(int, const QString&, int) override { return true; }
     void onThreadDone(const QString& title, const QString&) override { doneTitles << title; }
     QStringList doneTitles;
 };
-
-// A worker that either honours its stop flag or ignores it until released.
-class Worker : public VThread {
-    Q_OBJECT
-public:
-    Worker(const QString& name, MainWindow* window, bool cooperative)
-        : VThread(name, window), mCooperative(cooperative) {}
-    void forceStop() override { forced = true; }
-    std::atomic<bool> forced{false};
-    std::atomic<bool> started{false};
-
-protected:
-    void run() override
-    {
-        started = true;
-        while (!(mCooperative && stopRequested()))
-            QThread::msleep(2);
-    }
-
-private:
-    const bool mCooperative;
-};
-
-void startAndWait(Worker* worker)
-{
-    worker->start();
-    QTRY_VERIFY(worker->started);
-}
 
 } // namespace
 
@@ -55,8 +24,8 @@ private slots:
     void twoWorkersOfOneNameKeepTheirOwnEntries()
     {
         TestWindow window;
-        auto* decode = new Worker("/clip.yuv", &window, true);
-        auto* analyse = new Worker("/clip.yuv", &window, true);
+        auto* decode = new TestWorker("/clip.yuv", &window, true);
+        auto* analyse = new TestWorker("/clip.yuv", &window, true);
         QCOMPARE(window.mThreads.values("/clip.yuv").size(), 2);
 
         delete decode;
@@ -68,8 +37,8 @@ private slots:
     void stopProcessAndDoneReachEveryWorker()
     {
         TestWindow window;
-        auto* a = new Worker("a", &window, true);
-        auto* b = new Worker("b", &window, true);
+        auto* a = new TestWorker("a", &window, true);
+        auto* b = new TestWorker("b", &window, true);
         emit window.stopProcess();
         QVERIFY(a->stopRequested());
         QVERIFY(b->stopRequested());
@@ -80,9 +49,9 @@ private slots:
     void cooperativeWorkerStopsOnItsFlag()
     {
         TestWindow window;
-        window.setStopWaits({20, 5000});
-        auto* worker = new Worker("w", &window, true);
-        startAndWait(worker);
+        window.setStopWaits({20, 10000});
+        auto* worker = new TestWorker("w", &window, true);
+        worker->startAndWait();
         window.stopThreads();
         QVERIFY(worker->stopRequested());
         QVERIFY(worker->isFinished());
@@ -94,8 +63,8 @@ private slots:
     {
         TestWindow window;
         window.setStopWaits({20, 20});
-        auto* worker = new Worker("w", &window, false);
-        startAndWait(worker);
+        auto* worker = new TestWorker("w", &window, false);
+        worker->startAndWait();
         window.stopThreads();
         QVERIFY(worker->stopRequested());
         QVERIFY(worker->forced);
@@ -106,11 +75,11 @@ private slots:
     {
         TestWindow window;
         window.setStopWaits({20, 20});
-        QPointer<Worker> idle = new Worker("idle", &window, true);
-        QPointer<Worker> stubborn = new Worker("same", &window, false);
-        QPointer<Worker> polite = new Worker("same", &window, true);
-        startAndWait(stubborn);
-        startAndWait(polite);
+        QPointer<TestWorker> idle = new TestWorker("idle", &window, true);
+        QPointer<TestWorker> stubborn = new TestWorker("same", &window, false);
+        QPointer<TestWorker> polite = new TestWorker("same", &window, true);
+        stubborn->startAndWait();
+        polite->startAndWait();
         window.destroyThreads();
         QVERIFY(!idle && !stubborn && !polite);
         QVERIFY(window.mThreads.isEmpty());

@@ -1,0 +1,23 @@
+#include "recordingmodal.h"
+#include "vantorel/vantorel.h"
+
+#include <QTest>
+
+// Runs from a directory without the video plug-in.
+class NoPluginTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startsAfterOneErrorBox()
+    {
+        RecordingModal modal;
+        Vantorel* window = Vantorel::getVantorel();
+        QCOMPARE(modal.boxes, QStringList{"Error: Failed to load ffmpeg plugin!!!"});
+        QVERIFY(!window->mDecoders[0]->isValid());
+        window->show();
+        QVERIFY(window->isVisible());
+        delete window;
+    }
+};
+
+QTEST_MAIN(NoPluginTest)
+#include "noplugin_test.moc"

@@ -1,0 +1,96 @@
+#include "vantorel/toolbars.h"
+
+#include "vantorel/vantorel.h"
+
+#include <QMenu>
+
+namespace {
+
+// None of the toolbar pictures ships with the program: a missing one leaves
+// the icon empty and the button shows its text instead.
+QAction* addToolAction(QWidget* owner, const QString& text, const char* icon = nullptr,
+                       const QString& data = QString())
+{
+    auto* action = new QAction(text, owner);
+    if (icon)
+        action->setIcon(QIcon(QPixmap(QString::fromLatin1(icon))));
+    if (!data.isEmpty())
+        action->setData(data);
+    owner->addAction(action);
+    return action;
+}
+
+QMenu* addToolMenu(ToolBar* toolbar, const QString& title, const QString& data = QString())
+{
+    auto* menu = new QMenu(title, toolbar);
+    if (!data.isEmpty())
+        menu->menuAction()->setData(data);
+    toolbar->addAction(menu->menuAction());
+    return menu;
+}
+
+} // namespace
+
+ToolBarFile::ToolBarFile(const QString& title, Vantorel* window) : ToolBar(title, window)
+{
+    mOpenMenu = addToolMenu(this, tr("Open"));
+}
+
+ToolBarPlayback::ToolBarPlayback(const QString& title, Vantorel* window) : ToolBar(title, window)
+{
+    setStyleSheet("QToolBar{background:green;}");
+    for (const char* step : {"||", ">", ">>"})
+        addToolAction(this, step, ":/images/about.png", step);
+}
+
+ToolBarGeneric::ToolBarGeneric(const QString& title, Vantorel* window) : ToolBar(title, window)
+{
+    QAction* scale = addToolAction(this, tr("Scale Picture"), ":/images/adjustsize.png");
+    scale->setCheckable(true);
+    scale->setChecked(true);
+}
+
+ToolBarPicture::ToolBarPicture(const QString& title, Vantorel* window) : ToolBar(title, window)
+{
+    addToolAction(this, tr("Exif"), ":/images/exif.png");
+}
+
+ToolBarVideoQuality::ToolBarVideoQuality(const QString& title, Vantorel* window) : ToolBar(title, window)
+{
+    addToolAction(this, tr("Compare"), ":/images/about.png");
+    addToolAction(this, tr("Sharpness Analysis"), ":/images/about.png", "Sharpness");
+}
+
+ToolBarKvt::ToolBarKvt(const QString& title, Vantorel* window) : ToolBar(title, window)
+{
+    QMenu* components = addToolMenu(this, tr("Component Selection"), "OFF");
+    addToolAction(components, "RGB", nullptr, "RGB");
+    addToolAction(components, "HSV", nullptr, "HSV");
+
+    addToolAction(this, tr("Pixel Information"), ":/images/pinfo.png");
+    addToolAction(this, tr("Histogram"), ":/images/hist.png");
+    addToolAction(this, tr("Vector Scope"), ":/images/hist.png");
+
+    QMenu* quality = addToolMenu(this, tr("Quality Tools"));
+    for (const char* tool : {"Macbeth Color Checker", "Color Uniformity", "MTF", "Noise"})
+        addToolAction(quality, tool, nullptr, tool);
+
+    addToolAction(this, tr("CCM/AWB Gain"), ":/images/noise.png");
+    addToolAction(this, tr("Waveform"), ":/images/noise.png");
+}
+
+ToolBarRaw::ToolBarRaw(const QString& title, Vantorel* window) : ToolBar(title, window)
+{
+    addToolAction(this, tr("Bayer Information"), ":/images/pinfo.png");
+    addToolAction(this, tr("Raw Settings"), ":/images/pinfo.png");
+}
+
+ToolBarPanel::ToolBarPanel(const QString& title, Vantorel* window) : ToolBar(title, window)
+{
+    addToolAction(this, tr("Panel Selection"), ":/images/about.png", "Panel Selection");
+}
+
+ToolBarAbout::ToolBarAbout(const QString& title, Vantorel* window) : ToolBar(title, window)
+{
+    addToolAction(this, tr("About Vantorel"), ":/images/about.png");
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "kvt/frame.h"
+#include "kvt/vidlet.h"
+#include "vantorel/drect.h"
+#include "vantorel/mainwindow.h"
+#include "vantorel/paneltypes.h"
+
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QVector>
+
+class AnalysisThread;
+class GraphView;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTextBrowser;
+class QTimer;
+class SharpnessView;
+class ThumbnailView;
+class ToolBar;
+class VideoView;
+
+// The program's one window. It holds the state every part of the shell
+// shares; each job's slots live in their own vantorel_*.cpp file.
+class Vantorel : public MainWindow {
+    Q_OBJECT
+public:
+    static Vantorel* getVantorel();
+
+    Vantorel(const QString& name, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~Vantorel() override;
+
+    ThumbnailView* createThumbnailView(const QString& name);
+
+    // Builds the nine toolbars; once, from the constructor.
+    void setupToolBar();
+    // Builds the status bar; once, on the first file opening.
+    void setupStatusBar();
+    // Fits the toolbars to the source frame's kind and the comparison mode.
+    void changeToolBarStatus();
+    void showDiffSettings(bool show);
+
+    static QString mCompName;
+    static QString mAppName;
+
+    VideoView* mVideoView = nullptr;
+    QString mVersion;
+    QString mCurFile;
+    QStackedWidget* mStack = nullptr;
+    QString mRecentDir;
+    QMap<QString, ToolBar*> mToolBars;
+    KvtFrame mFrames[4];
+    int32_t mRoiX = 0;
+    int32_t mRoiY = 0;
+    int32_t mRoiWidth = 0;
+    int32_t mRoiHeight = 0;
+    int32_t mAnchorX = 0;
+    int32_t mAnchorY = 0;
+    int32_t mCurFrame = 0;
+    int32_t mPlayMode = 0;
+    int32_t mCurPid = SourcePanel;
+    uint32_t mPanelMask = ShowSource;
+    bool mCompareMode = false;
+    int32_t mInputType[4] = {ImageInput, ImageInput, ImageInput, ImageInput};
+    int32_t mComponents = 0;
+    QTimer* mCameraTimer = nullptr;
+    Vidlet* mDecoders[4] = {};
+    KvtFrame mWorkFrame;
+    QMap<QString, KvtFrame*> mRawFrames;
+    QMutex mPlayMutex;
+    static constexpr int MaxRecentFiles = 15;
+    QAction* mRecentFileActs[MaxRecentFiles] = {};
+    ThumbnailView* mThumbnailView = nullptr;
+    QLabel* mDecodeLabel = nullptr;
+    QLabel* mKindLabel = nullptr;
+    GraphView* mHistogramView = nullptr;
+    GraphView* mVectorScopeView = nullptr;
+    GraphView* mMtfView = nullptr;
+    GraphView* mUniformityView = nullptr;
+    GraphView* mNoiseView = nullptr;
+    GraphView* mMacbethView = nullptr;
+    GraphView* mPixelInfoView = nullptr;
+    GraphView* mBayerInfoView = nullptr;
+    GraphView* mCcmView = nullptr;
+    GraphView* mWaveformView = nullptr;
+    SharpnessView* mSharpnessView = nullptr;
+    QTextBrowser* mExifBrowser = nullptr;
+    AnalysisThread* mAnalysisThread = nullptr;
+    QVector<float> mSharpValues;
+    QVector<QVector<DRect>> mSharpRects;
+    int32_t mSharpWidth = 0;
+    int32_t mSharpHeight = 0;
+    QVector<float> mRefValues;
+    QVector<QVector<DRect>> mRefRects;
+    int32_t mRefWidth = 0;
+    int32_t mRefHeight = 0;
+    float mSharpMax = 0.0f;
+    float mRefMax = 0.0f;
+    QString mSharpType;
+    QString mRefType;
+    float mSplitAngle = 135.0f;
+    QLineEdit* mDiffEdits[6] = {};
+    QLabel* mDiffLabels[6] = {};
+    QPushButton* mApplyBtn = nullptr;
+    int32_t mDiffValues[6] = {};
+    bool mPanelChanged = false;
+    VidletFrameStats mFrameStats = {};
+
+public slots:
+    void onThreadDone(const QString& title, const QString& msg) override;
+    virtual void onOpenCamera();
+    void onUpdateCamera();
+    void showThumbnails();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
