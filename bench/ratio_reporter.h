@@ -14,9 +14,13 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // With repetitions the median stands for the case; otherwise the one run.
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !perIteration_.count(run.run_name.str()))
+                perIteration_[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                perIteration_[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
     }
 
     void Finalize() override
