@@ -19,7 +19,10 @@ void storeTriple(const cv::Mat& bgrPixel, int code, float* out, float scale = 1.
 
 KvtPixelInfo* kvtGetPixelInfo(const cv::Mat& region, KvtPixelInfo* info)
 {
-    const float maxValue = float((1u << getMatBpp(region)) - 1u);
+    // Integer regions are normalised by their depth's range; float regions
+    // are taken as already normalised.
+    const int depthMax = getMatMax(region);
+    const float maxValue = depthMax > 0 ? float(depthMax) : 1.f;
     cv::Scalar mean, stddev;
     cv::meanStdDev(region, mean, stddev);
     for (int i = 0; i < 3; ++i) {

@@ -145,3 +145,13 @@ TEST(Ccm, rejectsPicturesItCannotCorrect)
     for (cv::Mat* m : {&empty, &grey, &deep, &twoChannel})
         EXPECT_THROW(kvtApplyCcm(*m, identity), cv::Exception);
 }
+
+TEST(PixelInfo, floatRegionIsTakenAsNormalised)
+{
+    KvtPixelInfo info;
+    const cv::Mat red(2, 2, CV_32FC3, cv::Scalar(0, 0, 1));
+    kvtGetPixelInfo(red, &info);
+    EXPECT_FLOAT_EQ(info.mean[0], 1);
+    EXPECT_NEAR(info.hsv[1], 1, 1e-6);
+    EXPECT_NEAR(info.lab[0], 53.24, 0.05);
+}
