@@ -1,6 +1,7 @@
 #include "vantorel/vantorel.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTime>
 
 #include <clocale>
@@ -14,6 +15,10 @@ int main(int argc, char** argv)
     std::srand(QTime::currentTime().msec());
 
     Vantorel* window = Vantorel::getVantorel();
+    // Without a window manager nothing maximises the window; and with one,
+    // un-maximising should not shrink it to its bare size hint.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->setGeometry(screen->availableGeometry());
     window->showMaximized();
     const int result = app.exec();
     delete window;

@@ -1,6 +1,7 @@
 #include "vantorel/toolbars.h"
 
 #include "vantorel/vantorel.h"
+#include "videoview/videoview.h"
 
 #include <QMenu>
 
@@ -48,6 +49,7 @@ ToolBarGeneric::ToolBarGeneric(const QString& title, Vantorel* window) : ToolBar
     QAction* scale = addToolAction(this, tr("Scale Picture"), ":/images/adjustsize.png");
     scale->setCheckable(true);
     scale->setChecked(true);
+    connect(scale, &QAction::toggled, window->mVideoView, &VideoView::setResizable);
 }
 
 ToolBarPicture::ToolBarPicture(const QString& title, Vantorel* window) : ToolBar(title, window)

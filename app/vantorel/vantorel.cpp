@@ -2,8 +2,10 @@
 
 #include "common/modal.h"
 #include "detection/detection.h"
+#include "plot/plotter.h"
 #include "thumbnail/thumbnailview.h"
 #include "thumbnail/viewid.h"
+#include "videoview/videoview.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -42,6 +44,14 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     setWindowTitle(name);
 
     mStack = new QStackedWidget(this);
+    mVideoView = new VideoView(this);
+    mVideoView->setWelcomeMsg(mCompName.toUtf8().constData());
+    mVideoView->showRect(-1, false);
+    mVideoView->showRect(SourcePanel, true);
+    for (int pid = SourcePanel; pid <= SideBySidePanel; ++pid)
+        mVideoView->setPidVisible(pid, false);
+    mVideoView->setResizable(true);
+    mStack->addWidget(mVideoView);
     setCentralWidget(mStack);
 
     setupToolBar();
@@ -80,6 +90,7 @@ Vantorel::~Vantorel()
 
     if (mCameraTimer->isActive())
         mCameraTimer->stop();
+    delete mVideoView;
     delete mCameraTimer;
 
     for (Vidlet*& decoder : mDecoders) {
@@ -88,6 +99,7 @@ Vantorel::~Vantorel()
     }
     qDeleteAll(mRawFrames);
     mRawFrames.clear();
+    Plotter::destroy();
 }
 
 ThumbnailView* Vantorel::createThumbnailView(const QString& name)

@@ -2,7 +2,9 @@
 #include "testworker.h"
 #include "vantorel/toolbar.h"
 #include "vantorel/vantorel.h"
+#include "videoview/videoview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QValidator>
 
@@ -57,6 +60,24 @@ private slots:
         QCOMPARE(shown, QStringList({"About", "File"}));
         QCOMPARE(mWindow->mToolBars.size(), 9);
         QCOMPARE(mWindow->mToolBars.value("KVT")->windowTitle(), QString("KVT Toolbar"));
+
+        for (int pid = SourcePanel; pid <= SideBySidePanel; ++pid)
+            QVERIFY(!mWindow->mVideoView->isPidVisible(pid));
+        QVERIFY(mWindow->centralWidget() == static_cast<QWidget*>(mWindow->mStack));
+    }
+
+    void scalePictureSwitchesThePanelsFitMode()
+    {
+        QAction* scale = nullptr;
+        for (QAction* action : mWindow->mToolBars.value("Generic")->actions())
+            if (action->text() == "Scale Picture")
+                scale = action;
+        QVERIFY(scale && scale->isChecked());
+        QVERIFY(mWindow->mVideoView->getResizable());
+        scale->toggle();
+        QVERIFY(!mWindow->mVideoView->getResizable());
+        scale->toggle();
+        QVERIFY(mWindow->mVideoView->getResizable());
     }
 
     void statusBarEditsKeepTheirRanges()
