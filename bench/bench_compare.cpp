@@ -4,6 +4,8 @@
 
 #include "kvt/compare.h"
 
+#include "textbook_ssim.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
@@ -41,33 +43,6 @@ double plainPsnr(const cv::Mat& a, const cv::Mat& b)
     return 10.0 * std::log10(65025.0 / (sse / double(a.channels() * a.total())));
 }
 
-cv::Scalar plainMssim(const cv::Mat& a, const cv::Mat& b)
-{
-    const double C1 = 6.5025, C2 = 58.5225;
-    cv::Mat I1, I2;
-    a.convertTo(I1, CV_32F);
-    b.convertTo(I2, CV_32F);
-    cv::Mat I1_2 = I1.mul(I1), I2_2 = I2.mul(I2), I1_I2 = I1.mul(I2);
-    cv::Mat mu1, mu2;
-    cv::GaussianBlur(I1, mu1, cv::Size(11, 11), 1.5);
-    cv::GaussianBlur(I2, mu2, cv::Size(11, 11), 1.5);
-    cv::Mat mu1_2 = mu1.mul(mu1), mu2_2 = mu2.mul(mu2), mu1_mu2 = mu1.mul(mu2);
-    cv::Mat sigma1_2, sigma2_2, sigma12;
-    cv::GaussianBlur(I1_2, sigma1_2, cv::Size(11, 11), 1.5);
-    sigma1_2 -= mu1_2;
-    cv::GaussianBlur(I2_2, sigma2_2, cv::Size(11, 11), 1.5);
-    sigma2_2 -= mu2_2;
-    cv::GaussianBlur(I1_I2, sigma12, cv::Size(11, 11), 1.5);
-    sigma12 -= mu1_mu2;
-    cv::Mat t1 = 2 * mu1_mu2 + cv::Scalar::all(C1), t2 = 2 * sigma12 + cv::Scalar::all(C2), t3 = t1.mul(t2);
-    t1 = mu1_2 + mu2_2 + cv::Scalar::all(C1);
-    t2 = sigma1_2 + sigma2_2 + cv::Scalar::all(C2);
-    t1 = t1.mul(t2);
-    cv::Mat map;
-    cv::divide(t3, t1, map);
-    return cv::mean(map);
-}
-
 void psnrOurs(benchmark::State& state)
 {
     for (auto _ : state)
@@ -89,7 +64,7 @@ void mssimOurs(benchmark::State& state)
 void mssimPeer(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(plainMssim(frames().a, frames().b));
+        benchmark::DoNotOptimize(textbookMssim(frames().a, frames().b));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "kvt/compare.h"
 #include "kvt/merge.h"
 
+#include "textbook_ssim.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
@@ -15,34 +17,6 @@ cv::Mat noisePicture(int rows, int cols, int type, int seed)
     cv::RNG rng(seed);
     rng.fill(m, cv::RNG::UNIFORM, 0, 256);
     return m;
-}
-
-// The textbook SSIM, written plainly with OpenCV calls.
-cv::Scalar referenceSsim(const cv::Mat& a, const cv::Mat& b)
-{
-    const double C1 = 6.5025, C2 = 58.5225;
-    cv::Mat I1, I2;
-    a.convertTo(I1, CV_32F);
-    b.convertTo(I2, CV_32F);
-    cv::Mat I1_2 = I1.mul(I1), I2_2 = I2.mul(I2), I1_I2 = I1.mul(I2);
-    cv::Mat mu1, mu2;
-    cv::GaussianBlur(I1, mu1, cv::Size(11, 11), 1.5);
-    cv::GaussianBlur(I2, mu2, cv::Size(11, 11), 1.5);
-    cv::Mat mu1_2 = mu1.mul(mu1), mu2_2 = mu2.mul(mu2), mu1_mu2 = mu1.mul(mu2);
-    cv::Mat sigma1_2, sigma2_2, sigma12;
-    cv::GaussianBlur(I1_2, sigma1_2, cv::Size(11, 11), 1.5);
-    sigma1_2 -= mu1_2;
-    cv::GaussianBlur(I2_2, sigma2_2, cv::Size(11, 11), 1.5);
-    sigma2_2 -= mu2_2;
-    cv::GaussianBlur(I1_I2, sigma12, cv::Size(11, 11), 1.5);
-    sigma12 -= mu1_mu2;
-    cv::Mat t1 = 2 * mu1_mu2 + cv::Scalar::all(C1), t2 = 2 * sigma12 + cv::Scalar::all(C2), t3 = t1.mul(t2);
-    t1 = mu1_2 + mu2_2 + cv::Scalar::all(C1);
-    t2 = sigma1_2 + sigma2_2 + cv::Scalar::all(C2);
-    t1 = t1.mul(t2);
-    cv::Mat map;
-    cv::divide(t3, t1, map);
-    return cv::mean(map);
 }
 
 // Rows or columns of `got` equal those of `from` over [first, last].
@@ -99,13 +73,13 @@ TEST(Compare, mssimMatchesTheTextbookOnANoisyPair)
     cv::randn(noise, 0, 12);
     cv::Mat b;
     cv::add(a, noise, b, cv::noArray(), CV_8UC3);
-    const cv::Scalar got = kvtCalcMSSIM(a, b), want = referenceSsim(a, b);
+    const cv::Scalar got = kvtCalcMSSIM(a, b), want = textbookMssim(a, b);
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(got[c], want[c], 1e-4) << c;
     EXPECT_LT(got[0], 0.99);
 
     const cv::Mat g1 = noisePicture(50, 61, CV_8UC1, 3), g2 = noisePicture(50, 61, CV_8UC1, 4);
-    EXPECT_NEAR(kvtCalcMSSIM(g1, g2)[0], referenceSsim(g1, g2)[0], 1e-4);
+    EXPECT_NEAR(kvtCalcMSSIM(g1, g2)[0], textbookMssim(g1, g2)[0], 1e-4);
 }
 
 TEST(Compare, differentSizesAndTypes)
