@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -126,7 +127,11 @@ bool VideoDecoder::openStream()
     codec_ = avcodec_alloc_context3(decoder);
     if (!codec_ || avcodec_parameters_to_context(codec_, stream->codecpar) < 0)
         return false;
-    codec_->thread_count = 0;
+    // Every seek refills the frame-thread pipeline, so each thread costs a
+    // frame of latency there; beyond four, the conversion on the caller's
+    // thread bounds the throughput anyway.
+    const unsigned cores = std::thread::hardware_concurrency();
+    codec_->thread_count = static_cast<int>(cores ? std::min(cores, 4u) : 4u);
     codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     codec_->pkt_timebase = stream->time_base;
     if (avcodec_open2(codec_, decoder, nullptr) < 0)
