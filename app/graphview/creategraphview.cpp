@@ -1,0 +1,42 @@
+#include "graphview/creategraphview.h"
+
+#include <vector>
+
+#include "graphview/graphview.h"
+
+namespace {
+
+using DockMaker = GraphView* (*)(QWidget*);
+
+template <class Dock>
+GraphView* makeDock(QWidget* parent)
+{
+    return new Dock(parent);
+}
+
+struct DockEntry {
+    const char* name;
+    DockMaker make;
+};
+
+// One line per dock, in the order the window creates them, e.g.
+// {"Histogram", makeDock<HistogramView>}.
+const std::vector<DockEntry>& dockTable()
+{
+    static const std::vector<DockEntry> table{};
+    return table;
+}
+
+} // namespace
+
+GraphView* createGraphView(QWidget* parent, const QString& name)
+{
+    for (const DockEntry& entry : dockTable()) {
+        if (name == QLatin1String(entry.name)) {
+            GraphView* dock = entry.make(parent);
+            dock->setup(name);
+            return dock;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,192 @@
+#include "graphview/graphview.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "common/modal.h"
+#include "graphview/cvmat2qimage.h"
+#include "graphview/graphwidget.h"
+#include "kvt/rawconvert.h"
+#include "videoview/splitter.h"
+
+namespace {
+
+constexpr int kMinFrameSide = 16;
+
+QTextBrowser* newTextPane(QWidget* parent)
+{
+    auto* pane = new QTextBrowser(parent);
+    pane->setWordWrapMode(QTextOption::NoWrap);
+    pane->setLineWrapMode(QTextEdit::NoWrap);
+    pane->hide();
+    return pane;
+}
+
+} // namespace
+
+GraphView::GraphView(QWidget* parent) : QDockWidget(parent) {}
+
+GraphView::~GraphView()
+{
+    // The canvas calls back into this dock while hovering; it goes first.
+    delete mpMsg;
+    delete mpGraph;
+}
+
+void GraphView::setup(const QString& name)
+{
+    mName = name;
+
+    auto* container = new QWidget(this);
+    container->setObjectName(QStringLiteral("qqq"));
+    container->setStyleSheet(QStringLiteral("QWidget#qqq{ border:1px solid #777; }"));
+    auto* layout = new QVBoxLayout(container);
+
+    auto* buttons = new QHBoxLayout;
+    mpSettings = new QPushButton(tr("Settings"), container);
+    mpExplain = new QPushButton(tr("Explanation"), container);
+    connect(mpSettings, &QPushButton::clicked, this, [this] {
+        runGuarded(StepSettings, [this] { onSettings(); });
+    });
+    connect(mpExplain, &QPushButton::clicked, this, &GraphView::onShowExplanation);
+    buttons->addWidget(mpSettings);
+    buttons->addWidget(mpExplain);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    auto* splitter = new MySplitter(Qt::Vertical, container);
+    splitter->mHandleStyle = QStringLiteral("background-color:darkgray;");
+    auto* controls = new QWidget(splitter);
+    controls->setMinimumHeight(150);
+    mpGraph = new GraphWidget(splitter, this);
+    mpMsg = newTextPane(controls);
+    QFont fixed = mpMsg->font();
+    fixed.setFixedPitch(true);
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setFamily(QStringLiteral("monospace"));
+    mpMsg->setFont(fixed);
+    mpData = newTextPane(splitter);
+    mpShowData = new QPushButton(tr("Show Data"), controls);
+    connect(mpShowData, &QPushButton::clicked, this, &GraphView::onShowData);
+    mpShowData->hide();
+
+    setupSelf();
+
+    splitter->addWidget(controls);
+    splitter->addWidget(mpGraph);
+    splitter->addWidget(mpData);
+    layout->addWidget(splitter);
+    setWidget(container);
+    setMinimumWidth(360);
+}
+
+bool GraphView::runGuarded(int step, const std::function<void()>& work)
+{
+    QString message;
+    try {
+        work();
+        return true;
+    } catch (const cv::Exception& e) {
+        message = QString::fromStdString(e.what());
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+    }
+    Modal::warning(this, tr("Runtime Error:%1 @ %2").arg(step).arg(mName), message);
+    return false;
+}
+
+void GraphView::doProcess(KvtFrame& frame, void* arg)
+{
+    mOrigFrame = frame;
+    mFrame = mOrigFrame;
+    if (!runGuarded(StepProcess, [this] { mFrame.mat = kvtProcessRaw(mFrame, KVT_TO_BGR | KVT_TO_8BIT); }))
+        return;
+    mFrame.rawType = KVT_RGB;
+    mFrame.storageType = KVT_UCHAR;
+    mFrame.validBits = 8;
+
+    if (frame.mat.rows <= kMinFrameSide || frame.mat.cols <= kMinFrameSide)
+        return;
+    runGuarded(StepProcess, [this, arg] { processSelf(arg); });
+    runGuarded(StepShow, [this] { setVisible(true); });
+}
+
+int GraphView::getRecommendedW(int w)
+{
+    if (w < 640)
+        return 640;
+    return std::min(w, 1024) / 16 * 16;
+}
+
+int GraphView::getRecommendedH(int w)
+{
+    return 2 * w / 3 / 16 * 16;
+}
+
+void GraphView::drawGraph(cv::Mat* mat, const QString& caption)
+{
+    if (mat)
+        mpGraph->render(0, cvMat2QImage(*mat, KVT_RGB, 8), caption);
+    else
+        mpGraph->render(0, caption);
+}
+
+void GraphView::drawGraph(Plotter::SvgInfo& info, const QString& caption)
+{
+    if (!info.svg.empty())
+        mpGraph->render(0, info, caption);
+    else
+        mpGraph->render(0, caption);
+}
+
+QString GraphView::getPosInfo(int, int)
+{
+    return QString();
+}
+
+void GraphView::onShowExplanation()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(tr("Explanation"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QTextBrowser(&dialog);
+    // Reference links leave through the modal seam to the desktop browser.
+    text->setOpenLinks(false);
+    connect(text, &QTextBrowser::anchorClicked, &dialog, [](const QUrl& url) { Modal::openUrl(url); });
+    text->setHtml(mExplanation);
+    layout->addWidget(text);
+    Modal::execDialog(&dialog);
+}
+
+void GraphView::onSettings() {}
+
+void GraphView::onShowData()
+{
+    if (!mpData || !mpShowData)
+        return;
+    const bool showingData = !mpData->isHidden();
+    mpShowData->setText(showingData ? tr("Show Data") : tr("Show Graph"));
+    mpGraph->setVisible(showingData);
+    mpData->setVisible(!showingData);
+}
+
+void GraphView::resizeEvent(QResizeEvent* event)
+{
+    QDockWidget::resizeEvent(event);
+    const int dw = event->size().width() - event->oldSize().width();
+    const int dh = event->size().height() - event->oldSize().height();
+    if (dw * dw + dh * dh > 8)
+        runGuarded(StepRedraw, [this] { showGraph(0); });
+}
+
+void GraphView::hideEvent(QHideEvent* event)
+{
+    QDockWidget::hideEvent(event);
+    emit onHide(mName);
+}

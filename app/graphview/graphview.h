@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+#include <opencv2/core.hpp>
+
+#include "graphview/graphif.h"
+#include "kvt/frame.h"
+#include "plot/plotter.h"
+
+class GraphWidget;
+class QPushButton;
+class QTextBrowser;
+
+// The base of every analysis dock: a controls area, a graph canvas and a data
+// pane in a splitter. The main window runs a dock only through doProcess.
+class GraphView : public QDockWidget, public GraphIf {
+    Q_OBJECT
+public:
+    // Numbers that name the failing step in a "Runtime Error" box.
+    enum GuardStep { StepProcess = 2440, StepShow = 2447, StepRedraw = 2450, StepSettings = 2455 };
+
+    explicit GraphView(QWidget* parent);
+    ~GraphView() override;
+
+    // Builds the common widgets, then the dock's own; called once after construction.
+    void setup(const QString& name);
+    // Converts the frame to 8-bit BGR and runs the dock on it. Frames of 16
+    // rows or columns or fewer are ignored.
+    void doProcess(KvtFrame& frame, void* arg);
+
+    // Plot size for a canvas width: at least 640, at most 1024, multiples of 16.
+    static int getRecommendedW(int w);
+    static int getRecommendedH(int w);
+
+    // The shared vector-scope and HSV-wheel backgrounds, rendered once on the
+    // chart-preparation thread. Read them only after mPrepareDone is true.
+    static void prepare();
+    static void release();
+    static std::atomic<bool> mPrepareDone;
+    static cv::Mat* mpVectorScope;
+    static cv::Mat* mpHSV;
+
+    virtual void drawGraph(cv::Mat* mat, const QString& caption);
+    virtual void drawGraph(Plotter::SvgInfo& info, const QString& caption);
+    QString getPosInfo(int x, int y) override;
+
+    const QString& name() const { return mName; }
+    GraphWidget* graph() const { return mpGraph; }
+
+public slots:
+    virtual void showGraph(int ignore = 0) = 0;
+    virtual void onShowExplanation();
+    virtual void onSettings();
+    virtual void onShowData();
+
+signals:
+    void onHide(const QString& name);
+    void updateVideo(int pid, const QImage& img, const QString& msg);
+
+protected:
+    virtual void setupSelf() = 0;
+    virtual void processSelf(void* arg) = 0;
+
+    // Every entry into a dock's measuring or drawing runs through here: an
+    // OpenCV failure becomes a "Runtime Error" box instead of ending the program.
+    bool runGuarded(int step, const std::function<void()>& work);
+
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+    GraphWidget* mpGraph = nullptr;
+    QString mExplanation;
+    QTextBrowser* mpMsg = nullptr;
+    QTextBrowser* mpData = nullptr;
+    QPushButton* mpShowData = nullptr;
+    QPushButton* mpSettings = nullptr;
+    QPushButton* mpExplain = nullptr;
+    KvtFrame mFrame;
+    KvtFrame mOrigFrame;
+    QString mName;
+};

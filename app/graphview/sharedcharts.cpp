@@ -1,0 +1,50 @@
+#include "graphview/graphview.h"
+
+#include <exception>
+#include <memory>
+
+#include "colorchecker/chartpainters.h"
+#include "graphview/cvmat2qimage.h"
+#include "kvt/log.h"
+
+std::atomic<bool> GraphView::mPrepareDone{false};
+cv::Mat* GraphView::mpVectorScope = nullptr;
+cv::Mat* GraphView::mpHSV = nullptr;
+
+namespace {
+
+constexpr int kChartAlpha = 210;
+constexpr int kWheelRadius = 120;
+
+} // namespace
+
+void GraphView::prepare()
+{
+    if (mPrepareDone.load(std::memory_order_acquire))
+        return;
+    // Runs on the chart-preparation thread: nothing may escape it.
+    try {
+        auto scope = std::make_unique<cv::Mat>();
+        auto wheel = std::make_unique<cv::Mat>();
+        kvtGenerateVectorScope(*scope, kChartAlpha);
+        kvtGenerateHSV(*wheel, kWheelRadius, kChartAlpha);
+        grayColorTable();
+        mpVectorScope = scope.release();
+        mpHSV = wheel.release();
+        // Published last: the chroma docks read the images once they see it.
+        mPrepareDone.store(true, std::memory_order_release);
+    } catch (const cv::Exception& e) {
+        kvtReportException("GraphView::prepare", __LINE__, e.what());
+    } catch (const std::bad_alloc& e) {
+        kvtReportException("GraphView::prepare", __LINE__, e.what());
+    }
+}
+
+void GraphView::release()
+{
+    mPrepareDone.store(false, std::memory_order_release);
+    delete mpVectorScope;
+    mpVectorScope = nullptr;
+    delete mpHSV;
+    mpHSV = nullptr;
+}

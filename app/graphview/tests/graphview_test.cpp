@@ -1,0 +1,417 @@
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <opencv2/core.hpp>
+
+#include "common/modal.h"
+#include "graphview/creategraphview.h"
+#include "graphview/cvmat2qimage.h"
+#include "graphview/explanations.h"
+#include "graphview/graphview.h"
+#include "graphview/graphwidget.h"
+
+// Records what would have been shown instead of opening anything.
+class RecordingModal : public ModalHandler {
+public:
+    struct Box {
+        QString title;
+        QString text;
+    };
+    QList<Box> boxes;
+    QStringList dialogTitles;
+    QStringList dialogTexts;
+
+    QMessageBox::StandardButton message(QWidget*, ModalHandler::Box, const QString& title, const QString& text,
+                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        boxes.append({title, text});
+        return QMessageBox::Ok;
+    }
+    int execDialog(QDialog* dialog) override
+    {
+        dialogTitles << dialog->windowTitle();
+        auto* browser = dialog->findChild<QTextBrowser*>();
+        dialogTexts << (browser ? browser->toPlainText() : QStringLiteral("<none>"));
+        return QDialog::Accepted;
+    }
+};
+
+// The smallest dock: counts its runs and can be told to fail.
+class ProbeDock : public GraphView {
+    Q_OBJECT
+public:
+    explicit ProbeDock(QWidget* parent = nullptr) : GraphView(parent) {}
+    int processed = 0;
+    int drawn = 0;
+    void* lastArg = nullptr;
+    bool throwInProcess = false;
+    bool throwInDraw = false;
+    KvtFrame frame() const { return mFrame; }
+    KvtFrame origFrame() const { return mOrigFrame; }
+    void setExplanation(const QString& text) { mExplanation = text; }
+    QTextBrowser* data() const { return mpData; }
+    QPushButton* showDataButton() const { return mpShowData; }
+
+public slots:
+    void showGraph(int = 0) override
+    {
+        ++drawn;
+        if (throwInDraw)
+            CV_Error(cv::Error::StsBadSize, "drawing failed");
+    }
+
+protected:
+    void setupSelf() override { mpShowData->show(); }
+    void processSelf(void* arg) override
+    {
+        ++processed;
+        lastArg = arg;
+        if (throwInProcess)
+            CV_Error(cv::Error::StsBadArg, "measurement failed");
+    }
+};
+
+// Answers hover requests with a fixed text.
+class FixedHover : public GraphIf {
+public:
+    QString text = QStringLiteral("x: 0\ny: 0");
+    int asked = 0;
+    QString getPosInfo(int, int) override
+    {
+        ++asked;
+        return text;
+    }
+};
+
+namespace {
+
+KvtFrame bgrFrame(int rows, int cols)
+{
+    KvtFrame frame;
+    frame.rawType = KVT_RGB;
+    frame.width = cols;
+    frame.height = rows;
+    frame.mat = cv::Mat(rows, cols, CV_8UC3, cv::Scalar(10, 20, 30));
+    return frame;
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(pos), widget->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class GraphViewTest : public QObject {
+    Q_OBJECT
+    RecordingModal modal;
+
+private slots:
+    void init()
+    {
+        modal = RecordingModal();
+        Modal::setHandler(&modal);
+    }
+    void cleanup() { Modal::setHandler(nullptr); }
+
+    void conversionTable_data()
+    {
+        QTest::addColumn<int>("matType");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QRgb>("pixel");
+        // Odd widths make rows that are not multiples of four bytes.
+        QTest::newRow("8-bit BGR, odd width") << int(CV_8UC3) << 5 << 0.0 << 8 << int(QImage::Format_RGB888) << qRgb(30, 20, 10);
+        QTest::newRow("16-bit, 10 valid bits") << int(CV_16UC3) << 7 << 1000.0 << 10 << int(QImage::Format_RGB888) << qRgb(250, 250, 250);
+        QTest::newRow("16-bit, 8 valid bits saturates") << int(CV_16UC3) << 7 << 1000.0 << 8 << int(QImage::Format_RGB888) << qRgb(255, 255, 255);
+        QTest::newRow("float, scale 1") << int(CV_32FC3) << 3 << 100.6 << 12 << int(QImage::Format_RGB888) << qRgb(101, 101, 101);
+        QTest::newRow("4 channels") << int(CV_8UC4) << 3 << 0.0 << 8 << int(QImage::Format_ARGB32) << qRgba(30, 20, 10, 40);
+        QTest::newRow("grey, odd width") << int(CV_8UC1) << 5 << 77.0 << 8 << int(QImage::Format_Indexed8) << qRgb(77, 77, 77);
+        QTest::newRow("16-bit grey, 12 valid bits") << int(CV_16UC1) << 3 << 4000.0 << 12 << int(QImage::Format_Indexed8) << qRgb(250, 250, 250);
+        QTest::newRow("16-bit grey, no valid bits") << int(CV_16UC1) << 3 << 40000.0 << 8 << int(QImage::Format_Indexed8) << qRgb(156, 156, 156);
+        QTest::newRow("2 channels") << int(CV_8UC2) << 3 << 5.0 << 8 << int(QImage::Format_Invalid) << QRgb(0);
+    }
+    void conversionTable()
+    {
+        QFETCH(int, matType);
+        QFETCH(int, cols);
+        QFETCH(double, value);
+        QFETCH(int, bits);
+        QFETCH(int, format);
+        QFETCH(QRgb, pixel);
+        QImage image;
+        {
+            cv::Scalar fill = value == 0.0 ? cv::Scalar(10, 20, 30, 40) : cv::Scalar::all(value);
+            cv::Mat mat(3, cols, matType, fill);
+            image = cvMat2QImage(mat, KVT_RGB, bits);
+        }  // the matrix is gone: the image must own its pixels
+        QCOMPARE(int(image.format()), format);
+        if (format == QImage::Format_Invalid) {
+            QVERIFY(image.isNull());
+            return;
+        }
+        QCOMPARE(image.size(), QSize(cols, 3));
+        QCOMPARE(image.pixel(cols - 1, 2), pixel);
+        QCOMPARE(image.pixel(0, 0), pixel);
+    }
+
+    void conversionOfOtherLayouts()
+    {
+        QVERIFY(cvMat2QImage(cv::Mat(), KVT_RGB, 8).isNull());
+
+        KvtFrame yuv;
+        yuv.rawType = KVT_YUV420;
+        yuv.mat = cv::Mat(6, 4, CV_8UC1, cv::Scalar(128));  // 4 x 4 picture, grey
+        const QImage image = cvMat2QImage(yuv);
+        QCOMPARE(image.size(), QSize(4, 4));
+        const QRgb grey = image.pixel(1, 1);
+        QVERIFY(std::abs(qRed(grey) - 128) <= 3);
+        QCOMPARE(qRed(grey), qBlue(grey));
+        QCOMPARE(qRed(grey), qGreen(grey));
+
+        const QList<QRgb>& table = grayColorTable();
+        QCOMPARE(table.size(), 256);
+        QCOMPARE(table[0], qRgb(0, 0, 0));
+        QCOMPARE(table[200], qRgb(200, 200, 200));
+    }
+
+    void recommendedSizes_data()
+    {
+        QTest::addColumn<int>("canvas");
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::newRow("narrow") << 639 << 640 << 416;
+        QTest::newRow("not a multiple of 16") << 655 << 640 << 416;
+        QTest::newRow("800") << 800 << 800 << 528;
+        QTest::newRow("capped") << 1030 << 1024 << 672;
+    }
+    void recommendedSizes()
+    {
+        QFETCH(int, canvas);
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QCOMPARE(GraphView::getRecommendedW(canvas), w);
+        QCOMPARE(GraphView::getRecommendedH(GraphView::getRecommendedW(canvas)), h);
+    }
+
+    void smallFramesAreIgnored()
+    {
+        ProbeDock dock;
+        dock.setup("Probe");
+        KvtFrame thin = bgrFrame(16, 1000);
+        thin.validBits = 12;
+        dock.doProcess(thin, nullptr);
+        QCOMPARE(dock.processed, 0);
+        QVERIFY(dock.isHidden());
+        // The copies are replaced even so.
+        QCOMPARE(dock.origFrame().mat.data, thin.mat.data);
+        QCOMPARE(dock.frame().validBits, 8u);
+
+        KvtFrame frame = bgrFrame(17, 17);
+        int region = 0;
+        dock.doProcess(frame, &region);
+        QCOMPARE(dock.processed, 1);
+        QCOMPARE(dock.lastArg, static_cast<void*>(&region));
+        QVERIFY(dock.isVisible());
+        QCOMPARE(dock.frame().rawType, KVT_RGB);
+        QCOMPARE(dock.frame().mat.type(), CV_8UC3);
+        QVERIFY(modal.boxes.isEmpty());
+    }
+
+    void deepFramesReachTheDockAs8BitBgr()
+    {
+        ProbeDock dock;
+        dock.setup("Probe");
+        KvtFrame frame;
+        frame.rawType = KVT_RGB;
+        frame.storageType = KVT_USHORT;
+        frame.validBits = 12;
+        frame.mat = cv::Mat(20, 20, CV_16UC3, cv::Scalar(4095, 2048, 0));
+        dock.doProcess(frame, nullptr);
+        QCOMPARE(dock.frame().storageType, KVT_UCHAR);
+        QCOMPARE(dock.frame().mat.type(), CV_8UC3);
+        QCOMPARE(dock.frame().mat.at<cv::Vec3b>(0, 0), cv::Vec3b(255, 128, 0));
+        QCOMPARE(dock.origFrame().mat.type(), CV_16UC3);
+    }
+
+    void failuresBecomeWarningBoxes()
+    {
+        ProbeDock dock;
+        dock.setup("Probe");
+        dock.throwInProcess = true;
+        KvtFrame frame = bgrFrame(20, 20);
+        dock.doProcess(frame, nullptr);
+        QCOMPARE(modal.boxes.size(), 1);
+        QCOMPARE(modal.boxes[0].title, QString("Runtime Error:2440 @ Probe"));
+        QVERIFY(modal.boxes[0].text.contains("measurement failed"));
+        QVERIFY(dock.isVisible());  // shown even so
+
+        dock.throwInDraw = true;
+        QResizeEvent grow(QSize(500, 500), QSize(400, 400));
+        QApplication::sendEvent(&dock, &grow);
+        QCOMPARE(modal.boxes.size(), 2);
+        QVERIFY(modal.boxes[1].title.startsWith("Runtime Error:"));
+        QVERIFY(modal.boxes[1].title.endsWith(" @ Probe"));
+        QVERIFY(modal.boxes[1].text.contains("drawing failed"));
+
+        const int before = modal.boxes.size();
+        dock.findChildren<QPushButton*>().first()->click();  // "Settings" has no work by default
+        QCOMPARE(modal.boxes.size(), before);
+    }
+
+    void resizeRedrawsOnlyForRealChanges()
+    {
+        ProbeDock dock;
+        dock.setup("Probe");
+        dock.drawn = 0;
+        QResizeEvent tiny(QSize(401, 401), QSize(400, 400));
+        QApplication::sendEvent(&dock, &tiny);
+        QCOMPARE(dock.drawn, 0);
+        QResizeEvent three(QSize(403, 400), QSize(400, 400));
+        QApplication::sendEvent(&dock, &three);
+        QCOMPARE(dock.drawn, 1);
+    }
+
+    void dataPaneToggleAndHideSignal()
+    {
+        ProbeDock dock;
+        dock.setup("Probe");
+        dock.show();
+        QVERIFY(dock.graph()->isVisible());
+        QVERIFY(!dock.data()->isVisible());
+        dock.onShowData();
+        QCOMPARE(dock.showDataButton()->text(), QString("Show Graph"));
+        QVERIFY(!dock.graph()->isVisible());
+        QVERIFY(dock.data()->isVisible());
+        dock.onShowData();
+        QCOMPARE(dock.showDataButton()->text(), QString("Show Data"));
+        QVERIFY(dock.graph()->isVisible());
+
+        QSignalSpy hidden(&dock, &GraphView::onHide);
+        dock.hide();
+        QCOMPARE(hidden.size(), 1);
+        QCOMPARE(hidden[0][0].toString(), QString("Probe"));
+    }
+
+    void explanationDialog()
+    {
+        ProbeDock dock;
+        dock.setup("Probe");
+        dock.onShowExplanation();
+        dock.setExplanation(graphExplanation("Noise"));
+        dock.onShowExplanation();
+        QCOMPARE(modal.dialogTitles, (QStringList{"Explanation", "Explanation"}));
+        QCOMPARE(modal.dialogTexts[0], QString());
+        QVERIFY(modal.dialogTexts[1].contains("measures the PSNR in that region."));
+
+        QVERIFY(graphExplanation("CCM").isEmpty());
+        QVERIFY(graphExplanation("BayerInfo").isEmpty());
+        for (const char* name : {"Histogram", "MTF", "Uniformity", "Noise", "Vector Scope", "Waveform",
+                                 "PixelInfo", "Macbeth"})
+            QVERIFY2(!graphExplanation(name).isEmpty(), name);
+    }
+
+    void unknownDockNames()
+    {
+        QWidget parent;
+        QVERIFY(!createGraphView(&parent, "histogram"));
+        QVERIFY(!createGraphView(&parent, "Nothing"));
+        QVERIFY(parent.findChildren<GraphView*>().isEmpty());
+    }
+
+    void chartImagesAndCaptions()
+    {
+        ProbeDock dock;
+        dock.setup("Probe");
+        dock.resize(500, 700);
+        dock.show();
+        cv::Mat chart(100, 200, CV_8UC4, cv::Scalar(0, 0, 255, 255));
+        dock.drawGraph(&chart, "first\nsecond");
+        GraphWidget* canvas = dock.graph();
+        QCOMPARE(canvas->shownImage().size(), QSize(200, 100));
+        QCOMPARE(qRed(canvas->shownImage().pixel(0, 0)), 255);
+        QVERIFY(canvas->imageY() > 2 * canvas->fontMetrics().height());
+
+        dock.drawGraph(nullptr, "only caption");
+        QCOMPARE(canvas->shownCaption(), QString("only caption"));
+        QCOMPARE(canvas->shownImage().size(), QSize(200, 100));  // the image stays
+
+        Plotter::SvgInfo empty;
+        dock.drawGraph(empty, "no plot");
+        QVERIFY(!canvas->hasSvg());
+        QCOMPARE(canvas->shownCaption(), QString("no plot"));
+
+        Plotter::SvgInfo plot;
+        plot.svg = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
+                   "<rect x='0' y='0' width='100' height='50' fill='red'/></svg>";
+        dock.drawGraph(plot, "plot");
+        QVERIFY(canvas->hasSvg());
+        dock.drawGraph(&chart, "image again");
+        QVERIFY(!canvas->hasSvg());
+    }
+
+    void canvasMouseRules()
+    {
+        FixedHover hover;
+        GraphWidget canvas(nullptr, &hover);
+        canvas.resize(400, 300);
+        canvas.show();
+        QSignalSpy posAt(&canvas, &GraphWidget::posAt);
+        QSignalSpy roi(&canvas, &GraphWidget::roi);
+
+        sendMouse(&canvas, QEvent::MouseMove, {40, 40}, Qt::NoButton);
+        QVERIFY(canvas.hoverLabel()->isVisible());
+        QCOMPARE(canvas.hoverLabel()->text(), hover.text);
+        QCOMPARE(canvas.hoverLabel()->x(), 55);
+
+        sendMouse(&canvas, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton);
+        sendMouse(&canvas, QEvent::MouseMove, {55, 55}, Qt::LeftButton);  // 10: still hovering
+        QVERIFY(canvas.hoverLabel()->isVisible());
+        sendMouse(&canvas, QEvent::MouseMove, {56, 55}, Qt::LeftButton);  // 11: dragging
+        QVERIFY(!canvas.hoverLabel()->isVisible());
+        sendMouse(&canvas, QEvent::MouseButtonRelease, {56, 55}, Qt::NoButton);
+        QCOMPARE(posAt.size(), 1);  // without region dragging a drag ends as a point
+        QCOMPARE(roi.size(), 0);
+
+        canvas.roiEnabled = true;
+        sendMouse(&canvas, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton);
+        sendMouse(&canvas, QEvent::MouseMove, {80, 90}, Qt::LeftButton);
+        sendMouse(&canvas, QEvent::MouseButtonRelease, {80, 90}, Qt::NoButton);
+        QCOMPARE(roi.size(), 1);
+        QCOMPARE(posAt.size(), 1);
+        // After a release a plain move hovers again.
+        const int asked = hover.asked;
+        sendMouse(&canvas, QEvent::MouseMove, {200, 200}, Qt::NoButton);
+        QCOMPARE(hover.asked, asked + 1);
+
+        hover.text.clear();
+        sendMouse(&canvas, QEvent::MouseMove, {210, 200}, Qt::NoButton);
+        QVERIFY(!canvas.hoverLabel()->isVisible());
+    }
+
+    void sharedChartsPrepareAndRelease()
+    {
+        QVERIFY(!GraphView::mPrepareDone.load());
+        GraphView::prepare();
+        QVERIFY(GraphView::mPrepareDone.load());
+        QVERIFY(GraphView::mpVectorScope && GraphView::mpHSV);
+        QCOMPARE(GraphView::mpVectorScope->size(), cv::Size(296, 296));
+        QCOMPARE(GraphView::mpHSV->size(), cv::Size(250, 250));
+        QCOMPARE(GraphView::mpHSV->at<cv::Vec4b>(125, 5)[3], uchar(210));
+        GraphView::release();
+        QVERIFY(!GraphView::mPrepareDone.load());
+        QVERIFY(!GraphView::mpVectorScope && !GraphView::mpHSV);
+    }
+};
+
+QTEST_MAIN(GraphViewTest)
+#include "graphview_test.moc"
