@@ -129,8 +129,7 @@ bool Vidlet::openFile(const char* newPath)
     if (length >= sizeof(path))
         return false;
     // reopen() passes the stored path itself.
-    if (newPath != path)
-        std::memcpy(path, newPath, length + 1);
+    std::memmove(path, newPath, length + 1);
     return open(handle, path) > 0;
 }
 
