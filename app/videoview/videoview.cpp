@@ -4,6 +4,7 @@
 #include "videoview/splitter.h"
 #include "videoview/yuvwindow.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -59,6 +60,7 @@ VideoView::VideoView(QWidget* parent)
     for (int pid = 0; pid < kPanels; ++pid) {
         mVisible[pid] = 1;
         QScrollArea* area = scrollAreaOf(pid);
+        area->viewport()->installEventFilter(this);
         connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &VideoView::scrollMeV);
         connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, &VideoView::scrollMeH);
     }
@@ -251,6 +253,18 @@ void VideoView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     setResizable(getResizable());
+}
+
+bool VideoView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A grid laid out while hidden (the window's start-up) learns the real
+    // viewport sizes only after its own resize event: fit the panels again
+    // when they arrive.
+    if (event->type() == QEvent::Resize)
+        for (int pid = 0; pid < kPanels; ++pid)
+            if (watched == scrollAreaOf(pid)->viewport())
+                layoutPanel(pid, getResizable());
+    return QWidget::eventFilter(watched, event);
 }
 
 void VideoView::setTitle(QString const& title)

@@ -76,6 +76,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static bool validPid(int pid) { return pid >= 0 && pid < kPanels; }
