@@ -2,9 +2,13 @@
 
 #include "common/modal.h"
 #include "detection/detection.h"
+#include "graphview/creategraphview.h"
+#include "graphview/cvmat2qimage.h"
+#include "graphview/graphview.h"
 #include "plot/plotter.h"
 #include "thumbnail/thumbnailview.h"
 #include "thumbnail/viewid.h"
+#include "vantorel/offlinethread.h"
 #include "videoview/videoview.h"
 
 #include <QCoreApplication>
@@ -63,6 +67,25 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     if (!mDecoders[0]->isValid())
         Modal::warning(this, "Error", "Failed to load ffmpeg plugin!!!");
 
+    // Grey pictures are converted by the workers too: the colour table must
+    // be complete before the first of them starts.
+    grayColorTable();
+    (new OfflineThread(this))->start();
+
+    static const char* const dockNames[10] = {"Histogram", "Vector Scope", "MTF", "Uniformity", "Noise",
+                                              "Macbeth", "PixelInfo", "BayerInfo", "CCM", "Waveform"};
+    GraphView** const docks[10] = {&mHistogramView, &mVectorScopeView, &mMtfView, &mUniformityView, &mNoiseView,
+                                   &mMacbethView, &mPixelInfoView, &mBayerInfoView, &mCcmView, &mWaveformView};
+    for (int i = 0; i < 10; ++i) {
+        // Null while that dock's measurement is not part of the program yet.
+        GraphView* dock = createGraphView(this, dockNames[i]);
+        *docks[i] = dock;
+        if (!dock)
+            continue;
+        dock->hide();
+        addDockWidget(Qt::RightDockWidgetArea, dock, Qt::Horizontal);
+    }
+
     auto* exifDock = new QDockWidget(tr("Exif View"), this);
     mExifBrowser = new QTextBrowser(exifDock);
     mExifBrowser->setLineWrapMode(QTextEdit::NoWrap);
@@ -90,6 +113,7 @@ Vantorel::~Vantorel()
 
     if (mCameraTimer->isActive())
         mCameraTimer->stop();
+    qDeleteAll(analysisDocks());
     delete mVideoView;
     delete mCameraTimer;
 
@@ -99,7 +123,18 @@ Vantorel::~Vantorel()
     }
     qDeleteAll(mRawFrames);
     mRawFrames.clear();
+    GraphView::release();
     Plotter::destroy();
+}
+
+QList<GraphView*> Vantorel::analysisDocks() const
+{
+    QList<GraphView*> docks;
+    for (GraphView* dock : {mHistogramView, mVectorScopeView, mMtfView, mUniformityView, mNoiseView, mMacbethView,
+                            mPixelInfoView, mBayerInfoView, mCcmView, mWaveformView})
+        if (dock)
+            docks << dock;
+    return docks;
 }
 
 ThumbnailView* Vantorel::createThumbnailView(const QString& name)

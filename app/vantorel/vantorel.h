@@ -119,4 +119,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The analysis docks made so far, in the order they are made.
+    QList<GraphView*> analysisDocks() const;
 };

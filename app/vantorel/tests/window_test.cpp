@@ -1,3 +1,4 @@
+#include "graphview/graphview.h"
 #include "recordingmodal.h"
 #include "testworker.h"
 #include "vantorel/toolbar.h"
@@ -44,6 +45,13 @@ private slots:
         QVERIFY(!mWindow->windowIcon().isNull());
         QCOMPARE(mWindow->mVersion, QString("0.99.4"));
         QVERIFY(!mWindow->mDecodeLabel);
+    }
+
+    void preparesTheSharedChartsOnAWorker()
+    {
+        QCOMPARE(mWindow->mThreads.values("OfflineThread").size(), 1);
+        QTRY_VERIFY(GraphView::mPrepareDone);
+        QVERIFY(GraphView::mpVectorScope && GraphView::mpHSV);
     }
 
     void startsWithEveryDockHiddenAndOnlyFileAndAboutToolbars()
