@@ -59,6 +59,7 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     setCentralWidget(mStack);
 
     setupToolBar();
+    updateRecentFileActions();
 
     for (int pid = 0; pid < 4; ++pid) {
         mDecoders[pid] = new Vidlet();

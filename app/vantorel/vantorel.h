@@ -11,12 +11,16 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+#include <vector>
+
 class AnalysisThread;
 class GraphView;
 class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSize;
 class QStackedWidget;
 class QTextBrowser;
 class QTimer;
@@ -110,9 +114,34 @@ public:
     int32_t mDiffValues[6] = {};
     bool mPanelChanged = false;
     VidletFrameStats mFrameStats = {};
+    // Raw settings replaced by a later opening of the same file; thumbnail
+    // cells of the earlier opening may still point at them.
+    std::vector<std::unique_ptr<KvtFrame>> mReplacedRawFrames;
+
+    // File opening (fileopen.cpp, rawopen.cpp).
+    void setCurrentFile(const QString& file);
+    void updateRecentFileActions();
+    void checkRecentFiles();
+
+    // Frame display (framedisplay.cpp).
+    KvtFrame readFrame(int index, int pid);
+    bool updateVideo(int index, int c0, int c1, int c2, int pid);
+
+    // Panels (panelselection.cpp).
+    void showPanels(unsigned mask);
 
 public slots:
+    bool showFrame(int index, const QString& view_id = QString(), int type = 0) override;
     void onThreadDone(const QString& title, const QString& msg) override;
+    bool fileOpen(QString& filename, bool drag = false);
+    virtual void onFileOpen();
+    virtual void onOpenRecentFile();
+    cv::Mat onRawSettings(const char* filename = nullptr, QString msg = QString());
+    virtual bool showFrame(int index, int);
+    virtual void onPlayBtn();
+    void onSelectComponent();
+    void onDecodeDone(const QString strfile, int start, bool miin);
+    void showErrorMsg(const QString errmsg);
     virtual void onOpenCamera();
     void onUpdateCamera();
     void showThumbnails();
@@ -123,4 +152,20 @@ protected:
 private:
     // The analysis docks made so far, in the order they are made.
     QList<GraphView*> analysisDocks() const;
+
+    // The roads of a file (fileopen.cpp, rawopen.cpp).
+    bool openPng16(const QString& name);
+    bool openVideo(const QString& name);
+    KvtFrame* keepRawFrame(const QString& name);
+    void adoptOpenedFile(const QString& name, KvtFrame* decodeFrame);
+    void startDecoding(const QString& name, KvtFrame* frame);
+    void setPlaybackVisible(bool visible);
+
+    // Reading and showing a frame (framedisplay.cpp).
+    KvtFrame readVideoFrame(Vidlet& decoder, int index, const QString& source);
+    bool readVideoToWorkFrame(int index, const QString& source);
+    bool readPictureToWorkFrame(int index, const QString& view_id);
+    bool readRawToWorkFrame(int index, const QString& source, int type);
+    void showWorkFrame(int index);
+    QString captionFor(int index, const QSize& resolution) const;
 };

@@ -1,0 +1,188 @@
+// Opening a file: the open dialog, the recent-file list and the road of a
+// file through the loaders (raw dump, 16-bit grey PNG, still picture, video).
+#include "vantorel/vantorel.h"
+
+#include "common/modal.h"
+#include "kvt/rawload.h"
+#include "thumbnail/thumbnailview.h"
+#include "vantorel/decodethread.h"
+#include "graphview/graphview.h"
+#include "vantorel/toolbar.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSettings>
+
+namespace {
+
+const char* const kOpenFilter = "*.jpeg *.jpg *.jp2 *.png *.bmp *.webp *.tiff *.tif *.pbm *.mp4 *.avi *.mov "
+                                "*.wmv *.webm *.mkv *.flv *.yuv *.420 *.422 *.264 *.265 *.hevc;;All(*)";
+
+QSettings settingsStore()
+{
+    return QSettings(Vantorel::mCompName, Vantorel::mAppName);
+}
+
+} // namespace
+
+void Vantorel::onFileOpen()
+{
+    QString name = Modal::openFileName(this, tr("Open file"), mRecentDir, tr(kOpenFilter));
+    if (!name.isEmpty())
+        fileOpen(name, false);
+}
+
+void Vantorel::onOpenRecentFile()
+{
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!action)
+        return;
+    QString path = action->data().toString();
+    if (QFileInfo(path).isFile())
+        fileOpen(path, false);
+    else
+        Modal::warning(nullptr, "Warning", tr("%1 does not exist").arg(path));
+}
+
+bool Vantorel::fileOpen(QString& filename, bool)
+{
+    if (!mDecodeLabel)
+        setupStatusBar();
+    const QString name = filename;
+    const QByteArray path = QFile::encodeName(name);
+
+    KvtFrame* decodeFrame = &mWorkFrame;
+    bool loaded = false;
+    // Headerless YUV dumps would only waste the loaders' time.
+    if (!name.endsWith(".yuv")) {
+        if (openPng16(name)) {
+            decodeFrame = keepRawFrame(name);
+            setPlaybackVisible(false);
+            loaded = true;
+        } else if (kvtLoadImage(path.constData(), mWorkFrame)) {
+            mInputType[mCurPid] = ImageInput;
+            setPlaybackVisible(false);
+            loaded = true;
+        } else if (openVideo(name)) {
+            mInputType[mCurPid] = VideoInput;
+            setPlaybackVisible(true);
+            loaded = true;
+        }
+    }
+    if (!loaded) {
+        if (onRawSettings(path.constData(), "Please choose settings:").empty())
+            return false;
+        decodeFrame = keepRawFrame(name);
+    }
+    adoptOpenedFile(name, decodeFrame);
+    return true;
+}
+
+bool Vantorel::openVideo(const QString& name)
+{
+    // Probe with a decoder of its own: the panel's decoder keeps the file it
+    // has unless this one really is a video.
+    auto probe = std::make_unique<Vidlet>();
+    if (!probe->openFile(QFile::encodeName(name).constData()))
+        return false;
+    KvtFrame first = readVideoFrame(*probe, 0, QString());
+    if (first.mat.empty())
+        return false;
+    delete mDecoders[0];
+    mDecoders[0] = probe.release();
+    mWorkFrame = first;
+    return true;
+}
+
+KvtFrame* Vantorel::keepRawFrame(const QString& name)
+{
+    auto* frame = new KvtFrame(mWorkFrame);
+    // Cells of YUV files show any frame: they read their pixels again by index.
+    if ((frame->rawType & KVT_RAW_YUV) && mInputType[mCurPid] != PngRawInput)
+        frame->mat = cv::Mat();
+    // Cells of an earlier opening may still point at the old settings.
+    if (KvtFrame* earlier = mRawFrames.value(name))
+        mReplacedRawFrames.emplace_back(earlier);
+    mRawFrames.insert(name, frame);
+    return frame;
+}
+
+void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
+{
+    mFrames[mCurPid] = mWorkFrame;
+    mCurFrame = 0;
+    setCurrentFile(name);
+    setWindowTitle(name);
+    mRoiX = mRoiY = mRoiWidth = mRoiHeight = 0;
+    mPanelMask = mCompareMode ? ShowAllPanels : ShowSource;
+    showPanels(mPanelMask);
+    for (GraphView* dock : {mMtfView, mNoiseView, mMacbethView, mUniformityView}) {
+        if (dock)
+            dock->hide();
+    }
+    startDecoding(name, decodeFrame);
+    // The first frame is loaded already: show it now rather than after the
+    // decoding thread's first thumbnail.
+    showWorkFrame(0);
+    mDecodeLabel->setText(tr("Decoding tasks: %1").arg(name));
+    mThumbnailView->show();
+}
+
+void Vantorel::startDecoding(const QString& name, KvtFrame* frame)
+{
+    // A file opened again (other raw settings, the recent list) gets a fresh
+    // row: its earlier decoding must not add cells to it.
+    for (VThread* thread : mThreads.values(name)) {
+        if (auto* decoding = qobject_cast<DecodeThread*>(thread))
+            decoding->cancel();
+    }
+    mThumbnailView->clearView(ViewID::getID(name, -1));
+    auto* thread = new DecodeThread(this, mThumbnailView, name, mInputType[mCurPid], frame);
+    thread->start();
+}
+
+void Vantorel::setCurrentFile(const QString& file)
+{
+    QSettings settings = settingsStore();
+    QStringList files = settings.value("recentFileList").toStringList();
+    files.removeAll(file);
+    files.prepend(file);
+    while (files.size() > MaxRecentFiles)
+        files.removeLast();
+    settings.setValue("recentFileList", files);
+
+    updateRecentFileActions();
+
+    mRecentDir = QFileInfo(file).absolutePath();
+    settings.setValue("recentDir", mRecentDir);
+    mCurFile = file;
+}
+
+void Vantorel::updateRecentFileActions()
+{
+    QSettings settings = settingsStore();
+    const QStringList files = settings.value("recentFileList").toStringList();
+    const int count = std::min<int>(files.size(), MaxRecentFiles);
+    for (int i = 0; i < MaxRecentFiles; ++i) {
+        QAction* action = mRecentFileActs[i];
+        if (!action)
+            continue;
+        if (i < count) {
+            action->setText(tr("&%1 %2").arg(i + 1).arg(files[i]));
+            action->setData(files[i]);
+        }
+        action->setVisible(i < count);
+    }
+    mRecentDir = settings.value("recentDir").toString();
+}
+
+void Vantorel::checkRecentFiles()
+{
+    QSettings settings = settingsStore();
+    QStringList files = settings.value("recentFileList").toStringList();
+    files.erase(std::remove_if(files.begin(), files.end(), [](const QString& file) { return !QFileInfo::exists(file); }),
+                files.end());
+    settings.setValue("recentFileList", files);
+}

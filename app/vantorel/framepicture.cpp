@@ -1,0 +1,44 @@
+#include "vantorel/framepicture.h"
+
+#include "graphview/cvmat2qimage.h"
+#include "kvt/rawconvert.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+
+cv::Mat frameToBgr8(const cv::Mat& pixels, KvtRawType type, uint32_t validBits)
+{
+    if (pixels.empty())
+        return cv::Mat();
+    cv::Mat bgr = kvtProcessRaw(pixels, type, validBits, KVT_TO_BGR | KVT_TO_8BIT);
+    if (bgr.depth() != CV_8U)
+        bgr.convertTo(bgr, CV_8U);
+    switch (bgr.channels()) {
+    case 3:
+        return bgr;
+    case 1: {
+        cv::Mat out;
+        cv::cvtColor(bgr, out, cv::COLOR_GRAY2BGR);
+        return out;
+    }
+    default:
+        // A layout the conversion could not take (it hands back the stored planes).
+        return cv::Mat();
+    }
+}
+
+cv::Mat frameToBgr8(const KvtFrame& frame)
+{
+    return frameToBgr8(frame.mat, frame.rawType, frame.validBits);
+}
+
+QImage thumbnailOf(const cv::Mat& bgr8)
+{
+    // The strip's own bounds: 80 pixels wide, a tall picture at most 8000 high.
+    const double scale = std::min(80.0 / bgr8.cols, 8000.0 / bgr8.rows);
+    const cv::Size size(std::max(1, int(bgr8.cols * scale + 0.5)), std::max(1, int(bgr8.rows * scale + 0.5)));
+    cv::Mat small;
+    cv::resize(bgr8, small, size, 0, 0, cv::INTER_AREA);
+    return cvMat2QImage(small, KVT_RGB, 8);
+}
