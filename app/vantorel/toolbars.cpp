@@ -35,13 +35,15 @@ QMenu* addToolMenu(ToolBar* toolbar, const QString& title, const QString& data =
 ToolBarFile::ToolBarFile(const QString& title, Vantorel* window) : ToolBar(title, window)
 {
     mOpenMenu = addToolMenu(this, tr("Open"));
+    connect(mOpenMenu->menuAction(), &QAction::triggered, window, &Vantorel::onFileOpen);
 }
 
 ToolBarPlayback::ToolBarPlayback(const QString& title, Vantorel* window) : ToolBar(title, window)
 {
     setStyleSheet("QToolBar{background:green;}");
     for (const char* step : {"||", ">", ">>"})
-        addToolAction(this, step, ":/images/about.png", step);
+        connect(addToolAction(this, step, ":/images/about.png", step), &QAction::triggered, window,
+                &Vantorel::onPlayBtn);
 }
 
 ToolBarGeneric::ToolBarGeneric(const QString& title, Vantorel* window) : ToolBar(title, window)
@@ -66,8 +68,9 @@ ToolBarVideoQuality::ToolBarVideoQuality(const QString& title, Vantorel* window)
 ToolBarKvt::ToolBarKvt(const QString& title, Vantorel* window) : ToolBar(title, window)
 {
     QMenu* components = addToolMenu(this, tr("Component Selection"), "OFF");
-    addToolAction(components, "RGB", nullptr, "RGB");
-    addToolAction(components, "HSV", nullptr, "HSV");
+    for (QAction* choice : {components->menuAction(), addToolAction(components, "RGB", nullptr, "RGB"),
+                            addToolAction(components, "HSV", nullptr, "HSV")})
+        connect(choice, &QAction::triggered, window, &Vantorel::onSelectComponent);
 
     addToolAction(this, tr("Pixel Information"), ":/images/pinfo.png");
     addToolAction(this, tr("Histogram"), ":/images/hist.png");
@@ -84,7 +87,8 @@ ToolBarKvt::ToolBarKvt(const QString& title, Vantorel* window) : ToolBar(title, 
 ToolBarRaw::ToolBarRaw(const QString& title, Vantorel* window) : ToolBar(title, window)
 {
     addToolAction(this, tr("Bayer Information"), ":/images/pinfo.png");
-    addToolAction(this, tr("Raw Settings"), ":/images/pinfo.png");
+    connect(addToolAction(this, tr("Raw Settings"), ":/images/pinfo.png"), &QAction::triggered, window,
+            [window] { window->onRawSettings(); });
 }
 
 ToolBarPanel::ToolBarPanel(const QString& title, Vantorel* window) : ToolBar(title, window)

@@ -21,6 +21,7 @@ void Vantorel::setupToolBar()
     for (QAction*& act : mRecentFileActs) {
         act = new QAction(this);
         act->setVisible(false);
+        connect(act, &QAction::triggered, this, &Vantorel::onOpenRecentFile);
         file->mOpenMenu->addAction(act);
     }
     addToolBar(file);

@@ -1,0 +1,474 @@
+// The road of a file through the real window: open, first frame, thumbnails,
+// any frame on request, playback and the recent-file list. Every dialog is
+// answered through the modal seam.
+#include "common/modal.h"
+#include "thumbnail/thumbnailview.h"
+#include "vantorel/decodethread.h"
+#include "vantorel/rawsettings.h"
+#include "vantorel/vantorel.h"
+#include "videoview/videoview.h"
+#include "videoview/yuvwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <fstream>
+#include <functional>
+
+namespace {
+
+// Records every box and answers dialogs with the function the test sets.
+struct Answers : ModalHandler {
+    QStringList titles;
+    QStringList texts;
+    QStringList dialogMessages; // the first label of every dialog run
+    std::function<int(QDialog*)> answer;
+
+    QMessageBox::StandardButton message(QWidget*, Box, const QString& title, const QString& text,
+                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        titles << title;
+        texts << text;
+        return QMessageBox::Ok;
+    }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return openAnswer; }
+    int execDialog(QDialog* dialog) override
+    {
+        if (auto* label = dialog->findChild<QLabel*>())
+            dialogMessages << label->text();
+        return answer ? answer(dialog) : QDialog::Rejected;
+    }
+    QString openAnswer;
+};
+
+// Answers the raw-settings dialog with a layout.
+std::function<int(QDialog*)> rawAnswer(int width, int height, const QString& type, int pattern,
+                                       int storage = 0)
+{
+    return [=](QDialog* dialog) {
+        auto* raw = qobject_cast<RawSettings*>(dialog);
+        if (!raw)
+            return int(QDialog::Rejected);
+        raw->mImageType->setCurrentText(type);
+        raw->mPattern->setCurrentIndex(pattern);
+        raw->mStorage->setCurrentIndex(storage);
+        raw->mWidth->setText(QString::number(width));
+        raw->mHeight->setText(QString::number(height));
+        return int(QDialog::Accepted);
+    };
+}
+
+// Luma plane of frame k holds 40 + 50k, chroma is neutral.
+void writeYuv420(const QString& path, int width, int height, int frames)
+{
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    for (int k = 0; k < frames; ++k) {
+        const std::string luma(size_t(width) * height, char(40 + 50 * k));
+        const std::string chroma(size_t(width) * height / 2, char(128));
+        out << luma << chroma;
+    }
+}
+
+cv::Vec3b expectedGreyOfYuv(int luma)
+{
+    cv::Mat plane(48 * 3 / 2, 64, CV_8UC1, cv::Scalar(128));
+    plane.rowRange(0, 48).setTo(luma);
+    cv::Mat bgr;
+    cv::cvtColor(plane, bgr, cv::COLOR_YUV2BGR_I420);
+    return bgr.at<cv::Vec3b>(0, 0);
+}
+
+QRgb shownPixel(Vantorel& window, int x = 1, int y = 1)
+{
+    return window.mVideoView->panel(0)->image().pixel(x, y);
+}
+
+QString shownCaption(Vantorel& window)
+{
+    return window.mVideoView->caption(0)->text();
+}
+
+bool decodingDone(Vantorel& window, const QString& path)
+{
+    for (VThread* thread : window.mThreads.values(path)) {
+        if (qobject_cast<DecodeThread*>(thread) && !thread->isFinished())
+            return false;
+    }
+    return true;
+}
+
+// A JPEG carrying an Exif segment with camera make, model, time and exposure.
+QByteArray jpegWithExif()
+{
+    std::vector<uchar> jpeg;
+    cv::imencode(".jpg", cv::Mat(16, 16, CV_8UC3, cv::Scalar(10, 120, 200)), jpeg);
+
+    QByteArray tiff;
+    auto u16 = [&](int v) { tiff.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    auto u32 = [&](quint32 v) { u16(int(v & 0xffff)); u16(int(v >> 16)); };
+    const QByteArray make("Ostrevo\0", 8), model("CamX\0", 5), date("2024:01:02 03:04:05\0", 20);
+    // Layout: header 8, IFD0 (4 entries) 2+48+4 = 54 -> data at 62, Exif IFD after the data.
+    const int dataStart = 8 + 2 + 4 * 12 + 4;
+    const int makeAt = dataStart, modelAt = makeAt + make.size(), dateAt = modelAt + model.size();
+    const int exifAt = dateAt + date.size();
+    const int exifData = exifAt + 2 + 3 * 12 + 4;
+    tiff.append("II");
+    u16(42);
+    u32(8);
+    u16(4);
+    u16(0x010f), u16(2), u32(make.size()), u32(makeAt);
+    u16(0x0110), u16(2), u32(model.size()), u32(modelAt);
+    u16(0x0132), u16(2), u32(date.size()), u32(dateAt);
+    u16(0x8769), u16(4), u32(1), u32(exifAt);
+    u32(0);
+    tiff.append(make).append(model).append(date);
+    u16(3);
+    u16(0x829a), u16(5), u32(1), u32(exifData);
+    u16(0x8827), u16(3), u32(1), u16(200), u16(0);
+    u16(0x920a), u16(5), u32(1), u32(exifData + 8);
+    u32(0);
+    u32(1), u32(100), u32(35), u32(10);
+
+    QByteArray app1("Exif\0\0", 6);
+    app1.append(tiff);
+    const int length = app1.size() + 2;
+    QByteArray segment;
+    segment.append(char(0xff)).append(char(0xe1)).append(char(length >> 8)).append(char(length & 0xff));
+    segment.append(app1);
+    QByteArray file(reinterpret_cast<const char*>(jpeg.data()), int(jpeg.size()));
+    return file.insert(2, segment);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A lossless clip whose frame k is the flat grey 10 + 20k (modulo 256).
+bool writeGreyClip(const QString& path, int frames, int width, int height)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "gray", "-s",
+                            QString("%1x%2").arg(width).arg(height), "-r", "25", "-i", "pipe:0", "-c:v", "ffv1",
+                            "-pix_fmt", "yuv444p", path});
+    if (!ffmpeg.waitForStarted())
+        return false;
+    for (int k = 0; k < frames; ++k)
+        ffmpeg.write(QByteArray(width * height, char((10 + 20 * k) & 0xff)));
+    ffmpeg.closeWriteChannel();
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+}
+
+} // namespace
+
+class FileOpenTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir mDir;
+    Answers mAnswers;
+    Vantorel* mWindow = nullptr;
+
+    QString path(const QString& name) const { return mDir.filePath(name); }
+    bool open(QString file) { return mWindow->fileOpen(file, false); }
+    void waitForThumbnails(const QString& file, int count)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(decodingDone(*mWindow, file), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(mWindow->mThumbnailView->getFrameCount(file), count, 5000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mDir.isValid());
+        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toLocal8Bit());
+        QStandardPaths::setTestModeEnabled(true);
+        Modal::setHandler(&mAnswers);
+        mWindow = new Vantorel("Vantorel");
+    }
+    void cleanupTestCase()
+    {
+        delete mWindow;
+        Modal::setHandler(nullptr);
+    }
+    void init()
+    {
+        mAnswers = Answers();
+    }
+
+    void rawFileThroughTheDialog()
+    {
+        const QString file = path("scene_64x48.yuv");
+        writeYuv420(file, 64, 48, 3);
+        mAnswers.answer = rawAnswer(64, 48, "YUV", 0);
+        QVERIFY(open(file));
+        QCOMPARE(mAnswers.dialogMessages, QStringList({"Please choose settings:"}));
+        QCOMPARE(mWindow->mCurFile, file);
+        QCOMPARE(mWindow->windowTitle(), file);
+        QCOMPARE(mWindow->mInputType[0], int(YuvFileInput));
+
+        // The first frame is on screen at once, with its caption.
+        const cv::Vec3b first = expectedGreyOfYuv(40);
+        QCOMPARE(qBlue(shownPixel(*mWindow)), int(first[0]));
+        QCOMPARE(mWindow->mVideoView->panel(0)->image().size(), QSize(64, 48));
+        const QString caption = shownCaption(*mWindow);
+        QVERIFY2(caption.startsWith(file + "\nFrame 0\n"), qPrintable(caption));
+        // The stored plane: luma 40, chroma 128, a third of it chroma.
+        QVERIFY2(caption.contains("Resolution: 64x48. Pixel Range: [40, 128], Average: 69.3333, "),
+                 qPrintable(caption));
+
+        waitForThumbnails(file, 3);
+        ViewID cell;
+        QVERIFY(mWindow->mThumbnailView->getCellVid(file, 2, cell));
+        QCOMPARE(cell.width, 64);
+        QCOMPARE(cell.height, 48);
+        QCOMPARE(cell.frame, mWindow->mRawFrames.value(file));
+        QCOMPARE(cell.state, 2);
+
+        QVERIFY(mWindow->showFrame(2, file, -1));
+        QCOMPARE(qBlue(shownPixel(*mWindow)), int(expectedGreyOfYuv(140)[0]));
+        QVERIFY(shownCaption(*mWindow).contains("Frame 2\n"));
+        QCOMPARE(mWindow->mCurFrame, 2);
+        // Past the end and before the start nothing changes.
+        QVERIFY(!mWindow->showFrame(3, file, -1));
+        QVERIFY(!mWindow->showFrame(-1, file, -1));
+        QCOMPARE(mWindow->mCurFrame, 2);
+        QVERIFY(mAnswers.titles.isEmpty());
+    }
+
+    void playbackOfRawFileStopsAtItsLastFrame()
+    {
+        const QString file = path("scene_64x48.yuv");
+        QVERIFY(mWindow->showFrame(0, file, -1));
+        QAction play(mWindow);
+        play.setData(">>");
+        connect(&play, &QAction::triggered, mWindow, &Vantorel::onPlayBtn);
+        play.trigger();
+        QCOMPARE(mWindow->mPlayMode, 1);
+        QTRY_COMPARE(mWindow->mPlayMode, 0);
+        QCOMPARE(mWindow->mCurFrame, 2);
+        QVERIFY(shownCaption(*mWindow).contains("Frame 2\n"));
+    }
+
+    void newRawSettingsDecodeTheFileAgain()
+    {
+        const QString file = path("scene_64x48.yuv");
+        // The same bytes read as 32x24 frames: twelve of them.
+        mAnswers.answer = rawAnswer(32, 24, "YUV", 0);
+        QVERIFY(!mWindow->onRawSettings().empty());
+        QCOMPARE(mWindow->mVideoView->panel(0)->image().size(), QSize(32, 24));
+        waitForThumbnails(file, 12);
+        QCOMPARE(mWindow->mThumbnailView->getViewList().count(file), 1);
+        QCOMPARE(mWindow->mRawFrames.value(file)->width, 32);
+        QVERIFY(mWindow->showFrame(11, file, -1));
+        QCOMPARE(mWindow->mVideoView->panel(0)->image().size(), QSize(32, 24));
+    }
+
+    void unreadableFileWithDialogCancelledChangesNothing()
+    {
+        const QString before = mWindow->mCurFile;
+        const uchar* pixels = mWindow->mFrames[0].mat.data;
+        Vidlet* decoder = mWindow->mDecoders[0];
+        const QStringList recent = QSettings(Vantorel::mCompName, Vantorel::mAppName).value("recentFileList").toStringList();
+        const QString file = path("notes.txt");
+        writeFile(file, "nothing a loader accepts\n");
+        mAnswers.answer = nullptr; // cancel
+        QVERIFY(!open(file));
+        QCOMPARE(mAnswers.dialogMessages, QStringList({"Please choose settings:"}));
+        QCOMPARE(mWindow->mCurFile, before);
+        QCOMPARE(mWindow->mFrames[0].mat.data, pixels);
+        QCOMPARE(mWindow->mDecoders[0], decoder);
+        QCOMPARE(QSettings(Vantorel::mCompName, Vantorel::mAppName).value("recentFileList").toStringList(), recent);
+        QCOMPARE(mWindow->mThumbnailView->getFrameCount(file), 0);
+    }
+
+    void jpegCaptionCarriesExif()
+    {
+        const QString file = path("camera.jpg");
+        writeFile(file, jpegWithExif());
+        QVERIFY(open(file));
+        QVERIFY(mAnswers.dialogMessages.isEmpty());
+        QCOMPARE(mWindow->mInputType[0], int(ImageInput));
+        const QString caption = shownCaption(*mWindow);
+        QVERIFY2(caption.contains("Resolution: 16x16."), qPrintable(caption));
+        QVERIFY2(caption.contains("Model: Ostrevo \"CamX\". TimeStamp 2024:01:02 03:04:05.\n"), qPrintable(caption));
+        QVERIFY2(caption.contains("Exposure Time: 1/100"), qPrintable(caption));
+        waitForThumbnails(file, 1);
+    }
+
+    void sixteenBitGreyPngTakesTheRawSettings()
+    {
+        const QString file = path("mosaic.png");
+        cv::Mat samples(24, 32, CV_16UC1);
+        cv::randu(samples, 0, 4096);
+        samples.at<ushort>(0, 0) = 4095;
+        samples.at<ushort>(0, 1) = 0;
+        QVERIFY(cv::imwrite(file.toStdString(), samples));
+        int validBits = 0;
+        mAnswers.answer = [&](QDialog* dialog) {
+            auto* raw = qobject_cast<RawSettings*>(dialog);
+            validBits = raw->mValidBits->text().toInt();
+            return int(QDialog::Accepted);
+        };
+        QVERIFY(open(file));
+        QCOMPARE(mAnswers.dialogMessages, QStringList({"Please choose PNG settings:"}));
+        QCOMPARE(validBits, 12);
+        QCOMPARE(mWindow->mInputType[0], int(PngRawInput));
+        QCOMPARE(mWindow->mWorkFrame.mat.type(), CV_16UC1);
+        QVERIFY(mWindow->mWorkFrame.rawType & KVT_RAW_BAYER);
+        QCOMPARE(mWindow->mVideoView->panel(0)->image().size(), QSize(32, 24));
+        QVERIFY2(shownCaption(*mWindow).contains("Pixel Range: [0, 4095]"), qPrintable(shownCaption(*mWindow)));
+        waitForThumbnails(file, 1);
+        QVERIFY(mWindow->showFrame(0, file, -1));
+        QCOMPARE(mWindow->mWorkFrame.mat.type(), CV_16UC1);
+    }
+
+    void componentsOfTheShownPicture()
+    {
+        const QString file = path("camera.jpg");
+        QVERIFY(open(file));
+        auto answerBoxes = [&](std::vector<bool> keep) {
+            mAnswers.answer = [keep](QDialog* dialog) {
+                const QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
+                int i = 0;
+                for (bool k : keep)
+                    boxes[i++]->setChecked(k);
+                return int(QDialog::Accepted);
+            };
+        };
+        QAction choose(mWindow);
+        connect(&choose, &QAction::triggered, mWindow, &Vantorel::onSelectComponent);
+
+        choose.setData("RGB");
+        answerBoxes({false, true, false});
+        choose.trigger();
+        QRgb pixel = shownPixel(*mWindow);
+        QCOMPARE(qRed(pixel), 0);
+        QCOMPARE(qBlue(pixel), 0);
+        QVERIFY(qGreen(pixel) > 100);
+        // Only the display changes: the frame keeps its colours.
+        QVERIFY(mWindow->mFrames[0].mat.at<cv::Vec3b>(1, 1)[2] > 150);
+
+        choose.setData("HSV");
+        answerBoxes({false, true, false});
+        choose.trigger();
+        QVERIFY(mWindow->mVideoView->panel(0)->image().isGrayscale());
+
+        choose.setData("OFF");
+        choose.trigger();
+        QCOMPARE(mWindow->mComponents, 0);
+        pixel = shownPixel(*mWindow);
+        QVERIFY2(qRed(pixel) > 150 && qBlue(pixel) < 50, qPrintable(QString::number(pixel, 16)));
+    }
+
+    void videoThroughThePlugin()
+    {
+        const QString file = path("grey.mkv");
+        if (!writeGreyClip(file, 12, 32, 24))
+            QSKIP("the ffmpeg tool cannot make the test clip here");
+        QVERIFY(open(file));
+        QCOMPARE(mWindow->mInputType[0], int(VideoInput));
+        waitForThumbnails(file, 12);
+        ViewID cell;
+        QVERIFY(mWindow->mThumbnailView->getCellVid(file, 3, cell));
+        QCOMPARE(cell.timestamp, 120);
+        QCOMPARE(cell.state, 2);
+
+        for (int k : {5, 2, 3, 4, 11, 0}) {
+            QVERIFY(mWindow->showFrame(k, file, -1));
+            QVERIFY2(std::abs(cv::mean(mWindow->mWorkFrame.mat)[1] - (10 + 20 * k)) < 2.0,
+                     qPrintable(QString("frame %1").arg(k)));
+        }
+        QVERIFY(!mWindow->showFrame(12, file, -1));
+
+        QVERIFY(mWindow->showFrame(9, file, -1));
+        QAction play(mWindow);
+        play.setData(">>");
+        connect(&play, &QAction::triggered, mWindow, &Vantorel::onPlayBtn);
+        play.trigger();
+        QTRY_COMPARE(mWindow->mPlayMode, 0);
+        QCOMPARE(mWindow->mCurFrame, 11);
+    }
+
+    void longVideoGetsPlaceholders()
+    {
+        const QString file = path("long.mkv");
+        if (!writeGreyClip(file, 130, 16, 16))
+            QSKIP("the ffmpeg tool cannot make the test clip here");
+        QVERIFY(open(file));
+        waitForThumbnails(file, 130);
+        ViewID last, placeholder;
+        QVERIFY(mWindow->mThumbnailView->getCellVid(file, 99, last));
+        QVERIFY(mWindow->mThumbnailView->getCellVid(file, 100, placeholder));
+        QCOMPARE(last.state, 2);
+        QCOMPARE(placeholder.state, 0);
+        QCOMPARE(placeholder.timestamp, last.timestamp + 40);
+        QCOMPARE(placeholder.width, 16);
+
+        QVERIFY(mWindow->showFrame(120, file, -1));
+        QVERIFY(std::abs(cv::mean(mWindow->mWorkFrame.mat)[1] - ((10 + 20 * 120) & 0xff)) < 2.0);
+        QVERIFY(mWindow->mThumbnailView->getCellVid(file, 120, placeholder));
+        QCOMPARE(placeholder.state, 2);
+    }
+
+    void recentFiles()
+    {
+        QStringList files;
+        for (int i = 0; i < 16; ++i) {
+            files << path(QString("recent%1.png").arg(i));
+            QVERIFY(cv::imwrite(files.last().toStdString(), cv::Mat(8, 8, CV_8UC3, cv::Scalar(i, i, i))));
+            QVERIFY(open(files.last()));
+        }
+        QSettings settings(Vantorel::mCompName, Vantorel::mAppName);
+        QStringList recent = settings.value("recentFileList").toStringList();
+        QCOMPARE(recent.size(), 15);
+        QCOMPARE(recent.first(), files[15]);
+        QVERIFY(!recent.contains(files[0]));
+        QCOMPARE(settings.value("recentDir").toString(), mDir.path());
+        QCOMPARE(mWindow->mRecentFileActs[0]->data().toString(), files[15]);
+        QCOMPARE(mWindow->mRecentFileActs[0]->text(), "&1 " + files[15]);
+
+        // Picking a listed file moves it to the top without a copy.
+        QAction* fifth = mWindow->mRecentFileActs[10];
+        QCOMPARE(fifth->data().toString(), files[5]);
+        fifth->trigger();
+        recent = settings.value("recentFileList").toStringList();
+        QCOMPARE(recent.size(), 15);
+        QCOMPARE(recent.first(), files[5]);
+        QCOMPARE(recent.count(files[5]), 1);
+        QCOMPARE(mWindow->mCurFile, files[5]);
+
+        QFile::remove(files[7]);
+        QAction* gone = mWindow->mRecentFileActs[recent.indexOf(files[7])];
+        gone->trigger();
+        QCOMPARE(mAnswers.titles, QStringList({"Warning"}));
+        QCOMPARE(mAnswers.texts, QStringList({files[7] + " does not exist"}));
+        QCOMPARE(settings.value("recentFileList").toStringList(), recent);
+    }
+
+    void openDialogAnswer()
+    {
+        const QString file = path("recent3.png");
+        mAnswers.openAnswer = file;
+        mWindow->onFileOpen();
+        QCOMPARE(mWindow->mCurFile, file);
+        mAnswers.openAnswer.clear();
+        mWindow->onFileOpen();
+        QCOMPARE(mWindow->mCurFile, file);
+    }
+};
+
+QTEST_MAIN(FileOpenTest)
+#include "fileopen_test.moc"
