@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -25,13 +26,37 @@ struct PngHeader {
   int bitDepth;
 };
 
+uint32_t bigEndian32(const png_byte* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// libpng allocates (and clears) a buffer of a chunk's stated length before
+// it finds the file too short for it, so a few hostile bytes could cost
+// gigabytes. Every chunk before the image data must lie inside the file;
+// libpng would fail on any that does not, so nothing readable is refused.
+bool chunksFitTheFile(FILE* fp) {
+  if (fseek(fp, 0, SEEK_END) != 0) return false;
+  const long long fileSize = ftell(fp);
+  long long at = kSignatureSize;
+  for (;;) {
+    png_byte head[8];
+    if (fseek(fp, long(at), SEEK_SET) != 0 || fread(head, 1, sizeof head, fp) != sizeof head)
+      return false;
+    if (memcmp(head + 4, "IDAT", 4) == 0) break;
+    const long long end = at + 12 + (long long)bigEndian32(head);  // length, type, data, CRC
+    if (end > fileSize) return false;
+    at = end;
+  }
+  return fseek(fp, long(kSignatureSize), SEEK_SET) == 0;
+}
+
 FILE* openPng(const char* path) {
   if (!path) return nullptr;
   FILE* fp = fopen(path, "rb");
   if (!fp) return nullptr;
   png_byte signature[kSignatureSize];
   if (fread(signature, 1, kSignatureSize, fp) != kSignatureSize ||
-      png_sig_cmp(signature, 0, kSignatureSize) != 0) {
+      png_sig_cmp(signature, 0, kSignatureSize) != 0 || !chunksFitTheFile(fp)) {
     fclose(fp);
     return nullptr;
   }

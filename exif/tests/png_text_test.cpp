@@ -1,75 +1,21 @@
 // PNG header probe and text-chunk dump, on PNGs written here with libpng.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <dirent.h>
 
+#include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "exif/png_text.h"
 #include "jpeg_builder.h"
+#include "png_builder.h"
 #include "temp_dir.h"
 
 using namespace exiftest;
 
 namespace {
-
-struct PngSpec {
-  int width = 3;
-  int height = 2;
-  int colorType = PNG_COLOR_TYPE_GRAY;
-  int bitDepth = 8;
-  std::vector<std::pair<std::string, std::string>> texts;
-};
-
-bool encode(FILE* fp, const PngSpec& spec, png_text* texts, int textCount, png_bytep* rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, fp);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
-    png_color palette[2] = {{0, 0, 0}, {255, 255, 255}};
-    png_set_PLTE(png, info, palette, 2);
-  }
-  if (textCount > 0) png_set_text(png, info, texts, textCount);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-void writePng(const std::string& path, const PngSpec& spec) {
-  std::vector<png_text> texts;
-  for (const auto& [key, text] : spec.texts) {
-    png_text t{};
-    t.compression = PNG_TEXT_COMPRESSION_NONE;
-    t.key = const_cast<char*>(key.c_str());
-    t.text = const_cast<char*>(text.c_str());
-    t.text_length = text.size();
-    texts.push_back(t);
-  }
-  const int channels = spec.colorType == PNG_COLOR_TYPE_RGB ? 3
-                       : spec.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
-                       : spec.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
-  const size_t rowBytes = size_t(spec.width) * channels * spec.bitDepth / 8 + 1;
-  std::vector<png_byte> pixels(rowBytes * spec.height, 0);
-  std::vector<png_bytep> rows;
-  for (int y = 0; y < spec.height; ++y) rows.push_back(pixels.data() + y * rowBytes);
-  FILE* fp = fopen(path.c_str(), "wb");
-  ASSERT_NE(fp, nullptr);
-  const bool ok = encode(fp, spec, texts.data(), int(texts.size()), rows.data());
-  fclose(fp);
-  ASSERT_TRUE(ok);
-}
 
 int openDescriptors() {
   int n = 0;
@@ -83,7 +29,7 @@ class PngTextTest : public ::testing::Test {
  protected:
   std::string png(const PngSpec& spec, const std::string& name = "in.png") {
     const std::string path = dir_.file(name);
-    writePng(path, spec);
+    EXPECT_TRUE(writePng(path, spec));
     return path;
   }
   TempDir dir_;
@@ -117,6 +63,10 @@ TEST_F(PngTextTest, HeaderProbe) {
 TEST_F(PngTextTest, NonPngFilesFail) {
   Bytes corrupt = readFile(png(PngSpec{}, "good.png"));
   corrupt[29] ^= 0xFF;  // IHDR's CRC
+  // A text chunk after IHDR that claims almost 2 GiB in a tiny file.
+  Bytes oversized = readFile(dir_.file("good.png"));
+  const Bytes hostile = {0x7F, 0xFF, 0xFF, 0xF0, 't', 'E', 'X', 't', 'k', 0, 'v'};
+  oversized.insert(oversized.begin() + 33, hostile.begin(), hostile.end());
   const struct {
     const char* name;
     Bytes bytes;
@@ -125,6 +75,7 @@ TEST_F(PngTextTest, NonPngFilesFail) {
       {"empty", {}},
       {"signature only", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}},
       {"bad header CRC", corrupt},
+      {"chunk longer than the file", oversized},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
