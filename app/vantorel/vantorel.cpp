@@ -18,6 +18,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <future>
+
 QString Vantorel::mCompName = QStringLiteral("Ostrevo Co. Limited");
 QString Vantorel::mAppName = QStringLiteral("Vantorel");
 
@@ -35,6 +37,12 @@ Vantorel* Vantorel::getVantorel()
 Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     : MainWindow(parent, flags)
 {
+    // Parsing the cascades takes about as long as building the window: do it
+    // beside. Only workers made later use the classifiers.
+    const QByteArray appDir = QFile::encodeName(QCoreApplication::applicationDirPath());
+    std::future<bool> cascades =
+        std::async(std::launch::async, [appDir] { return kvtDetectPrepare(appDir.constData()); });
+
     // The resources live in a static library: pull them in explicitly.
     Q_INIT_RESOURCE(vantorel);
     registerViewIdMetaType();
@@ -102,7 +110,7 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     mThumbnailView->setDispMode(ThumbnailView::ImageChart);
     mThumbnailView->hide();
 
-    kvtDetectPrepare(QFile::encodeName(QCoreApplication::applicationDirPath()).constData());
+    cascades.wait();
 }
 
 Vantorel::~Vantorel()
