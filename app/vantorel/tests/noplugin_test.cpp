@@ -1,6 +1,7 @@
 #include "recordingmodal.h"
 #include "vantorel/vantorel.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 // Runs from a directory without the video plug-in.
@@ -9,6 +10,8 @@ class NoPluginTest : public QObject {
 private slots:
     void startsAfterOneErrorBox()
     {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         RecordingModal modal;
         Vantorel* window = Vantorel::getVantorel();
         QCOMPARE(modal.boxes, QStringList{"Error: Failed to load ffmpeg plugin!!!"});

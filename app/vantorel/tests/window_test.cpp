@@ -8,12 +8,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QValidator>
 
@@ -22,6 +22,7 @@ class WindowTest : public QObject {
 private slots:
     void initTestCase()
     {
+        qputenv("XDG_CONFIG_HOME", mConfig.path().toLocal8Bit());
         mWindow = Vantorel::getVantorel();
         mStartupBoxes = mModal.boxes;
     }
@@ -33,8 +34,6 @@ private slots:
 
     void startsWithoutBoxWhenTheVideoPluginIsThere()
     {
-        if (!QFile::exists(QCoreApplication::applicationDirPath() + "/libffmpeg.so"))
-            QSKIP("the video plug-in is not built");
         QCOMPARE(mStartupBoxes, QStringList());
     }
 
@@ -190,6 +189,7 @@ private slots:
     }
 
 private:
+    QTemporaryDir mConfig;
     RecordingModal mModal;
     Vantorel* mWindow = nullptr;
     QStringList mStartupBoxes;
