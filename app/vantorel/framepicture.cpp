@@ -38,7 +38,13 @@ QImage thumbnailOf(const cv::Mat& bgr8)
     // The strip's own bounds: 80 pixels wide, a tall picture at most 8000 high.
     const double scale = std::min(80.0 / bgr8.cols, 8000.0 / bgr8.rows);
     const cv::Size size(std::max(1, int(bgr8.cols * scale + 0.5)), std::max(1, int(bgr8.rows * scale + 0.5)));
+    // Averaging every pixel of a 4K frame into 80 columns costs more than the
+    // rest of the frame's road; 8 x 8 samples per cell pixel look the same.
+    constexpr int kSamples = 8;
+    cv::Mat sampled = bgr8;
+    if (bgr8.cols > size.width * kSamples && bgr8.rows > size.height * kSamples)
+        cv::resize(bgr8, sampled, size * kSamples, 0, 0, cv::INTER_NEAREST);
     cv::Mat small;
-    cv::resize(bgr8, small, size, 0, 0, cv::INTER_AREA);
+    cv::resize(sampled, small, size, 0, 0, cv::INTER_AREA);
     return cvMat2QImage(small, KVT_RGB, 8);
 }
