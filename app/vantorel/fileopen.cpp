@@ -113,7 +113,7 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
 {
     mFrames[mCurPid] = mWorkFrame;
     mCurFrame = 0;
-    setCurrentFile(name);
+    mCurFile = name;
     setWindowTitle(name);
     mRoiX = mRoiY = mRoiWidth = mRoiHeight = 0;
     mPanelMask = mCompareMode ? ShowAllPanels : ShowSource;
@@ -126,6 +126,8 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
     // The first frame is loaded already: show it now rather than after the
     // decoding thread's first thumbnail.
     showWorkFrame(0);
+    // The settings store is written once the picture is up.
+    setCurrentFile(name);
     mDecodeLabel->setText(tr("Decoding tasks: %1").arg(name));
     mThumbnailView->show();
 }
