@@ -143,6 +143,19 @@ void openAndFill(benchmark::State& state, const QString& path, int cells, const 
         state.SkipWithError("fixture missing (ffmpeg tool?)");
         return;
     }
+    // One untimed opening first: the window's first layout and the page
+    // cache are not what is measured, and the peers read a cached file too.
+    auto fill = [&] {
+        while (!(decodingDone(path) && window()->mThumbnailView->getFrameCount(path) >= cells))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    QString warm = path;
+    if (!window()->fileOpen(warm, false)) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    fill();
+
     double firstMs = 0, allMs = 0, peakMb = 0;
     for (auto _ : state) {
         resetPeakMemory();
@@ -154,8 +167,7 @@ void openAndFill(benchmark::State& state, const QString& path, int cells, const 
             return;
         }
         const double first = timer.nsecsElapsed() / 1e6;
-        while (!(decodingDone(path) && window()->mThumbnailView->getFrameCount(path) >= cells))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        fill();
         const double all = timer.nsecsElapsed() / 1e6;
         state.SetIterationTime(all / 1000.0);
         firstMs += first;
@@ -175,13 +187,13 @@ void BM_OpenYuv4k(benchmark::State& state)
 {
     openAndFill(state, yuvFixture(), kYuvFrames, "yuv");
 }
-BENCHMARK(BM_OpenYuv4k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenYuv4k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OpenH264Clip(benchmark::State& state)
 {
     openAndFill(state, clipFixture(), kClipFrames, "clip");
 }
-BENCHMARK(BM_OpenH264Clip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenH264Clip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Peer: one frame of the dump loaded and converted for display.
 void BM_PeerYuvLoadAndConvert(benchmark::State& state)
@@ -236,7 +248,7 @@ void BM_PeerFfmpegDecode100(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         QProcess ffmpeg;
-        ffmpeg.start("ffmpeg", {"-v", "error", "-i", path, "-frames:v", "100", "-pix_fmt", "bgr24", "-f", "rawvideo",
+        ffmpeg.start("ffmpeg", {"-nostdin", "-v", "error", "-i", path, "-frames:v", "100", "-pix_fmt", "bgr24", "-f", "rawvideo",
                                 "-y", "/dev/null"});
         ffmpeg.waitForFinished(-1);
         total += timer.nsecsElapsed() / 1e6;
