@@ -194,11 +194,8 @@ Plotter::SvgInfo Plotter::exec() {
     if (!fits)
         fprintf(stderr, "Plotter: a command line is too long, no graph drawn\n");
     if (!fits || !pluginReady()) {
-        svg.clear();
-        plotLeft = plotRight = plotBottom = plotTop = 0;
-        canvasLeft = canvasRight = canvasBottom = canvasTop = 0;
-        auxMin = auxMax = xMin = xMax = yMin = yMax = 0;
-        return SvgInfo{};
+        last = SvgInfo{};
+        return last;
     }
 
     plotPrepare(cells.empty() ? nullptr : port_get_cell, svgPrintf, svgPuts, svgPutc);
@@ -206,27 +203,11 @@ Plotter::SvgInfo Plotter::exec() {
         const std::string& line = plotter.cmds[static_cast<size_t>(plotter.cmdIndex++)];
         plotCmd(line.c_str());
     }
-    plotAreas(&plotLeft, &plotRight, &plotBottom, &plotTop, &canvasLeft, &canvasRight,
-              &canvasBottom, &canvasTop, &xMin, &xMax, &yMin, &yMax, &auxMin, &auxMax);
-    svg = svgout;
-
-    SvgInfo info;
-    info.plotLeft = plotLeft;
-    info.plotRight = plotRight;
-    info.plotBottom = plotBottom;
-    info.plotTop = plotTop;
-    info.canvasLeft = canvasLeft;
-    info.canvasRight = canvasRight;
-    info.canvasBottom = canvasBottom;
-    info.canvasTop = canvasTop;
-    info.auxMin = auxMin;
-    info.auxMax = auxMax;
-    info.xMin = xMin;
-    info.xMax = xMax;
-    info.yMin = yMin;
-    info.yMax = yMax;
-    info.svg = svg;
-    return info;
+    plotAreas(&last.plotLeft, &last.plotRight, &last.plotBottom, &last.plotTop, &last.canvasLeft,
+              &last.canvasRight, &last.canvasBottom, &last.canvasTop, &last.xMin, &last.xMax, &last.yMin,
+              &last.yMax, &last.auxMin, &last.auxMax);
+    last.svg = svgout;
+    return last;
 }
 
 namespace {

@@ -84,21 +84,7 @@ public:
 private:
     void queueLine(std::string line);
 
-    int32_t plotLeft = 0;
-    int32_t plotRight = 0;
-    int32_t plotBottom = 0;
-    int32_t plotTop = 0;
-    int32_t canvasLeft = 0;
-    int32_t canvasRight = 0;
-    int32_t canvasBottom = 0;
-    int32_t canvasTop = 0;
-    int32_t auxMin = 0;
-    int32_t auxMax = 0;
-    int32_t xMin = 0;
-    int32_t xMax = 0;
-    int32_t yMin = 0;
-    int32_t yMax = 0;
-    std::string svg;
+    SvgInfo last; // the plot areas and text of the last run
     std::vector<std::string> cmds;
     std::vector<Cell> cells;
     std::string reserved;
