@@ -456,6 +456,18 @@ private slots:
         QCOMPARE(mAnswers.titles, QStringList({"Warning"}));
         QCOMPARE(mAnswers.texts, QStringList({files[7] + " does not exist"}));
         QCOMPARE(settings.value("recentFileList").toStringList(), recent);
+
+        mWindow->checkRecentFiles();
+        recent.removeAll(files[7]);
+        QCOMPARE(settings.value("recentFileList").toStringList(), recent);
+    }
+
+    void droppedFileOpens()
+    {
+        QString file = path("recent2.png");
+        emit mWindow->mVideoView->panel(0)->dropFile(file, true);
+        QCOMPARE(mWindow->mCurFile, file);
+        QCOMPARE(mWindow->mInputType[0], int(ImageInput));
     }
 
     void openDialogAnswer()
