@@ -77,29 +77,30 @@ void DecodeThread::run()
     emit finished(mFile, 0, false);
 }
 
-bool DecodeThread::sendFrame(const cv::Mat& pixels, KvtRawType type, uint32_t validBits, int item,
-                             int timestamp, KvtFrame* settings)
+bool DecodeThread::sendFrame(const cv::Mat& pixels, KvtRawType type, uint32_t validBits, const cv::Size& size,
+                             int item, int timestamp, KvtFrame* settings)
 {
-    const cv::Mat bgr = frameToBgr8(pixels, type, validBits);
-    if (bgr.empty())
+    const QImage thumbnail = thumbnailOf(pixels, type, validBits, size.width, size.height);
+    if (thumbnail.isNull())
         return false;
     ViewID vid;
     vid.name = mFile;
     vid.type = mType;
     vid.timestamp = timestamp;
     vid.view = -1;
-    vid.width = bgr.cols;
-    vid.height = bgr.rows;
+    vid.width = size.width;
+    vid.height = size.height;
     vid.frame = settings;
     vid.state = 2;
-    emit decoded(thumbnailOf(bgr), item, vid);
+    emit decoded(thumbnail, item, vid);
     return true;
 }
 
 void DecodeThread::decodePicture()
 {
     try {
-        if (!sendFrame(mOwn.mat, mOwn.rawType, mOwn.validBits, 0, 0, mType == PngRawInput ? mFrame : nullptr))
+        if (!sendFrame(mOwn.mat, mOwn.rawType, mOwn.validBits, mOwn.mat.size(), 0, 0,
+                       mType == PngRawInput ? mFrame : nullptr))
             emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
     } catch (const std::exception& e) {
         emit errorMsg("Vantorel failed to decode " + mFile + "!!!\n" + QString::fromLocal8Bit(e.what()));
@@ -116,7 +117,8 @@ void DecodeThread::decodeRaw()
         try {
             if (!kvtLoadRaw(fp, k, mOwn))
                 break;
-            if (!sendFrame(mOwn.mat, mOwn.rawType, mOwn.validBits, k, 0, mFrame)) {
+            if (!sendFrame(mOwn.mat, mOwn.rawType, mOwn.validBits, cv::Size(mOwn.width, mOwn.height), k, 0,
+                           mFrame)) {
                 emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
                 break;
             }
@@ -166,7 +168,7 @@ void DecodeThread::decodeVideo()
             const int timestamp = position >= 0 ? clampToInt(position) : sent * 33;
             // The plug-in's rows are packed BGR whatever step it reports.
             const cv::Mat pixels(height, width, CV_8UC3, data, size_t(width) * 3);
-            if (!sendFrame(pixels, KVT_RGB, 8, sent, timestamp, nullptr)) {
+            if (!sendFrame(pixels, KVT_RGB, 8, pixels.size(), sent, timestamp, nullptr)) {
                 emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
                 break;
             }

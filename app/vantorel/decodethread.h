@@ -41,9 +41,10 @@ private:
     void decodePicture();
     void decodeRaw();
     void decodeVideo();
-    // Sends one decoded frame; false when it could not be converted.
-    bool sendFrame(const cv::Mat& pixels, KvtRawType type, uint32_t validBits, int item, int timestamp,
-                   KvtFrame* settings);
+    // Sends the thumbnail of one decoded frame of the given size in pixels;
+    // false when it could not be converted.
+    bool sendFrame(const cv::Mat& pixels, KvtRawType type, uint32_t validBits, const cv::Size& size, int item,
+                   int timestamp, KvtFrame* settings);
     void sendPlaceholders(int first, int total, const QSize& frameSize, int lastTimestamp, double fps);
     void deliver(const QImage& img, int item, const ViewID& vid);
 
