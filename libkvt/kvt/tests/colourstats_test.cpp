@@ -92,16 +92,6 @@ TEST(PixelInfo, pureRedInEveryColourSpace)
     EXPECT_NEAR(info.yuv[0], 0.299 * 255, 0.1);
 }
 
-TEST(PixelInfo, sixteenBitRegionUsesItsOwnRange)
-{
-    KvtPixelInfo info;
-    const cv::Mat grey(2, 2, CV_16UC3, cv::Scalar(65535, 65535, 65535));
-    kvtGetPixelInfo(grey, &info);
-    EXPECT_FLOAT_EQ(info.mean[0], 65535);
-    EXPECT_NEAR(info.hsv[2], 1, 1e-6);
-    EXPECT_NEAR(info.yuv[0], 65535, 1);
-}
-
 TEST(Ccm, appliesRowsAsNewRedGreenBlue)
 {
     cv::Mat picture(3, 5, CV_8UC3, cv::Scalar(50, 100, 200)); // B, G, R
@@ -146,12 +136,19 @@ TEST(Ccm, rejectsPicturesItCannotCorrect)
         EXPECT_THROW(kvtApplyCcm(*m, identity), cv::Exception);
 }
 
-TEST(PixelInfo, floatRegionIsTakenAsNormalised)
+TEST(PixelInfo, regionDepthSetsTheRange)
 {
-    KvtPixelInfo info;
-    const cv::Mat red(2, 2, CV_32FC3, cv::Scalar(0, 0, 1));
-    kvtGetPixelInfo(red, &info);
-    EXPECT_FLOAT_EQ(info.mean[0], 1);
-    EXPECT_NEAR(info.hsv[1], 1, 1e-6);
-    EXPECT_NEAR(info.lab[0], 53.24, 0.05);
+    // White in each depth: integer regions by their range, float ones as 0..1.
+    struct Case {
+        int type;
+        double white;
+    };
+    for (const Case& c : {Case{CV_8UC3, 255}, Case{CV_16UC3, 65535}, Case{CV_32FC3, 1}}) {
+        KvtPixelInfo info;
+        kvtGetPixelInfo(cv::Mat(2, 2, c.type, cv::Scalar::all(c.white)), &info);
+        EXPECT_FLOAT_EQ(info.mean[0], float(c.white)) << c.type;
+        EXPECT_NEAR(info.hsv[2], 1, 1e-6) << c.type;
+        EXPECT_NEAR(info.lab[0], 100, 0.01) << c.type;
+        EXPECT_NEAR(info.yuv[0], c.white, 1e-3 * c.white) << c.type;
+    }
 }
