@@ -31,15 +31,15 @@ cv::Mat to8Bit(const cv::Mat& src, int bits)
     const int depth = src.depth();
     if (depth == CV_8U || depth == CV_8S)
         return src;
-    cv::Mat work = src;
     // Without a useful count of valid bits a grey picture would mostly
     // saturate to white; its depth's full range is used instead.
     if (src.channels() == 1 && bits <= 8 && isIntegerDeeperThan8(depth))
         bits = depthBits(depth);
-    if (bits > 8 && isIntegerDeeperThan8(depth))
-        src.convertTo(work, depth, 1.0 / double(1ull << std::min(bits - 8, 62)));
+    // Scaling and saturating in one pass over the picture.
+    const double scale =
+        (bits > 8 && isIntegerDeeperThan8(depth)) ? 1.0 / double(1ull << std::min(bits - 8, 62)) : 1.0;
     cv::Mat out;
-    work.convertTo(out, CV_8U, 1.0);
+    src.convertTo(out, CV_8U, scale);
     return out;
 }
 

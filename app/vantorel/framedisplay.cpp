@@ -275,20 +275,14 @@ bool Vantorel::updateVideo(int index, int c0, int c1, int c2, int pid)
                 pixels = converted;
             }
             if (!all) {
-                std::vector<cv::Mat> channels;
-                cv::split(pixels, channels);
                 const int selected = keep[0] + keep[1] + keep[2];
-                if (hsv && selected == 1) {
-                    pixels = channels[keep[0] ? 0 : keep[1] ? 1 : 2];
-                } else {
-                    for (int c = 0; c < 3; ++c) {
-                        if (!keep[c])
-                            channels[c].setTo(0);
-                    }
-                    cv::Mat merged;
-                    cv::merge(channels, merged);
-                    pixels = merged;
-                }
+                cv::Mat kept;
+                if (hsv && selected == 1)
+                    cv::extractChannel(pixels, kept, keep[0] ? 0 : keep[1] ? 1 : 2);
+                else // dropped channels masked to 0 in one pass
+                    cv::bitwise_and(pixels, cv::Scalar(keep[0] ? 255 : 0, keep[1] ? 255 : 0, keep[2] ? 255 : 0),
+                                    kept);
+                pixels = kept;
             }
             shown.mat = pixels;
             shown.rawType = KVT_RGB;
