@@ -4,13 +4,13 @@
 // load-and-convert, reading the dump's bytes, and the ffmpeg tool decoding
 // the clip's first 100 frames.
 #include "common/modal.h"
+#include "graphview/cvmat2qimage.h"
 #include "kvt/rawload.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/decodethread.h"
 #include "vantorel/framepicture.h"
 #include "vantorel/rawsettings.h"
 #include "vantorel/vantorel.h"
-#include "graphview/cvmat2qimage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,9 +64,9 @@ QString clipFixture()
     if (QFileInfo(path).size() > 0)
         return path;
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25", "-frames:v",
-                            QString::number(kClipFrames), "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
-                            "yuv420p", path});
+    ffmpeg.start("ffmpeg",
+                 {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25", "-frames:v",
+                  QString::number(kClipFrames), "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", path});
     ffmpeg.waitForFinished(-1);
     return ffmpeg.exitCode() == 0 ? path : QString();
 }
@@ -226,8 +226,7 @@ void BM_PeerYuvReadBytes(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         FILE* f = std::fopen(path.c_str(), "rb");
-        while (std::fread(block.data(), 1, block.size(), f) == block.size()) {
-        }
+        while (std::fread(block.data(), 1, block.size(), f) == block.size()) { }
         std::fclose(f);
         total += timer.nsecsElapsed() / 1e6;
     }
@@ -248,8 +247,9 @@ void BM_PeerFfmpegDecode100(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         QProcess ffmpeg;
-        ffmpeg.start("ffmpeg", {"-nostdin", "-v", "error", "-i", path, "-frames:v", "100", "-pix_fmt", "bgr24", "-f", "rawvideo",
-                                "-y", "/dev/null"});
+        ffmpeg.start("ffmpeg",
+                     {"-nostdin", "-v", "error", "-i", path, "-frames:v", "100", "-pix_fmt", "bgr24", "-f", "rawvideo",
+                      "-y", "/dev/null"});
         ffmpeg.waitForFinished(-1);
         total += timer.nsecsElapsed() / 1e6;
     }

@@ -27,7 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 // The queue of the histogram dock's chart: five series of 256 levels
 // overlaid, y range set before the multiplot.
-std::unique_ptr<Plotter> histogramQueue() {
+std::unique_ptr<Plotter> histogramQueue()
+{
     auto p = std::make_unique<Plotter>(nullptr, 640, 400, 2.2f);
     p->cmd("set yrange [0:%f]", 100.0);
     p->cmd("set multiplot");
@@ -43,7 +44,8 @@ std::unique_ptr<Plotter> histogramQueue() {
     return p;
 }
 
-const std::vector<float>& sharpnessValues() {
+const std::vector<float>& sharpnessValues()
+{
     static const std::vector<float> values = [] {
         std::vector<float> v(10000);
         for (size_t i = 0; i < v.size(); ++i)
@@ -54,7 +56,8 @@ const std::vector<float>& sharpnessValues() {
 }
 
 // What the static Plotter::plot queues for the sharpness curve.
-std::unique_ptr<Plotter> sharpnessQueue() {
+std::unique_ptr<Plotter> sharpnessQueue()
+{
     auto p = std::make_unique<Plotter>(nullptr, 800, 300, 1.0f);
     p->plot(sharpnessValues(), "/data/sequence.yuv", 1);
     p->cmd("set autoscale x");
@@ -63,7 +66,8 @@ std::unique_ptr<Plotter> sharpnessQueue() {
 
 // The last run's command lines and data, as a gnuplot script that writes
 // its SVG to /dev/null.
-std::string lastRunAsScript() {
+std::string lastRunAsScript()
+{
     std::string script;
     size_t cell = 0;
     for (const std::string& line : plotter.cmds) {
@@ -85,7 +89,8 @@ std::string lastRunAsScript() {
     return script;
 }
 
-bool gnuplotInstalled() {
+bool gnuplotInstalled()
+{
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
     size_t start = 0;
@@ -102,7 +107,8 @@ bool gnuplotInstalled() {
 }
 
 // Runs gnuplot on the script through a pipe, without a shell.
-bool runGnuplot(const std::string& script) {
+bool runGnuplot(const std::string& script)
+{
     int fds[2];
     if (pipe(fds) != 0)
         return false;
@@ -136,7 +142,8 @@ using Queue = std::unique_ptr<Plotter> (*)();
 // Time of one run: the bridge feeding the queue to the plug-in and the
 // plug-in drawing it. Building the queue is left out.
 template <Queue MakeQueue>
-void BM_Chart(benchmark::State& state) {
+void BM_Chart(benchmark::State& state)
+{
     if (MakeQueue()->exec().svg.empty()) {
         state.SkipWithError("libplotter.so not found beside the benchmark");
         return;
@@ -155,7 +162,8 @@ void BM_Chart(benchmark::State& state) {
 // The peer: gnuplot on the same chart, with our own time measured alongside
 // so that the ratio holds on a busy machine.
 template <Queue MakeQueue>
-void BM_ChartGnuplotPeer(benchmark::State& state) {
+void BM_ChartGnuplotPeer(benchmark::State& state)
+{
     if (!gnuplotInstalled()) {
         state.SkipWithError("gnuplot is not installed; no peer figure");
         return;
@@ -194,6 +202,6 @@ BENCHMARK_TEMPLATE(BM_ChartGnuplotPeer, sharpnessQueue)
     ->Name("SharpnessCurve10000_GnuplotPeer")
     ->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

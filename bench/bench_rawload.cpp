@@ -28,8 +28,7 @@ struct RawFile {
 // A textured picture, so that the conversions do real work.
 RawFile makeFile(const char* name, const cv::Mat& frame, int frames)
 {
-    RawFile f{"/tmp/bench_rawload_" + std::to_string(getpid()) + "_" + name,
-              long(frame.total() * frame.elemSize())};
+    RawFile f {"/tmp/bench_rawload_" + std::to_string(getpid()) + "_" + name, long(frame.total() * frame.elemSize())};
     FILE* fp = std::fopen(f.path.c_str(), "wb");
     for (int i = 0; i < frames; ++i)
         std::fwrite(frame.data, 1, size_t(f.frameBytes), fp);

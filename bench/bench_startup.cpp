@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Startup {
-    double seconds = 0;   // process spawn to the window's show event
+    double seconds = 0; // process spawn to the window's show event
     long residentKb = 0;
     bool ok = false;
 };
@@ -58,8 +58,8 @@ Startup runProbe(const std::string& name)
         std::fclose(report);
         int status = 0;
         waitpid(pid, &status, 0);
-        const long long startNs =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+        const long long startNs
+            = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
         result.seconds = (shownNs - startNs) * 1e-9;
         result.ok = result.ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     } else {

@@ -35,11 +35,10 @@ const std::string& clipPath()
         const fs::path dir = fs::temp_directory_path() / ("bench_video_" + std::to_string(getpid()));
         fs::create_directories(dir);
         const std::string clip = (dir / "clip.mp4").string();
-        const std::string encode = "ffmpeg -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=30 -frames:v " +
-                                   std::to_string(kFrames) + " -g " + std::to_string(kGop) +
-                                   " -bf 2 -pix_fmt yuv420p ";
-        if (std::system((encode + "-c:v libx264 -preset veryfast -x264-params scenecut=0 '" + clip + "'").c_str()) != 0 &&
-            std::system((encode + "-c:v mpeg4 -q:v 3 '" + clip + "'").c_str()) != 0)
+        const std::string encode = "ffmpeg -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=30 -frames:v "
+            + std::to_string(kFrames) + " -g " + std::to_string(kGop) + " -bf 2 -pix_fmt yuv420p ";
+        if (std::system((encode + "-c:v libx264 -preset veryfast -x264-params scenecut=0 '" + clip + "'").c_str()) != 0
+            && std::system((encode + "-c:v mpeg4 -q:v 3 '" + clip + "'").c_str()) != 0)
             return std::string();
         std::atexit([] { fs::remove_all(fs::path(clipPath()).parent_path()); });
         return clip;
@@ -57,7 +56,7 @@ int decodeAllThroughVidlet(const std::string& clip)
     while (decoder.grabFrame() > 0) {
         unsigned char* data = nullptr;
         int step = 0, width = 0, height = 0, channels = 0;
-        VidletFrameStats stats{};
+        VidletFrameStats stats {};
         if (decoder.retrieveFrame(&data, &step, &width, &height, &channels, &stats, false) > 0)
             benchmark::DoNotOptimize(data[0]);
         ++frames;

@@ -43,12 +43,12 @@ private:
     std::map<std::string, double> perIteration_;
 };
 
-#define VT_BENCHMARK_MAIN_WITH_RATIOS()                          \
-    int main(int argc, char** argv)                              \
-    {                                                            \
-        benchmark::Initialize(&argc, argv);                      \
-        RatioReporter reporter;                                  \
-        benchmark::RunSpecifiedBenchmarks(&reporter);            \
-        benchmark::Shutdown();                                   \
-        return 0;                                                \
+#define VT_BENCHMARK_MAIN_WITH_RATIOS()                                                                                \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        benchmark::Initialize(&argc, argv);                                                                            \
+        RatioReporter reporter;                                                                                        \
+        benchmark::RunSpecifiedBenchmarks(&reporter);                                                                  \
+        benchmark::Shutdown();                                                                                         \
+        return 0;                                                                                                      \
     }

@@ -20,11 +20,12 @@ PlotAreasFn plotAreas = nullptr;
 PlotPrepareFn plotPrepare = nullptr;
 PlotDestroyFn plotDestroy = nullptr;
 
-const char* const kStyleColours[9] = {"red",     "green",   "blue",    "white",  "cyan",
-                                      "yellow",  "magenta", "#8b4513", "#d3d3d3"};
+const char* const kStyleColours[9]
+    = {"red", "green", "blue", "white", "cyan", "yellow", "magenta", "#8b4513", "#d3d3d3"};
 
 // vsnprintf into a string that grows to whatever the text needs.
-bool formatInto(std::string& out, const char* format, va_list args) {
+bool formatInto(std::string& out, const char* format, va_list args)
+{
     char small[256];
     va_list copy;
     va_copy(copy, args);
@@ -43,7 +44,8 @@ bool formatInto(std::string& out, const char* format, va_list args) {
     return true;
 }
 
-int port_get_cell(double* values, int max) {
+int port_get_cell(double* values, int max)
+{
     if (plotter.cellIndex < 0 || static_cast<size_t>(plotter.cellIndex) >= plotter.cells.size())
         return -1;
     const Plotter::Cell& cell = plotter.cells[static_cast<size_t>(plotter.cellIndex++)];
@@ -56,7 +58,8 @@ int port_get_cell(double* values, int max) {
     return n;
 }
 
-int svgPrintf(void*, const char* format, ...) {
+int svgPrintf(void*, const char* format, ...)
+{
     if (!format)
         return 0;
     va_list args;
@@ -66,31 +69,36 @@ int svgPrintf(void*, const char* format, ...) {
     return 0;
 }
 
-int svgPuts(const char* text) {
+int svgPuts(const char* text)
+{
     if (text)
         svgout += text;
     return 0;
 }
 
-int svgPutc(int c) {
+int svgPutc(int c)
+{
     svgout += static_cast<char>(c & 0xff);
     return 0;
 }
 
-void resolveEntryPoints() {
+void resolveEntryPoints()
+{
     plotCmd = reinterpret_cast<PlotCmdFn>(dlsym(ihplotter, "plot_cmd"));
     plotAreas = reinterpret_cast<PlotAreasFn>(dlsym(ihplotter, "plot_areas"));
     plotPrepare = reinterpret_cast<PlotPrepareFn>(dlsym(ihplotter, "plot_prepare"));
     plotDestroy = reinterpret_cast<PlotDestroyFn>(dlsym(ihplotter, "plot_destroy"));
 }
 
-bool pluginReady() {
+bool pluginReady()
+{
     return ihplotter && plotCmd && plotAreas && plotPrepare && plotDestroy;
 }
 
-}  // namespace
+} // namespace
 
-Plotter::Plotter(const char* title, int width, int height, float lineWidth) {
+Plotter::Plotter(const char* title, int width, int height, float lineWidth)
+{
     if (!ihplotter)
         ihplotter = loadDll("plotter");
     if (ihplotter && !plotCmd)
@@ -105,7 +113,8 @@ Plotter::Plotter(const char* title, int width, int height, float lineWidth) {
 
 Plotter::~Plotter() = default;
 
-std::string Plotter::escapeTitle(const std::string& text) {
+std::string Plotter::escapeTitle(const std::string& text)
+{
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -119,12 +128,14 @@ std::string Plotter::escapeTitle(const std::string& text) {
     return out;
 }
 
-void Plotter::queueLine(std::string line) {
+void Plotter::queueLine(std::string line)
+{
     line += '\n';
     cmds.push_back(std::move(line));
 }
 
-void Plotter::cmd(const char* format, ...) {
+void Plotter::cmd(const char* format, ...)
+{
     if (!format)
         return;
     std::string line;
@@ -139,14 +150,16 @@ void Plotter::cmd(const char* format, ...) {
     queueLine(std::move(line));
 }
 
-void Plotter::add_data(double x) {
+void Plotter::add_data(double x)
+{
     Cell cell;
     cell.values[0] = x;
     cell.count = 1;
     cells.push_back(cell);
 }
 
-void Plotter::add_data(double x, double y) {
+void Plotter::add_data(double x, double y)
+{
     Cell cell;
     cell.values[0] = x;
     cell.values[1] = y;
@@ -154,7 +167,8 @@ void Plotter::add_data(double x, double y) {
     cells.push_back(cell);
 }
 
-void Plotter::add_data(double x, double y, double z) {
+void Plotter::add_data(double x, double y, double z)
+{
     Cell cell;
     cell.values[0] = x;
     cell.values[1] = y;
@@ -163,11 +177,13 @@ void Plotter::add_data(double x, double y, double z) {
     cells.push_back(cell);
 }
 
-void Plotter::set_e() {
-    cells.push_back(Cell{});
+void Plotter::set_e()
+{
+    cells.push_back(Cell {});
 }
 
-void Plotter::plot(const std::vector<float>& data, const char* title, int style) {
+void Plotter::plot(const std::vector<float>& data, const char* title, int style)
+{
     if (title)
         cmd("plot '-' using 1:2 title '%s' with lines ls %d", escapeTitle(title).c_str(), style);
     else
@@ -178,7 +194,8 @@ void Plotter::plot(const std::vector<float>& data, const char* title, int style)
     set_e();
 }
 
-Plotter::SvgInfo Plotter::exec() {
+Plotter::SvgInfo Plotter::exec()
+{
     svgout.clear();
     cmd("set output");
     plotter.cmdIndex = 0;
@@ -188,13 +205,12 @@ Plotter::SvgInfo Plotter::exec() {
 
     // A graph missing one of its lines would look right and be wrong, so a
     // line the plug-in cannot take whole drops the whole graph.
-    bool fits = !broken && std::all_of(cmds.begin(), cmds.end(), [](const std::string& line) {
-                    return line.size() < PLOT_MAX_LINE;
-                });
+    bool fits = !broken
+        && std::all_of(cmds.begin(), cmds.end(), [](const std::string& line) { return line.size() < PLOT_MAX_LINE; });
     if (!fits)
         fprintf(stderr, "Plotter: a command line is too long, no graph drawn\n");
     if (!fits || !pluginReady()) {
-        last = SvgInfo{};
+        last = SvgInfo {};
         return last;
     }
 
@@ -203,23 +219,25 @@ Plotter::SvgInfo Plotter::exec() {
         const std::string& line = plotter.cmds[static_cast<size_t>(plotter.cmdIndex++)];
         plotCmd(line.c_str());
     }
-    plotAreas(&last.plotLeft, &last.plotRight, &last.plotBottom, &last.plotTop, &last.canvasLeft,
-              &last.canvasRight, &last.canvasBottom, &last.canvasTop, &last.xMin, &last.xMax, &last.yMin,
-              &last.yMax, &last.auxMin, &last.auxMax);
+    plotAreas(&last.plotLeft, &last.plotRight, &last.plotBottom, &last.plotTop, &last.canvasLeft, &last.canvasRight,
+              &last.canvasBottom, &last.canvasTop, &last.xMin, &last.xMax, &last.yMin, &last.yMax, &last.auxMin,
+              &last.auxMax);
     last.svg = svgout;
     return last;
 }
 
 namespace {
 
-bool autoRange(int xFrom, int xTo) {
+bool autoRange(int xFrom, int xTo)
+{
     return xFrom == Plotter::kAutoFrom || xTo == Plotter::kAutoTo;
 }
 
-}  // namespace
+} // namespace
 
-Plotter::SvgInfo Plotter::plot(int width, int height, const std::vector<float>& data,
-                               const std::string& title, int style, int xFrom, int xTo) {
+Plotter::SvgInfo Plotter::plot(int width, int height, const std::vector<float>& data, const std::string& title,
+                               int style, int xFrom, int xTo)
+{
     Plotter p(nullptr, width, height, 1.0f);
     if (!autoRange(xFrom, xTo))
         p.cmd("set xrange [%d:%d]", xFrom, xTo);
@@ -228,11 +246,10 @@ Plotter::SvgInfo Plotter::plot(int width, int height, const std::vector<float>& 
     return p.exec();
 }
 
-Plotter::SvgInfo Plotter::multiplot(int width, int height,
-                                    const std::vector<std::vector<float>>& series,
-                                    const std::vector<std::string>& titles,
-                                    const std::vector<int>& styles, float ymax, float lineWidth,
-                                    int xFrom, int xTo) {
+Plotter::SvgInfo Plotter::multiplot(int width, int height, const std::vector<std::vector<float>>& series,
+                                    const std::vector<std::string>& titles, const std::vector<int>& styles, float ymax,
+                                    float lineWidth, int xFrom, int xTo)
+{
     Plotter p(nullptr, width, height, lineWidth);
     p.cmd("set multiplot");
     if (ymax > 0.01f)
@@ -266,39 +283,41 @@ Plotter::SvgInfo Plotter::multiplot(int width, int height,
 namespace {
 
 // Truncation toward zero of a value that may lie outside int, or be NaN.
-int truncToInt(double v) {
+int truncToInt(double v)
+{
     if (!(v == v))
         return 0;
     return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
-}  // namespace
+} // namespace
 
 // Widened before any arithmetic: the numbers come from the plug-in.
-int Plotter::xPos(const SvgInfo& info, int n, int px) {
-    int64_t span = int64_t{info.plotRight} - info.plotLeft + 1;
+int Plotter::xPos(const SvgInfo& info, int n, int px)
+{
+    int64_t span = int64_t {info.plotRight} - info.plotLeft + 1;
     if (n == 0 || span == 0)
         return 0;
-    float svgX = static_cast<float>(px) * (static_cast<float>(int64_t{info.canvasRight} + 1) / n);
-    float x = static_cast<float>(info.xMin) +
-              (static_cast<float>(info.xMax) - static_cast<float>(info.xMin)) *
-                  (svgX - static_cast<float>(info.plotLeft)) / static_cast<float>(span);
+    float svgX = static_cast<float>(px) * (static_cast<float>(int64_t {info.canvasRight} + 1) / n);
+    float x = static_cast<float>(info.xMin)
+        + (static_cast<float>(info.xMax) - static_cast<float>(info.xMin)) * (svgX - static_cast<float>(info.plotLeft))
+            / static_cast<float>(span);
     return truncToInt(static_cast<double>(x) + 0.5);
 }
 
-int Plotter::yPos(const SvgInfo& info, int n, int py) {
-    int64_t span = int64_t{info.plotTop} - info.plotBottom + 1;
+int Plotter::yPos(const SvgInfo& info, int n, int py)
+{
+    int64_t span = int64_t {info.plotTop} - info.plotBottom + 1;
     if (n == 0 || span == 0)
         return 0;
-    float svgY = static_cast<float>(py) * (static_cast<float>(int64_t{info.canvasTop} + 1) / n);
-    float t = (svgY - static_cast<float>(int64_t{info.canvasTop} - info.plotTop)) /
-              static_cast<float>(span);
-    float y = static_cast<float>(info.yMax) -
-              (static_cast<float>(info.yMax) - static_cast<float>(info.yMin)) * t;
+    float svgY = static_cast<float>(py) * (static_cast<float>(int64_t {info.canvasTop} + 1) / n);
+    float t = (svgY - static_cast<float>(int64_t {info.canvasTop} - info.plotTop)) / static_cast<float>(span);
+    float y = static_cast<float>(info.yMax) - (static_cast<float>(info.yMax) - static_cast<float>(info.yMin)) * t;
     return truncToInt(static_cast<double>(y) - 0.5);
 }
 
-void Plotter::destroy() {
+void Plotter::destroy()
+{
     if (plotDestroy)
         plotDestroy();
     releaseDll(&ihplotter);

@@ -62,13 +62,11 @@ public:
     void plot(const std::vector<float>& data, const char* title, int style);
     SvgInfo exec();
 
-    static SvgInfo plot(int width, int height, const std::vector<float>& data,
-                        const std::string& title, int style, int xFrom, int xTo);
-    static SvgInfo multiplot(int width, int height,
-                             const std::vector<std::vector<float>>& series,
-                             const std::vector<std::string>& titles,
-                             const std::vector<int>& styles, float ymax, float lineWidth,
-                             int xFrom, int xTo);
+    static SvgInfo plot(int width, int height, const std::vector<float>& data, const std::string& title, int style,
+                        int xFrom, int xTo);
+    static SvgInfo multiplot(int width, int height, const std::vector<std::vector<float>>& series,
+                             const std::vector<std::string>& titles, const std::vector<int>& styles, float ymax,
+                             float lineWidth, int xFrom, int xTo);
     // Data x under pixel column px of a widget n pixels wide; 0 when the
     // graph or the widget has no extent.
     static int xPos(const SvgInfo& info, int n, int px);

@@ -4,8 +4,8 @@
 #include <QDialog>
 #include <QFileDialog>
 
-QMessageBox::StandardButton ModalHandler::message(QWidget* parent, Box box, const QString& title,
-                                                  const QString& text, QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton ModalHandler::message(QWidget* parent, Box box, const QString& title, const QString& text,
+                                                  QMessageBox::StandardButtons buttons,
                                                   QMessageBox::StandardButton defaultButton)
 {
     switch (box) {
@@ -17,14 +17,12 @@ QMessageBox::StandardButton ModalHandler::message(QWidget* parent, Box box, cons
     return QMessageBox::NoButton;
 }
 
-QString ModalHandler::openFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                   const QString& filter)
+QString ModalHandler::openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
-QString ModalHandler::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                   const QString& filter)
+QString ModalHandler::saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
@@ -41,12 +39,18 @@ bool ModalHandler::openUrl(const QUrl& url)
 
 namespace Modal {
 namespace {
-ModalHandler productionHandler;
-ModalHandler* current = nullptr;
+    ModalHandler productionHandler;
+    ModalHandler* current = nullptr;
 } // namespace
 
-void setHandler(ModalHandler* h) { current = h; }
-ModalHandler& handler() { return current ? *current : productionHandler; }
+void setHandler(ModalHandler* h)
+{
+    current = h;
+}
+ModalHandler& handler()
+{
+    return current ? *current : productionHandler;
+}
 
 QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text)
 {
@@ -56,19 +60,16 @@ QMessageBox::StandardButton information(QWidget* parent, const QString& title, c
 
 QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text)
 {
-    return handler().message(parent, ModalHandler::Box::Warning, title, text, QMessageBox::Ok,
-                             QMessageBox::NoButton);
+    return handler().message(parent, ModalHandler::Box::Warning, title, text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text)
 {
-    return handler().message(parent, ModalHandler::Box::Critical, title, text, QMessageBox::Ok,
-                             QMessageBox::NoButton);
+    return handler().message(parent, ModalHandler::Box::Critical, title, text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
-                                     QMessageBox::StandardButtons buttons,
-                                     QMessageBox::StandardButton defaultButton)
+                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     return handler().message(parent, ModalHandler::Box::Question, title, text, buttons, defaultButton);
 }
@@ -83,7 +84,13 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& dir
     return handler().saveFileName(parent, caption, dir, filter);
 }
 
-int execDialog(QDialog* dialog) { return handler().execDialog(dialog); }
-bool openUrl(const QUrl& url) { return handler().openUrl(url); }
+int execDialog(QDialog* dialog)
+{
+    return handler().execDialog(dialog);
+}
+bool openUrl(const QUrl& url)
+{
+    return handler().openUrl(url);
+}
 
 } // namespace Modal

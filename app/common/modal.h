@@ -15,13 +15,11 @@ public:
     enum class Box { Information, Warning, Critical, Question };
 
     virtual ~ModalHandler() = default;
-    virtual QMessageBox::StandardButton message(QWidget* parent, Box box, const QString& title,
-                                                const QString& text, QMessageBox::StandardButtons buttons,
+    virtual QMessageBox::StandardButton message(QWidget* parent, Box box, const QString& title, const QString& text,
+                                                QMessageBox::StandardButtons buttons,
                                                 QMessageBox::StandardButton defaultButton);
-    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                 const QString& filter);
-    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                 const QString& filter);
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
     // Runs a dialog the caller has built; returns QDialog::Accepted or Rejected.
     virtual int execDialog(QDialog* dialog);
     virtual bool openUrl(const QUrl& url);

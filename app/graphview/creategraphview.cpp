@@ -23,7 +23,7 @@ struct DockEntry {
 // {"Histogram", makeDock<HistogramView>}.
 const std::vector<DockEntry>& dockTable()
 {
-    static const std::vector<DockEntry> table{};
+    static const std::vector<DockEntry> table {};
     return table;
 }
 

@@ -17,12 +17,9 @@ int depthBits(int depth)
 {
     switch (depth) {
     case CV_16U:
-    case CV_16S:
-        return 16;
-    case CV_32S:
-        return 32;
-    default:
-        return 8;
+    case CV_16S: return 16;
+    case CV_32S: return 32;
+    default: return 8;
     }
 }
 
@@ -36,8 +33,7 @@ cv::Mat to8Bit(const cv::Mat& src, int bits)
     if (src.channels() == 1 && bits <= 8 && isIntegerDeeperThan8(depth))
         bits = depthBits(depth);
     // Scaling and saturating in one pass over the picture.
-    const double scale =
-        (bits > 8 && isIntegerDeeperThan8(depth)) ? 1.0 / double(1ull << std::min(bits - 8, 62)) : 1.0;
+    const double scale = (bits > 8 && isIntegerDeeperThan8(depth)) ? 1.0 / double(1ull << std::min(bits - 8, 62)) : 1.0;
     cv::Mat out;
     src.convertTo(out, CV_8U, scale);
     return out;
@@ -48,17 +44,14 @@ QImage wrap(const cv::Mat& mat)
     const auto* data = mat.ptr<uchar>();
     const auto step = qsizetype(mat.step[0]);
     switch (mat.channels()) {
-    case 4:
-        return QImage(data, mat.cols, mat.rows, step, QImage::Format_ARGB32).copy();
-    case 3:
-        return QImage(data, mat.cols, mat.rows, step, QImage::Format_RGB888).rgbSwapped();
+    case 4: return QImage(data, mat.cols, mat.rows, step, QImage::Format_ARGB32).copy();
+    case 3: return QImage(data, mat.cols, mat.rows, step, QImage::Format_RGB888).rgbSwapped();
     case 1: {
         QImage image = QImage(data, mat.cols, mat.rows, step, QImage::Format_Indexed8).copy();
         image.setColorTable(grayColorTable());
         return image;
     }
-    default:
-        return QImage();
+    default: return QImage();
     }
 }
 

@@ -30,7 +30,10 @@ QTextBrowser* newTextPane(QWidget* parent)
 
 } // namespace
 
-GraphView::GraphView(QWidget* parent) : QDockWidget(parent) {}
+GraphView::GraphView(QWidget* parent)
+    : QDockWidget(parent)
+{
+}
 
 GraphView::~GraphView()
 {
@@ -51,9 +54,7 @@ void GraphView::setup(const QString& name)
     auto* buttons = new QHBoxLayout;
     mpSettings = new QPushButton(tr("Settings"), container);
     mpExplain = new QPushButton(tr("Explanation"), container);
-    connect(mpSettings, &QPushButton::clicked, this, [this] {
-        runGuarded(StepSettings, [this] { onSettings(); });
-    });
+    connect(mpSettings, &QPushButton::clicked, this, [this] { runGuarded(StepSettings, [this] { onSettings(); }); });
     connect(mpExplain, &QPushButton::clicked, this, &GraphView::onShowExplanation);
     buttons->addWidget(mpSettings);
     buttons->addWidget(mpExplain);
@@ -164,7 +165,9 @@ void GraphView::onShowExplanation()
     Modal::execDialog(&dialog);
 }
 
-void GraphView::onSettings() {}
+void GraphView::onSettings()
+{
+}
 
 void GraphView::onShowData()
 {

@@ -17,7 +17,10 @@ constexpr int kDragThreshold = 10;
 } // namespace
 
 GraphWidget::GraphWidget(QWidget* parent, GraphIf* gi)
-    : QWidget(parent), zoomOutButton(new QPushButton(this)), posLabel(new QLabel(this)), graphIf(gi)
+    : QWidget(parent)
+    , zoomOutButton(new QPushButton(this))
+    , posLabel(new QLabel(this))
+    , graphIf(gi)
 {
     posLabel->setStyleSheet(QStringLiteral("QLabel { background-color: PaleGreen }"));
     posLabel->setAlignment(Qt::AlignBottom);

@@ -7,7 +7,7 @@
 #include "graphview/cvmat2qimage.h"
 #include "kvt/log.h"
 
-std::atomic<bool> GraphView::mPrepareDone{false};
+std::atomic<bool> GraphView::mPrepareDone {false};
 cv::Mat* GraphView::mpVectorScope = nullptr;
 cv::Mat* GraphView::mpHSV = nullptr;
 

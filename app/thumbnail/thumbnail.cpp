@@ -22,20 +22,21 @@ const QImage& cellIcon()
 QColor colorOf(Thumbnail::ThumbnailBK bk)
 {
     switch (bk) {
-    case Thumbnail::DisabledBK:
-        return QColor(Qt::black);
-    case Thumbnail::FocusedBK:
-        return QColor(0, 128, 255);
+    case Thumbnail::DisabledBK: return QColor(Qt::black);
+    case Thumbnail::FocusedBK: return QColor(0, 128, 255);
     case Thumbnail::NormalBK:
-    default:
-        return QColor(255, 255, 255);
+    default: return QColor(255, 255, 255);
     }
 }
 
 } // namespace
 
 Thumbnail::Thumbnail(const QImage& img, int item_nr, ViewID* vid, QWidget* parent)
-    : QWidget(parent), mImage(img), mItemNr(item_nr), mpVid(vid), mBgColor(colorOf(NormalBK))
+    : QWidget(parent)
+    , mImage(img)
+    , mItemNr(item_nr)
+    , mpVid(vid)
+    , mBgColor(colorOf(NormalBK))
 {
     fitToImage();
     setToolTip(mpVid->toString());
@@ -50,8 +51,7 @@ void Thumbnail::fitToImage()
 
 void Thumbnail::updateInfo(const ViewID& vid, const QImage& img)
 {
-    bool changed = vid.greenBar != mpVid->greenBar || vid.redBar != mpVid->redBar
-                   || vid.barScale != mpVid->barScale;
+    bool changed = vid.greenBar != mpVid->greenBar || vid.redBar != mpVid->redBar || vid.barScale != mpVid->barScale;
     if (!img.isNull()) {
         mImage = img;
         changed = true;
@@ -103,17 +103,10 @@ void Thumbnail::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), mBgColor);
 
     switch (mChartType) {
-    case ThumbnailView::ImageChart:
-        painter.drawImage(5, -3, mImage);
-        break;
-    case ThumbnailView::BarChart:
-        paintBars(painter);
-        break;
-    case ThumbnailView::PieChart:
-        paintPie(painter);
-        break;
-    default:
-        break;
+    case ThumbnailView::ImageChart: painter.drawImage(5, -3, mImage); break;
+    case ThumbnailView::BarChart: paintBars(painter); break;
+    case ThumbnailView::PieChart: paintPie(painter); break;
+    default: break;
     }
 
     const QFont oldFont = painter.font();
@@ -168,8 +161,8 @@ void Thumbnail::paintPie(QPainter& painter)
     const QRect pieRect(int((w - d) / 2), 2, d, d);
     const QBrush oldBrush = painter.brush();
     int start = 1440;
-    const std::pair<int, QColor> sectors[] = {
-        {red, QColor(255, 0, 0)}, {green, QColor(0, 255, 0)}, {blue, QColor(0, 0, 255)}};
+    const std::pair<int, QColor> sectors[]
+        = {{red, QColor(255, 0, 0)}, {green, QColor(0, 255, 0)}, {blue, QColor(0, 0, 255)}};
     for (const auto& [span, color] : sectors) {
         painter.setBrush(QBrush(color, Qt::SolidPattern));
         painter.drawPie(pieRect, start, span);

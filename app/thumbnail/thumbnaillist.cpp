@@ -26,7 +26,9 @@ bool hasShowFrameSlot(const QObject* sink)
 } // namespace
 
 ThumbnailList::ThumbnailList(QObject* frameSink, QWidget* parent)
-    : QScrollArea(parent), mpContent(new QWidget), mpFrameSink(frameSink)
+    : QScrollArea(parent)
+    , mpContent(new QWidget)
+    , mpFrameSink(frameSink)
 {
     setWidget(mpContent);
 }
@@ -72,7 +74,7 @@ void ThumbnailList::append(const QImage& img, int item_nr, ViewID* vid)
 
     auto* cell = new Thumbnail(toCellPicture(img), item_nr, owned.release(), mpContent);
     if (hasShowFrameSlot(mpFrameSink))
-        connect(cell, SIGNAL(itemAt(int,QString,int)), mpFrameSink, SLOT(showFrame(int,QString,int)));
+        connect(cell, SIGNAL(itemAt(int, QString, int)), mpFrameSink, SLOT(showFrame(int, QString, int)));
     connect(cell, &Thumbnail::itemAt, this, &ThumbnailList::focusedThumb);
 
     int top = 0;

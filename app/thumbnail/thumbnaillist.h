@@ -22,8 +22,7 @@ public:
 
     // Adds a cell; takes ownership of vid.
     void append(const QImage& img, int item_nr, ViewID* vid);
-    bool updateCell(const QString& view_id, int item_nr, const ViewID& vid,
-                    const QImage& img = QImage());
+    bool updateCell(const QString& view_id, int item_nr, const ViewID& vid, const QImage& img = QImage());
     Thumbnail* getThumbnail(const QString& view_id, int item_nr) const;
     bool getCellVid(const QString& view_id, int item_nr, ViewID& vid) const;
     int getFrameCount(const QString& view_id) const;

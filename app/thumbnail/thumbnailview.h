@@ -35,7 +35,6 @@ public slots:
     virtual QStringList getViewList() const = 0;
     virtual void setDispMode(ThumbnailView::ChartMode mode) = 0;
     virtual int getDispMode() const = 0;
-    virtual bool updateCell(const QString& view_id, int item_nr, const ViewID& vid,
-                            const QImage& img = QImage()) = 0;
+    virtual bool updateCell(const QString& view_id, int item_nr, const ViewID& vid, const QImage& img = QImage()) = 0;
     virtual bool getCellVid(const QString& view_id, int item_nr, ViewID& vid) = 0;
 };

@@ -10,7 +10,8 @@ ThumbnailView* ThumbnailView::getThumbnailView(const QString& title, QWidget* pa
 }
 
 ThumbnailWindow::ThumbnailWindow(const QString& title, QWidget* parent, Qt::WindowFlags flags)
-    : ThumbnailView(parent, flags), mpList(new ThumbnailList(parent, this))
+    : ThumbnailView(parent, flags)
+    , mpList(new ThumbnailList(parent, this))
 {
     setObjectName(title);
     setWindowTitle(objectName());

@@ -27,8 +27,7 @@ public slots:
     QStringList getViewList() const override;
     void setDispMode(ThumbnailView::ChartMode mode) override;
     int getDispMode() const override;
-    bool updateCell(const QString& view_id, int item_nr, const ViewID& vid,
-                    const QImage& img = QImage()) override;
+    bool updateCell(const QString& view_id, int item_nr, const ViewID& vid, const QImage& img = QImage()) override;
     bool getCellVid(const QString& view_id, int item_nr, ViewID& vid) override;
 
 private:

@@ -25,21 +25,21 @@ public:
     static QString getID(const QString& name, int view);
 
     QString name;
-    int type = -1;          // InputType of the source
-    int timestamp = -1;     // milliseconds; negative = none
-    int view = -1;          // view number within the source; negative = none
+    int type = -1; // InputType of the source
+    int timestamp = -1; // milliseconds; negative = none
+    int view = -1; // view number within the source; negative = none
     int greenBar = -1;
     int redBar = -1;
-    int barScale = 0;       // negative: an update that carries only `state`
+    int barScale = 0; // negative: an update that carries only `state`
     int reserved = 0;
-    float redShare = 0.0f;  // pie sectors, percent
+    float redShare = 0.0f; // pie sectors, percent
     float greenShare = 0.0f;
     bool pieValid = false;
-    int decodeIndex = -1;   // decode order; negative = none
+    int decodeIndex = -1; // decode order; negative = none
     int width = 0;
     int height = 0;
-    KvtFrame* frame = nullptr;  // raw settings of raw-file sources; not owned
-    int state = 2;          // 2 = decoded, 0 = placeholder still to decode
+    KvtFrame* frame = nullptr; // raw settings of raw-file sources; not owned
+    int state = 2; // 2 = decoded, 0 = placeholder still to decode
 };
 
 Q_DECLARE_METATYPE(ViewID)

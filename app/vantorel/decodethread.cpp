@@ -27,7 +27,12 @@ int clampToInt(double value)
 } // namespace
 
 DecodeThread::DecodeThread(Vantorel* window, ThumbnailView* view, const QString& file, int type, KvtFrame* frame)
-    : VThread(file, window), mWindow(window), mThumbs(view), mFile(file), mType(type), mFrame(frame)
+    : VThread(file, window)
+    , mWindow(window)
+    , mThumbs(view)
+    , mFile(file)
+    , mType(type)
+    , mFrame(frame)
 {
     if (frame) {
         mOwn = *frame;
@@ -60,25 +65,18 @@ void DecodeThread::run()
 {
     switch (mType) {
     case ImageInput:
-    case PngRawInput:
-        decodePicture();
-        break;
-    case VideoInput:
-        decodeVideo();
-        return;
+    case PngRawInput: decodePicture(); break;
+    case VideoInput: decodeVideo(); return;
     case YuvFileInput:
     case RgbFileInput:
-    case BayerFileInput:
-        decodeRaw();
-        break;
-    default:
-        break;
+    case BayerFileInput: decodeRaw(); break;
+    default: break;
     }
     emit finished(mFile, 0, false);
 }
 
-bool DecodeThread::sendFrame(const cv::Mat& pixels, KvtRawType type, uint32_t validBits, const cv::Size& size,
-                             int item, int timestamp, KvtFrame* settings)
+bool DecodeThread::sendFrame(const cv::Mat& pixels, KvtRawType type, uint32_t validBits, const cv::Size& size, int item,
+                             int timestamp, KvtFrame* settings)
 {
     const QImage thumbnail = thumbnailOf(pixels, type, validBits, size.width, size.height);
     if (thumbnail.isNull())
@@ -117,8 +115,7 @@ void DecodeThread::decodeRaw()
         try {
             if (!kvtLoadRaw(fp, k, mOwn))
                 break;
-            if (!sendFrame(mOwn.mat, mOwn.rawType, mOwn.validBits, cv::Size(mOwn.width, mOwn.height), k, 0,
-                           mFrame)) {
+            if (!sendFrame(mOwn.mat, mOwn.rawType, mOwn.validBits, cv::Size(mOwn.width, mOwn.height), k, 0, mFrame)) {
                 emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
                 break;
             }

@@ -3,10 +3,10 @@
 #include "vantorel/vantorel.h"
 
 #include "common/modal.h"
+#include "graphview/graphview.h"
 #include "kvt/rawload.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/decodethread.h"
-#include "graphview/graphview.h"
 #include "vantorel/toolbar.h"
 
 #include <QAction>
@@ -184,7 +184,8 @@ void Vantorel::checkRecentFiles()
 {
     QSettings settings = settingsStore();
     QStringList files = settings.value("recentFileList").toStringList();
-    files.erase(std::remove_if(files.begin(), files.end(), [](const QString& file) { return !QFileInfo::exists(file); }),
-                files.end());
+    files.erase(
+        std::remove_if(files.begin(), files.end(), [](const QString& file) { return !QFileInfo::exists(file); }),
+        files.end());
     settings.setValue("recentFileList", files);
 }

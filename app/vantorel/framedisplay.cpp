@@ -42,20 +42,13 @@ QString rowKey(const QString& source)
 QString kindText(int kind)
 {
     switch (kind) {
-    case PngRawInput:
-        return QStringLiteral("16-bit PNG");
-    case ImageInput:
-        return QStringLiteral("Image");
-    case VideoInput:
-        return QStringLiteral("Video");
-    case YuvFileInput:
-        return QStringLiteral("YUV file");
-    case RgbFileInput:
-        return QStringLiteral("RGB file");
-    case BayerFileInput:
-        return QStringLiteral("Bayer file");
-    default:
-        return QString();
+    case PngRawInput: return QStringLiteral("16-bit PNG");
+    case ImageInput: return QStringLiteral("Image");
+    case VideoInput: return QStringLiteral("Video");
+    case YuvFileInput: return QStringLiteral("YUV file");
+    case RgbFileInput: return QStringLiteral("RGB file");
+    case BayerFileInput: return QStringLiteral("Bayer file");
+    default: return QString();
     }
 }
 
@@ -102,8 +95,8 @@ KvtFrame Vantorel::readVideoFrame(Vidlet& decoder, int index, const QString& sou
 
     unsigned char* data = nullptr;
     int step = 0, width = 0, height = 0, channels = 0;
-    if (decoder.retrieveFrame(&data, &step, &width, &height, &channels, &mFrameStats, false) <= 0 || !data
-        || width <= 0 || height <= 0)
+    if (decoder.retrieveFrame(&data, &step, &width, &height, &channels, &mFrameStats, false) <= 0 || !data || width <= 0
+        || height <= 0)
         return frame;
     // Rows are packed BGR whatever step the plug-in reports; copy them at once,
     // the buffer is the plug-in's.
@@ -136,15 +129,9 @@ bool Vantorel::showFrame(int index, const QString& view_id, int type)
     bool read = false;
     try {
         switch (type) {
-        case VideoInput:
-            read = readVideoToWorkFrame(index, source);
-            break;
-        case ImageInput:
-            read = readPictureToWorkFrame(index, view_id);
-            break;
-        default:
-            read = readRawToWorkFrame(index, source, type);
-            break;
+        case VideoInput: read = readVideoToWorkFrame(index, source); break;
+        case ImageInput: read = readPictureToWorkFrame(index, view_id); break;
+        default: read = readRawToWorkFrame(index, source, type); break;
         }
     } catch (const std::exception& e) {
         showErrorMsg(tr("Failed to read frame %1 of %2:\n%3").arg(index).arg(source, QString::fromLocal8Bit(e.what())));
@@ -280,8 +267,7 @@ bool Vantorel::updateVideo(int index, int c0, int c1, int c2, int pid)
                 if (hsv && selected == 1)
                     cv::extractChannel(pixels, kept, keep[0] ? 0 : keep[1] ? 1 : 2);
                 else // dropped channels masked to 0 in one pass
-                    cv::bitwise_and(pixels, cv::Scalar(keep[0] ? 255 : 0, keep[1] ? 255 : 0, keep[2] ? 255 : 0),
-                                    kept);
+                    cv::bitwise_and(pixels, cv::Scalar(keep[0] ? 255 : 0, keep[1] ? 255 : 0, keep[2] ? 255 : 0), kept);
                 pixels = kept;
             }
             shown.mat = pixels;
@@ -329,10 +315,10 @@ QString Vantorel::captionFor(int index, const QSize& resolution) const
         ExifSummary summary;
         if (readExif(QFile::encodeName(mCurFile).constData(), &summary) && summary.valid) {
             caption += "\n";
-            caption += tr("Model: %3 \"%4\". TimeStamp %5.\n")
-                           .arg(exifText(summary.make, sizeof summary.make),
-                                exifText(summary.model, sizeof summary.model),
-                                exifText(summary.dateTime, sizeof summary.dateTime));
+            caption
+                += tr("Model: %3 \"%4\". TimeStamp %5.\n")
+                       .arg(exifText(summary.make, sizeof summary.make), exifText(summary.model, sizeof summary.model),
+                            exifText(summary.dateTime, sizeof summary.dateTime));
             caption += tr("Exposure Time: %1, ISO: %2, Focal Length: %3")
                            .arg(exifText(summary.exposureTime, sizeof summary.exposureTime),
                                 exifText(summary.iso, sizeof summary.iso),

@@ -16,8 +16,7 @@ cv::Mat frameToBgr8(const cv::Mat& pixels, KvtRawType type, uint32_t validBits)
     if (bgr.depth() != CV_8U)
         bgr.convertTo(bgr, CV_8U);
     switch (bgr.channels()) {
-    case 3:
-        return bgr;
+    case 3: return bgr;
     case 1: {
         cv::Mat out;
         cv::cvtColor(bgr, out, cv::COLOR_GRAY2BGR);

@@ -4,7 +4,10 @@
 
 #include <QDebug>
 
-MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {}
+MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags)
+{
+}
 
 MainWindow::~MainWindow()
 {

@@ -4,14 +4,19 @@
 
 #include <exception>
 
-OfflineThread::OfflineThread(MainWindow* window) : VThread("OfflineThread", window) {}
+OfflineThread::OfflineThread(MainWindow* window)
+    : VThread("OfflineThread", window)
+{
+}
 
 bool OfflineThread::showFrame(int, const QString&, int)
 {
     return true;
 }
 
-void OfflineThread::onThreadDone(const QString&, const QString&) {}
+void OfflineThread::onThreadDone(const QString&, const QString&)
+{
+}
 
 void OfflineThread::run()
 {

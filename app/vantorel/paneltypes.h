@@ -4,8 +4,8 @@
 // operation accepts it.
 enum PanelId {
     SourcePanel = 0,
-    DestinationPanel = 1,   // also the colour-corrected picture
-    DifferencePanel = 2,    // pixel-by-pixel difference
+    DestinationPanel = 1, // also the colour-corrected picture
+    DifferencePanel = 2, // pixel-by-pixel difference
     SideBySidePanel = 3,
 };
 
@@ -20,7 +20,7 @@ enum PanelMask : unsigned {
 
 // What a panel was loaded from.
 enum InputType {
-    PngRawInput = 0,    // 16-bit single-channel PNG taken through the raw settings
+    PngRawInput = 0, // 16-bit single-channel PNG taken through the raw settings
     ImageInput = 1,
     VideoInput = 2,
     YuvFileInput = 3,

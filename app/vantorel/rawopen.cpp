@@ -117,8 +117,7 @@ bool Vantorel::openPng16(const QString& name)
 {
     const QByteArray path = QFile::encodeName(name);
     int width = 0, height = 0, rowBytes = 0, channels = 0, bitDepth = 0;
-    if (!isPng(path.constData(), &width, &height, &rowBytes, &channels, &bitDepth) || bitDepth != 16
-        || channels != 1)
+    if (!isPng(path.constData(), &width, &height, &rowBytes, &channels, &bitDepth) || bitDepth != 16 || channels != 1)
         return false;
     cv::Mat samples = cv::imread(path.constData(), cv::IMREAD_UNCHANGED);
     if (samples.type() != CV_16UC1)

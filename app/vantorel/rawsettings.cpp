@@ -109,8 +109,7 @@ QSize RawSettings::guessSize(const QString& fileName, const QSize& fallback)
         const char* keyword;
         QSize size;
     } keywords[] = {
-        {"qcif", {176, 144}}, {"cif", {352, 288}}, {"1080", {1920, 1080}},
-        {"720", {1280, 720}}, {"4k", {3840, 2160}},
+        {"qcif", {176, 144}}, {"cif", {352, 288}}, {"1080", {1920, 1080}}, {"720", {1280, 720}}, {"4k", {3840, 2160}},
     };
     for (const auto& keyword : keywords) {
         if (name.contains(QLatin1String(keyword.keyword)))
@@ -159,7 +158,6 @@ void RawSettings::onImageTypeChanged(const QString& type)
 void RawSettings::updateOkButton()
 {
     const bool acceptable = mWidth->hasAcceptableInput() && mHeight->hasAcceptableInput()
-        && mMultiplier->hasAcceptableInput() && mValidBits->hasAcceptableInput()
-        && mPattern->currentIndex() >= 0;
+        && mMultiplier->hasAcceptableInput() && mValidBits->hasAcceptableInput() && mPattern->currentIndex() >= 0;
     mOk->setEnabled(acceptable);
 }

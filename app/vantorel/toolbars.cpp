@@ -9,8 +9,7 @@ namespace {
 
 // None of the toolbar pictures ships with the program: a missing one leaves
 // the icon empty and the button shows its text instead.
-QAction* addToolAction(QWidget* owner, const QString& text, const char* icon = nullptr,
-                       const QString& data = QString())
+QAction* addToolAction(QWidget* owner, const QString& text, const char* icon = nullptr, const QString& data = QString())
 {
     auto* action = new QAction(text, owner);
     if (icon)
@@ -32,13 +31,15 @@ QMenu* addToolMenu(ToolBar* toolbar, const QString& title, const QString& data =
 
 } // namespace
 
-ToolBarFile::ToolBarFile(const QString& title, Vantorel* window) : ToolBar(title, window)
+ToolBarFile::ToolBarFile(const QString& title, Vantorel* window)
+    : ToolBar(title, window)
 {
     mOpenMenu = addToolMenu(this, tr("Open"));
     connect(mOpenMenu->menuAction(), &QAction::triggered, window, &Vantorel::onFileOpen);
 }
 
-ToolBarPlayback::ToolBarPlayback(const QString& title, Vantorel* window) : ToolBar(title, window)
+ToolBarPlayback::ToolBarPlayback(const QString& title, Vantorel* window)
+    : ToolBar(title, window)
 {
     setStyleSheet("QToolBar{background:green;}");
     for (const char* step : {"||", ">", ">>"})
@@ -46,7 +47,8 @@ ToolBarPlayback::ToolBarPlayback(const QString& title, Vantorel* window) : ToolB
                 &Vantorel::onPlayBtn);
 }
 
-ToolBarGeneric::ToolBarGeneric(const QString& title, Vantorel* window) : ToolBar(title, window)
+ToolBarGeneric::ToolBarGeneric(const QString& title, Vantorel* window)
+    : ToolBar(title, window)
 {
     QAction* scale = addToolAction(this, tr("Scale Picture"), ":/images/adjustsize.png");
     scale->setCheckable(true);
@@ -54,18 +56,21 @@ ToolBarGeneric::ToolBarGeneric(const QString& title, Vantorel* window) : ToolBar
     connect(scale, &QAction::toggled, window->mVideoView, &VideoView::setResizable);
 }
 
-ToolBarPicture::ToolBarPicture(const QString& title, Vantorel* window) : ToolBar(title, window)
+ToolBarPicture::ToolBarPicture(const QString& title, Vantorel* window)
+    : ToolBar(title, window)
 {
     addToolAction(this, tr("Exif"), ":/images/exif.png");
 }
 
-ToolBarVideoQuality::ToolBarVideoQuality(const QString& title, Vantorel* window) : ToolBar(title, window)
+ToolBarVideoQuality::ToolBarVideoQuality(const QString& title, Vantorel* window)
+    : ToolBar(title, window)
 {
     addToolAction(this, tr("Compare"), ":/images/about.png");
     addToolAction(this, tr("Sharpness Analysis"), ":/images/about.png", "Sharpness");
 }
 
-ToolBarKvt::ToolBarKvt(const QString& title, Vantorel* window) : ToolBar(title, window)
+ToolBarKvt::ToolBarKvt(const QString& title, Vantorel* window)
+    : ToolBar(title, window)
 {
     QMenu* components = addToolMenu(this, tr("Component Selection"), "OFF");
     for (QAction* choice : {components->menuAction(), addToolAction(components, "RGB", nullptr, "RGB"),
@@ -84,19 +89,22 @@ ToolBarKvt::ToolBarKvt(const QString& title, Vantorel* window) : ToolBar(title, 
     addToolAction(this, tr("Waveform"), ":/images/noise.png");
 }
 
-ToolBarRaw::ToolBarRaw(const QString& title, Vantorel* window) : ToolBar(title, window)
+ToolBarRaw::ToolBarRaw(const QString& title, Vantorel* window)
+    : ToolBar(title, window)
 {
     addToolAction(this, tr("Bayer Information"), ":/images/pinfo.png");
     connect(addToolAction(this, tr("Raw Settings"), ":/images/pinfo.png"), &QAction::triggered, window,
             [window] { window->onRawSettings(); });
 }
 
-ToolBarPanel::ToolBarPanel(const QString& title, Vantorel* window) : ToolBar(title, window)
+ToolBarPanel::ToolBarPanel(const QString& title, Vantorel* window)
+    : ToolBar(title, window)
 {
     addToolAction(this, tr("Panel Selection"), ":/images/about.png", "Panel Selection");
 }
 
-ToolBarAbout::ToolBarAbout(const QString& title, Vantorel* window) : ToolBar(title, window)
+ToolBarAbout::ToolBarAbout(const QString& title, Vantorel* window)
+    : ToolBar(title, window)
 {
     addToolAction(this, tr("About Vantorel"), ":/images/about.png");
 }

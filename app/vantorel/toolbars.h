@@ -12,7 +12,7 @@ class ToolBarFile : public ToolBar {
     Q_OBJECT
 public:
     ToolBarFile(const QString& title, Vantorel* window);
-    QMenu* mOpenMenu;   // "Open"; also lists the recent files
+    QMenu* mOpenMenu; // "Open"; also lists the recent files
 };
 
 class ToolBarPlayback : public ToolBar {

@@ -40,8 +40,8 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     // Parsing the cascades takes about as long as building the window: do it
     // beside. Only workers made later use the classifiers.
     const QByteArray appDir = QFile::encodeName(QCoreApplication::applicationDirPath());
-    std::future<bool> cascades =
-        std::async(std::launch::async, [appDir] { return kvtDetectPrepare(appDir.constData()); });
+    std::future<bool> cascades
+        = std::async(std::launch::async, [appDir] { return kvtDetectPrepare(appDir.constData()); });
 
     // The resources live in a static library: pull them in explicitly.
     Q_INIT_RESOURCE(vantorel);
@@ -81,10 +81,11 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     grayColorTable();
     (new OfflineThread(this))->start();
 
-    static const char* const dockNames[10] = {"Histogram", "Vector Scope", "MTF", "Uniformity", "Noise",
-                                              "Macbeth", "PixelInfo", "BayerInfo", "CCM", "Waveform"};
-    GraphView** const docks[10] = {&mHistogramView, &mVectorScopeView, &mMtfView, &mUniformityView, &mNoiseView,
-                                   &mMacbethView, &mPixelInfoView, &mBayerInfoView, &mCcmView, &mWaveformView};
+    static const char* const dockNames[10] = {"Histogram", "Vector Scope", "MTF",       "Uniformity", "Noise",
+                                              "Macbeth",   "PixelInfo",    "BayerInfo", "CCM",        "Waveform"};
+    GraphView** const docks[10]
+        = {&mHistogramView, &mVectorScopeView, &mMtfView,       &mUniformityView, &mNoiseView,
+           &mMacbethView,   &mPixelInfoView,   &mBayerInfoView, &mCcmView,        &mWaveformView};
     for (int i = 0; i < 10; ++i) {
         // Null while that dock's measurement is not part of the program yet.
         GraphView* dock = createGraphView(this, dockNames[i]);
@@ -151,6 +152,10 @@ ThumbnailView* Vantorel::createThumbnailView(const QString& name)
     return ThumbnailView::getThumbnailView(name, this, Qt::WindowFlags(4));
 }
 
-void Vantorel::onOpenCamera() {}
+void Vantorel::onOpenCamera()
+{
+}
 
-void Vantorel::onUpdateCamera() {}
+void Vantorel::onUpdateCamera()
+{
+}

@@ -3,7 +3,9 @@
 #include "vantorel/mainwindow.h"
 
 VThread::VThread(const QString& name, MainWindow* window)
-    : QThread(window), mName(name), mWindow(window)
+    : QThread(window)
+    , mName(name)
+    , mWindow(window)
 {
     connect(window, &MainWindow::stopProcess, this, [this] { stopMe(); });
     connect(this, &VThread::done, window, &MainWindow::onThreadDone);
@@ -15,7 +17,9 @@ VThread::~VThread()
     mWindow->unregisterThread(mName, this);
 }
 
-void VThread::forceStop() {}
+void VThread::forceStop()
+{
+}
 
 void VThread::stopMe(int)
 {

@@ -31,7 +31,7 @@ signals:
     void done(const QString& title, const QString& msg);
 
 private:
-    std::atomic<bool> mStop{false};
+    std::atomic<bool> mStop {false};
     QString mName;
     MainWindow* mWindow;
 };

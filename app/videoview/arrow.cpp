@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-void arrowTo(QPointF const& start, QPointF const& tip, int size, float angle, QPainter& painter,
-             QColor& color)
+void arrowTo(QPointF const& start, QPointF const& tip, int size, float angle, QPainter& painter, QColor& color)
 {
     float tipX = float(tip.x());
     float tipY = float(tip.y());

@@ -12,8 +12,8 @@ namespace {
 
 QRect textRect(const BaseLayer& b, QPointF const& origin, double scale)
 {
-    return QRect(trunc32(b.x * scale + origin.x() + 1), trunc32(b.y * scale + origin.y() + 1),
-                 trunc32(b.w * scale), trunc32(b.h * scale));
+    return QRect(trunc32(b.x * scale + origin.x() + 1), trunc32(b.y * scale + origin.y() + 1), trunc32(b.w * scale),
+                 trunc32(b.h * scale));
 }
 
 QPointF imagePoint(double x, double y, QPointF const& origin, double scale)
@@ -45,8 +45,8 @@ void ColorLayer::drawInfo(QPointF const& origin, double scale, QPainter& painter
         return;
     QColor color = BlockColor::rgbNumber(data[0]);
     color.setAlpha(qBound(0, trunc32(data[1]), 255));
-    QRect rect(trunc32(x * scale + origin.x()), trunc32(y * scale * data[2] + origin.y()),
-               trunc32(w * scale), trunc32(h * scale * data[2]));
+    QRect rect(trunc32(x * scale + origin.x()), trunc32(y * scale * data[2] + origin.y()), trunc32(w * scale),
+               trunc32(h * scale * data[2]));
     painter.fillRect(rect, color);
 }
 
@@ -56,8 +56,7 @@ void RectLayer::drawInfo(QPointF const& origin, double scale, QPainter& painter)
         return;
     QPen savedPen = painter.pen();
     QBrush savedBrush = painter.brush();
-    painter.setPen(QPen(QBrush(BlockColor::globalColor(data[0])), 0, Qt::SolidLine, Qt::SquareCap,
-                        Qt::BevelJoin));
+    painter.setPen(QPen(QBrush(BlockColor::globalColor(data[0])), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(imagePoint(x, y, origin, scale), QSizeF(w * scale, h * scale)));
     painter.setBrush(savedBrush);
@@ -96,8 +95,8 @@ void ArrowLayer::drawInfo(QPointF const& origin, double scale, QPainter& painter
     if (data.size() < 1)
         return;
     QColor color = BlockColor::lineColor(data[0]);
-    arrowTo(imagePoint(x, y, origin, scale), imagePoint(double(x) + w, double(y) + h, origin, scale), 4, 0.9f,
-            painter, color);
+    arrowTo(imagePoint(x, y, origin, scale), imagePoint(double(x) + w, double(y) + h, origin, scale), 4, 0.9f, painter,
+            color);
 }
 
 void ImgLayer::setImg(int x_, int y_, int w_, int h_, QImage& picture)

@@ -20,7 +20,7 @@ void LayerStore::addLayer(QString const& name, QList<VBlock*> layer)
     auto it = mLayers.find(name);
     if (it != mLayers.end())
         releaseBlocks(it->blocks);
-    mLayers.insert(name, LayerInfo{layer, false});
+    mLayers.insert(name, LayerInfo {layer, false});
 }
 
 bool LayerStore::showLayer(QString const& name, bool show)

@@ -52,8 +52,7 @@ VideoView::VideoView(QWidget* parent)
         connect(splitter, &QSplitter::splitterMoved, this, &VideoView::onSplitterMove);
 
     if (mpMainWindow) {
-        connectToWindow(mPanels[0], SIGNAL(dropFile(QString&, bool)), mpMainWindow,
-                        SLOT(fileOpen(QString&, bool)));
+        connectToWindow(mPanels[0], SIGNAL(dropFile(QString&, bool)), mpMainWindow, SLOT(fileOpen(QString&, bool)));
         mPanels[0]->setAcceptDrops(true);
     }
 

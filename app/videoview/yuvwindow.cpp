@@ -48,8 +48,7 @@ void YuvWindow::render(int pid, QImage const& img, bool fit)
     if (!mResizable && !fit)
         mShownImage = img;
     else if (!img.isNull())
-        mShownImage = img.scaled(viewportSize().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio,
-                                 Qt::FastTransformation);
+        mShownImage = img.scaled(viewportSize().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::FastTransformation);
     // A picture ends the graph: no read-out of the old graph over it.
     mSvg.reset();
     mSvgInfo = Plotter::SvgInfo();

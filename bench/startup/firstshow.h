@@ -20,7 +20,8 @@ public:
     {
         if (event->type() == QEvent::Show && !mShownNs && qobject_cast<QMainWindow*>(watched)) {
             mShownNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch()).count();
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
             // Resident memory once the events of the start-up have run.
             QTimer::singleShot(0, [this] {
                 std::printf("%lld %ld\n", static_cast<long long>(mShownNs), residentKb());

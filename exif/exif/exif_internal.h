@@ -26,21 +26,21 @@ constexpr uint32_t kMaxNumericBytes = 8192;
 constexpr int64_t kMaxSegmentLength = 0xFFFF;
 
 struct App1Header {
-  uint16_t marker;
-  uint16_t length;  // segment length, big-endian in the file
-  char identifier[6];
-  bool bigEndian;   // TIFF byte order "MM"
-  uint16_t magic;   // 42
-  uint32_t ifd0Offset;
+    uint16_t marker;
+    uint16_t length; // segment length, big-endian in the file
+    char identifier[6];
+    bool bigEndian; // TIFF byte order "MM"
+    uint16_t magic; // 42
+    uint32_t ifd0Offset;
 };
 
 // State of the file parsed last; the writers reuse it for their input file.
 struct ModuleState {
-  int32_t app1StartOffset = 0;
-  int32_t jpegDQTOffset = -1;
-  App1Header header{};
-  int verbose = 0;
-  char tagName[128] = {};
+    int32_t app1StartOffset = 0;
+    int32_t jpegDQTOffset = -1;
+    App1Header header {};
+    int verbose = 0;
+    char tagName[128] = {};
 };
 extern ModuleState state;
 
@@ -58,8 +58,8 @@ void writeU32(uint8_t* p, uint32_t v, bool bigEndian);
 
 // Bytes one value of `type` takes in a file; 0 for types outside 1..10.
 uint32_t typeSize(uint16_t type);
-bool isByteType(uint16_t type);      // ASCII and UNDEFINED: kept as bytes
-bool isRationalType(uint16_t type);  // two words a value
+bool isByteType(uint16_t type); // ASCII and UNDEFINED: kept as bytes
+bool isRationalType(uint16_t type); // two words a value
 
 // A heap copy of `node` with its values, unlinked; null without memory.
 ExifTagNode* copyNode(const ExifTagNode* node);
@@ -73,8 +73,7 @@ size_t arrayLength(ExifIfdTable** array);
 enum class ValueStyle { Caption, Dump };
 // Hands the value text of `node` to `emit` piece by piece, in order, until
 // `emit` returns false. Nothing for a node without a usable value.
-void formatValues(const ExifTagNode* node, ValueStyle style,
-                  const std::function<bool(const std::string&)>& emit);
+void formatValues(const ExifTagNode* node, ValueStyle style, const std::function<bool(const std::string&)>& emit);
 ExifIfdTable* findTable(ExifIfdTable** array, int kind);
 
-}  // namespace exif_internal
+} // namespace exif_internal

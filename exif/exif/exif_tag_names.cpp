@@ -11,8 +11,8 @@ using namespace exif_internal;
 namespace {
 
 struct TagName {
-  uint16_t tag;
-  const char* name;
+    uint16_t tag;
+    const char* name;
 };
 
 // The 0th, 1st and Exif IFDs share one table; sorted by tag.
@@ -123,38 +123,22 @@ const TagName kTiffExifNames[] = {
 };
 
 const TagName kGpsNames[] = {
-    {0, "GPSVersionID"},
-    {1, "GPSLatitudeRef"},
-    {2, "GPSLatitude"},
-    {3, "GPSLongitudeRef"},
-    {4, "GPSLongitude"},
-    {5, "GPSAltitudeRef"},
-    {6, "GPSAltitude"},
-    {7, "GPSTimeStamp"},
-    {8, "GPSSatellites"},
-    {9, "GPSStatus"},
-    {10, "GPSMeasureMode"},
-    {11, "GPSDOP"},
-    {12, "GPSSpeedRef"},
-    {13, "GPSSpeed"},
-    {14, "GPSTrackRef"},
-    {15, "GPSTrack"},
-    {16, "GPSImgDirectionRef"},
-    {17, "GPSImgDirection"},
-    {18, "GPSMapDatum"},
-    {19, "GPSDestLatitudeRef"},
-    {20, "GPSDestLatitude"},
-    {21, "GPSDestLongitudeRef"},
-    {22, "GPSDestLongitude"},
-    {23, "GPSDestBearingRef"},
-    {24, "GPSDestBearing"},
-    {25, "GPSDestDistanceRef"},
-    {26, "GPSDestDistance"},
-    {27, "GPSProcessingMethod"},
-    {28, "GPSAreaInformation"},
-    {29, "GPSDateStamp"},
-    {30, "GPSDifferential"},
-    {31, "GPSHPositioningError"},
+    {0, "GPSVersionID"},        {1, "GPSLatitudeRef"},
+    {2, "GPSLatitude"},         {3, "GPSLongitudeRef"},
+    {4, "GPSLongitude"},        {5, "GPSAltitudeRef"},
+    {6, "GPSAltitude"},         {7, "GPSTimeStamp"},
+    {8, "GPSSatellites"},       {9, "GPSStatus"},
+    {10, "GPSMeasureMode"},     {11, "GPSDOP"},
+    {12, "GPSSpeedRef"},        {13, "GPSSpeed"},
+    {14, "GPSTrackRef"},        {15, "GPSTrack"},
+    {16, "GPSImgDirectionRef"}, {17, "GPSImgDirection"},
+    {18, "GPSMapDatum"},        {19, "GPSDestLatitudeRef"},
+    {20, "GPSDestLatitude"},    {21, "GPSDestLongitudeRef"},
+    {22, "GPSDestLongitude"},   {23, "GPSDestBearingRef"},
+    {24, "GPSDestBearing"},     {25, "GPSDestDistanceRef"},
+    {26, "GPSDestDistance"},    {27, "GPSProcessingMethod"},
+    {28, "GPSAreaInformation"}, {29, "GPSDateStamp"},
+    {30, "GPSDifferential"},    {31, "GPSHPositioningError"},
 };
 
 const TagName kInteropNames[] = {
@@ -163,32 +147,27 @@ const TagName kInteropNames[] = {
 };
 
 template <size_t N>
-const char* lookup(const TagName (&table)[N], uint16_t tag) {
-  const TagName* end = table + N;
-  const TagName* it = std::lower_bound(
-      table, end, tag, [](const TagName& entry, uint16_t t) { return entry.tag < t; });
-  return it != end && it->tag == tag ? it->name : nullptr;
+const char* lookup(const TagName (&table)[N], uint16_t tag)
+{
+    const TagName* end = table + N;
+    const TagName* it
+        = std::lower_bound(table, end, tag, [](const TagName& entry, uint16_t t) { return entry.tag < t; });
+    return it != end && it->tag == tag ? it->name : nullptr;
 }
 
-}  // namespace
+} // namespace
 
-const char* getTagName(int kind, unsigned short tag) {
-  const char* name = nullptr;
-  switch (kind) {
+const char* getTagName(int kind, unsigned short tag)
+{
+    const char* name = nullptr;
+    switch (kind) {
     case EXIF_IFD_0TH:
     case EXIF_IFD_1ST:
-    case EXIF_IFD_EXIF:
-      name = lookup(kTiffExifNames, tag);
-      break;
-    case EXIF_IFD_GPS:
-      name = lookup(kGpsNames, tag);
-      break;
-    case EXIF_IFD_INTEROP:
-      name = lookup(kInteropNames, tag);
-      break;
-    default:
-      break;
-  }
-  snprintf(state.tagName, sizeof state.tagName, "%s", name ? name : "(unknown)");
-  return state.tagName;
+    case EXIF_IFD_EXIF: name = lookup(kTiffExifNames, tag); break;
+    case EXIF_IFD_GPS: name = lookup(kGpsNames, tag); break;
+    case EXIF_IFD_INTEROP: name = lookup(kInteropNames, tag); break;
+    default: break;
+    }
+    snprintf(state.tagName, sizeof state.tagName, "%s", name ? name : "(unknown)");
+    return state.tagName;
 }

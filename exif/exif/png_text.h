@@ -6,8 +6,7 @@
 // Returns 1 when `path` is a PNG whose header libpng reads, else 0. Every
 // output that is not null is written: the geometry and sample format on
 // success (channels 0 for a palette picture), zeros on failure.
-int isPng(const char* path, int* width, int* height, int* rowBytes, int* channels,
-          int* bitDepth);
+int isPng(const char* path, int* width, int* height, int* rowBytes, int* channels, int* bitDepth);
 
 // Writes the text chunks of `path` into `out` (capacity `size`): a line
 // "@PNG MetaData" and one line " -keyword: text" per chunk. Returns 1, or -1

@@ -17,129 +17,136 @@ using namespace exiftest;
 
 namespace {
 
-int openDescriptors() {
-  int n = 0;
-  DIR* dir = opendir("/proc/self/fd");
-  while (dir && readdir(dir)) ++n;
-  if (dir) closedir(dir);
-  return n;
+int openDescriptors()
+{
+    int n = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dir && readdir(dir))
+        ++n;
+    if (dir)
+        closedir(dir);
+    return n;
 }
 
 class PngTextTest : public ::testing::Test {
- protected:
-  std::string png(const PngSpec& spec, const std::string& name = "in.png") {
-    const std::string path = dir_.file(name);
-    EXPECT_TRUE(writePng(path, spec));
-    return path;
-  }
-  TempDir dir_;
+protected:
+    std::string png(const PngSpec& spec, const std::string& name = "in.png")
+    {
+        const std::string path = dir_.file(name);
+        EXPECT_TRUE(writePng(path, spec));
+        return path;
+    }
+    TempDir dir_;
 };
 
-TEST_F(PngTextTest, HeaderProbe) {
-  const struct {
-    int colorType, bitDepth, channels, rowBytes;
-  } cases[] = {
-      {PNG_COLOR_TYPE_GRAY, 16, 1, 10},      {PNG_COLOR_TYPE_GRAY, 8, 1, 5},
-      {PNG_COLOR_TYPE_GRAY_ALPHA, 8, 2, 10}, {PNG_COLOR_TYPE_RGB, 8, 3, 15},
-      {PNG_COLOR_TYPE_RGB_ALPHA, 16, 4, 40}, {PNG_COLOR_TYPE_PALETTE, 1, 0, 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "colour type " << c.colorType << " depth " << c.bitDepth);
-    PngSpec spec;
-    spec.width = 5;
-    spec.height = 4;
-    spec.colorType = c.colorType;
-    spec.bitDepth = c.bitDepth;
-    int width = -1, height = -1, rowBytes = -1, channels = -1, bitDepth = -1;
-    EXPECT_EQ(isPng(png(spec).c_str(), &width, &height, &rowBytes, &channels, &bitDepth), 1);
-    EXPECT_EQ(width, 5);
-    EXPECT_EQ(height, 4);
-    EXPECT_EQ(rowBytes, c.rowBytes);
-    EXPECT_EQ(channels, c.channels);
-    EXPECT_EQ(bitDepth, c.bitDepth);
-  }
+TEST_F(PngTextTest, HeaderProbe)
+{
+    const struct {
+        int colorType, bitDepth, channels, rowBytes;
+    } cases[] = {
+        {PNG_COLOR_TYPE_GRAY, 16, 1, 10}, {PNG_COLOR_TYPE_GRAY, 8, 1, 5},        {PNG_COLOR_TYPE_GRAY_ALPHA, 8, 2, 10},
+        {PNG_COLOR_TYPE_RGB, 8, 3, 15},   {PNG_COLOR_TYPE_RGB_ALPHA, 16, 4, 40}, {PNG_COLOR_TYPE_PALETTE, 1, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "colour type " << c.colorType << " depth " << c.bitDepth);
+        PngSpec spec;
+        spec.width = 5;
+        spec.height = 4;
+        spec.colorType = c.colorType;
+        spec.bitDepth = c.bitDepth;
+        int width = -1, height = -1, rowBytes = -1, channels = -1, bitDepth = -1;
+        EXPECT_EQ(isPng(png(spec).c_str(), &width, &height, &rowBytes, &channels, &bitDepth), 1);
+        EXPECT_EQ(width, 5);
+        EXPECT_EQ(height, 4);
+        EXPECT_EQ(rowBytes, c.rowBytes);
+        EXPECT_EQ(channels, c.channels);
+        EXPECT_EQ(bitDepth, c.bitDepth);
+    }
 }
 
-TEST_F(PngTextTest, NonPngFilesFail) {
-  Bytes corrupt = readFile(png(PngSpec{}, "good.png"));
-  corrupt[29] ^= 0xFF;  // IHDR's CRC
-  // A text chunk after IHDR that claims almost 2 GiB in a tiny file.
-  Bytes oversized = readFile(dir_.file("good.png"));
-  const Bytes hostile = {0x7F, 0xFF, 0xFF, 0xF0, 't', 'E', 'X', 't', 'k', 0, 'v'};
-  oversized.insert(oversized.begin() + 33, hostile.begin(), hostile.end());
-  const struct {
-    const char* name;
-    Bytes bytes;
-  } cases[] = {
-      {"jpeg", jpeg({jfifSegment()})},
-      {"empty", {}},
-      {"signature only", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}},
-      {"bad header CRC", corrupt},
-      {"chunk longer than the file", oversized},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = dir_.file("bad.png");
-    ASSERT_TRUE(writeFile(path, c.bytes));
-    int width = -1, height = -1, rowBytes = -1, channels = -1, bitDepth = -1;
-    EXPECT_EQ(isPng(path.c_str(), &width, &height, &rowBytes, &channels, &bitDepth), 0);
-    EXPECT_EQ(std::vector<int>({width, height, rowBytes, channels, bitDepth}),
-              std::vector<int>(5, 0));
-    char out[64];
-    memset(out, 'z', sizeof out);
-    EXPECT_EQ(dumpPng(path.c_str(), out, sizeof out), -1);
+TEST_F(PngTextTest, NonPngFilesFail)
+{
+    Bytes corrupt = readFile(png(PngSpec {}, "good.png"));
+    corrupt[29] ^= 0xFF; // IHDR's CRC
+    // A text chunk after IHDR that claims almost 2 GiB in a tiny file.
+    Bytes oversized = readFile(dir_.file("good.png"));
+    const Bytes hostile = {0x7F, 0xFF, 0xFF, 0xF0, 't', 'E', 'X', 't', 'k', 0, 'v'};
+    oversized.insert(oversized.begin() + 33, hostile.begin(), hostile.end());
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"jpeg", jpeg({jfifSegment()})},
+        {"empty", {}},
+        {"signature only", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}},
+        {"bad header CRC", corrupt},
+        {"chunk longer than the file", oversized},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_.file("bad.png");
+        ASSERT_TRUE(writeFile(path, c.bytes));
+        int width = -1, height = -1, rowBytes = -1, channels = -1, bitDepth = -1;
+        EXPECT_EQ(isPng(path.c_str(), &width, &height, &rowBytes, &channels, &bitDepth), 0);
+        EXPECT_EQ(std::vector<int>({width, height, rowBytes, channels, bitDepth}), std::vector<int>(5, 0));
+        char out[64];
+        memset(out, 'z', sizeof out);
+        EXPECT_EQ(dumpPng(path.c_str(), out, sizeof out), -1);
+        EXPECT_STREQ(out, "");
+    }
+    char out[8] = "z";
+    EXPECT_EQ(dumpPng(dir_.file("missing.png").c_str(), out, sizeof out), -1);
     EXPECT_STREQ(out, "");
-  }
-  char out[8] = "z";
-  EXPECT_EQ(dumpPng(dir_.file("missing.png").c_str(), out, sizeof out), -1);
-  EXPECT_STREQ(out, "");
 }
 
-TEST_F(PngTextTest, TextDump) {
-  PngSpec spec;
-  spec.texts = {{"Title", "x"}, {"Author", "y"}};
-  const std::string path = png(spec);
-  char out[10240];
-  ASSERT_EQ(dumpPng(path.c_str(), out, sizeof out), 1);
-  EXPECT_STREQ(out, "@PNG MetaData\n -Title: x\n -Author: y\n");
+TEST_F(PngTextTest, TextDump)
+{
+    PngSpec spec;
+    spec.texts = {{"Title", "x"}, {"Author", "y"}};
+    const std::string path = png(spec);
+    char out[10240];
+    ASSERT_EQ(dumpPng(path.c_str(), out, sizeof out), 1);
+    EXPECT_STREQ(out, "@PNG MetaData\n -Title: x\n -Author: y\n");
 
-  memset(out, 'z', sizeof out);
-  EXPECT_EQ(dumpPng(png(PngSpec{}, "plain.png").c_str(), out, sizeof out), 1);
-  EXPECT_STREQ(out, "");
+    memset(out, 'z', sizeof out);
+    EXPECT_EQ(dumpPng(png(PngSpec {}, "plain.png").c_str(), out, sizeof out), 1);
+    EXPECT_STREQ(out, "");
 }
 
-TEST_F(PngTextTest, DumpStaysInsideTheBuffer) {
-  PngSpec spec;
-  spec.texts = {{"Comment", std::string(300, 'c')}, {"Author", "y"}};
-  const std::string path = png(spec);
-  const std::string header = "@PNG MetaData\n";
-  const std::string full = header + " -Comment: " + std::string(300, 'c') + "\n";
-  // Sizes around the header's own length; entries start only while the text
-  // is more than 100 characters from the end, and the first is cut there.
-  for (int size : {1, 2, 14, 15, 16, 100, 114, 115, 200}) {
-    SCOPED_TRACE(size);
-    std::vector<char> out(size_t(size) + 16, 'z');
-    ASSERT_EQ(dumpPng(path.c_str(), out.data(), size), 1);
-    const std::string& expected = size > int(header.size()) + 100 ? full : header;
-    EXPECT_EQ(std::string(out.data()), expected.substr(0, size_t(size) - 1));
-    EXPECT_EQ(out[size_t(size)], 'z') << "wrote past the end";
-  }
+TEST_F(PngTextTest, DumpStaysInsideTheBuffer)
+{
+    PngSpec spec;
+    spec.texts = {{"Comment", std::string(300, 'c')}, {"Author", "y"}};
+    const std::string path = png(spec);
+    const std::string header = "@PNG MetaData\n";
+    const std::string full = header + " -Comment: " + std::string(300, 'c') + "\n";
+    // Sizes around the header's own length; entries start only while the text
+    // is more than 100 characters from the end, and the first is cut there.
+    for (int size : {1, 2, 14, 15, 16, 100, 114, 115, 200}) {
+        SCOPED_TRACE(size);
+        std::vector<char> out(size_t(size) + 16, 'z');
+        ASSERT_EQ(dumpPng(path.c_str(), out.data(), size), 1);
+        const std::string& expected = size > int(header.size()) + 100 ? full : header;
+        EXPECT_EQ(std::string(out.data()), expected.substr(0, size_t(size) - 1));
+        EXPECT_EQ(out[size_t(size)], 'z') << "wrote past the end";
+    }
 }
 
-TEST_F(PngTextTest, ManyCallsLeaveNoFileOpen) {
-  const std::string good = png(PngSpec{});
-  const std::string bad = dir_.file("bad.png");
-  ASSERT_TRUE(writeFile(bad, jpeg({})));
-  const int before = openDescriptors();
-  char out[256];
-  int width, height, rowBytes, channels, bitDepth;
-  for (int i = 0; i < 1200; ++i) {
-    isPng(good.c_str(), &width, &height, &rowBytes, &channels, &bitDepth);
-    isPng(bad.c_str(), &width, &height, &rowBytes, &channels, &bitDepth);
-    dumpPng(good.c_str(), out, sizeof out);
-    dumpPng(bad.c_str(), out, sizeof out);
-  }
-  EXPECT_EQ(openDescriptors(), before);
+TEST_F(PngTextTest, ManyCallsLeaveNoFileOpen)
+{
+    const std::string good = png(PngSpec {});
+    const std::string bad = dir_.file("bad.png");
+    ASSERT_TRUE(writeFile(bad, jpeg({})));
+    const int before = openDescriptors();
+    char out[256];
+    int width, height, rowBytes, channels, bitDepth;
+    for (int i = 0; i < 1200; ++i) {
+        isPng(good.c_str(), &width, &height, &rowBytes, &channels, &bitDepth);
+        isPng(bad.c_str(), &width, &height, &rowBytes, &channels, &bitDepth);
+        dumpPng(good.c_str(), out, sizeof out);
+        dumpPng(bad.c_str(), out, sizeof out);
+    }
+    EXPECT_EQ(openDescriptors(), before);
 }
 
-}  // namespace
+} // namespace

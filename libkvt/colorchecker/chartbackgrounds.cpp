@@ -61,9 +61,8 @@ void kvtGenerateCctCurve(cv::Mat& img, int alpha, float scale)
         const double x = a;
         return -0.006529 * x * x * x + 0.173438 * x * x + 1.379214 * x + 4.64809;
     };
-    auto pointOf = [scale, &bOf](float a) {
-        return cv::Point(int((a + 100.0f) * scale), int((100.0 - bOf(a)) * scale));
-    };
+    auto pointOf
+        = [scale, &bOf](float a) { return cv::Point(int((a + 100.0f) * scale), int((100.0 - bOf(a)) * scale)); };
     const cv::Scalar white(255, 255, 255, alpha);
     float a = -2.263125f;
     for (int k = 0; k < 227; ++k) {
@@ -91,7 +90,7 @@ void kvtGenerateHSV(cv::Mat& img, int r, int alpha)
             const float d = std::sqrt(float(x * x + y * y));
             if (d > float(r))
                 continue;
-            float hue = 0.0f;  // the centre has no hue; saturation 0 makes it grey
+            float hue = 0.0f; // the centre has no hue; saturation 0 makes it grey
             if (d > 0.0f) {
                 const float t = float(std::asin(double(y) / double(d)) * 180.0 / CV_PI);
                 hue = x < 0 ? 180.0f + t : (y < 0 ? -t : 360.0f - t);

@@ -12,7 +12,7 @@ constexpr int kPointRadius = 3;
 
 void drawMarker(cv::Mat& img, float x, float y, int radius, int grey)
 {
-    std::vector<cv::Vec4f> marker{cv::Vec4f(x, y, float(radius), 0.0f)};
+    std::vector<cv::Vec4f> marker {cv::Vec4f(x, y, float(radius), 0.0f)};
     drawCircles(img, marker, false, grey, grey, grey);
 }
 

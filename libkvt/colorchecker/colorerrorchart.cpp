@@ -31,18 +31,22 @@ void drawAxesAndTexts(cv::Mat& img, float L, float s)
         float x, y, scale;
     };
     const Label labels[] = {
-        {"a*", 200 * s - 70, 100 * s - 10, 1.0f},  {"-100", 0, 100 * s + 16, 0.8f},
-        {"100", 200 * s - 28, 100 * s + 16, 0.8f}, {"b*", 100 * s + 10, 30, 1.0f},
-        {"100", 100 * s - 32, 16, 0.8f},           {"-100", 100 * s - 40, 200 * s - 4, 0.8f},
+        {"a*", 200 * s - 70, 100 * s - 10, 1.0f},
+        {"-100", 0, 100 * s + 16, 0.8f},
+        {"100", 200 * s - 28, 100 * s + 16, 0.8f},
+        {"b*", 100 * s + 10, 30, 1.0f},
+        {"100", 100 * s - 32, 16, 0.8f},
+        {"-100", 100 * s - 40, 200 * s - 4, 0.8f},
         {title, 30, 50, 1.0f},
-        {"Captured value", 55, 71, 0.8f},          {"Reference value", 55, 85, 0.8f},
+        {"Captured value", 55, 71, 0.8f},
+        {"Reference value", 55, 85, 0.8f},
     };
     for (const Label& label : labels)
         drawText(img, label.text, label.x, label.y, cv::FONT_HERSHEY_PLAIN, label.scale, black);
 
-    std::vector<cv::Vec4f> square{cv::Vec4f(40.0f, 66.1f, 1.6f * s, 0.0f)};
+    std::vector<cv::Vec4f> square {cv::Vec4f(40.0f, 66.1f, 1.6f * s, 0.0f)};
     drawSquares(img, square, false, 0, 0, 0);
-    std::vector<cv::Vec4f> circle{cv::Vec4f(40.0f, 80.1f, 1.8f * s, 0.0f)};
+    std::vector<cv::Vec4f> circle {cv::Vec4f(40.0f, 80.1f, 1.8f * s, 0.0f)};
     drawCircles(img, circle, false, 255, 255, 255);
 }
 

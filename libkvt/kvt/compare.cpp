@@ -113,8 +113,7 @@ cv::Scalar kvtCalcMSSIM(const cv::Mat& a, const cv::Mat& b)
                 const float mu2Sq = m2[i] * m2[i];
                 const float mu1mu2 = m1[i] * m2[i];
                 const float numerator = (2.f * mu1mu2 + float(C1)) * (2.f * (s12[i] - mu1mu2) + float(C2));
-                const float denominator =
-                    (mu1Sq + mu2Sq + float(C1)) * ((s1[i] - mu1Sq) + (s2[i] - mu2Sq) + float(C2));
+                const float denominator = (mu1Sq + mu2Sq + float(C1)) * ((s1[i] - mu1Sq) + (s2[i] - mu2Sq) + float(C2));
                 rowSum[c] += numerator / denominator;
             }
         }

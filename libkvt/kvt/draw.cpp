@@ -34,18 +34,16 @@ void drawMarkers(cv::Mat& picture, const std::vector<cv::Vec4f>& entries, Marker
 void drawLines(cv::Mat& picture, const std::vector<cv::Vec4i>& segments, int thickness, int alpha)
 {
     for (const cv::Vec4i& s : segments)
-        cv::line(picture, cv::Point(s[0], s[1]), cv::Point(s[2], s[3]), cv::Scalar(255, 255, 255, alpha),
-                 thickness, cv::LINE_AA, 0);
+        cv::line(picture, cv::Point(s[0], s[1]), cv::Point(s[2], s[3]), cv::Scalar(255, 255, 255, alpha), thickness,
+                 cv::LINE_AA, 0);
 }
 
-void drawCircles(cv::Mat& picture, const std::vector<cv::Vec4f>& circles, bool labels, int blue, int green,
-                 int red)
+void drawCircles(cv::Mat& picture, const std::vector<cv::Vec4f>& circles, bool labels, int blue, int green, int red)
 {
     drawMarkers(picture, circles, Marker::Circle, labels, cv::Scalar(blue, green, red, 255));
 }
 
-void drawSquares(cv::Mat& picture, const std::vector<cv::Vec4f>& squares, bool labels, int blue, int green,
-                 int red)
+void drawSquares(cv::Mat& picture, const std::vector<cv::Vec4f>& squares, bool labels, int blue, int green, int red)
 {
     drawMarkers(picture, squares, Marker::Square, labels, cv::Scalar(blue, green, red, 255));
 }
@@ -63,8 +61,7 @@ void drawPatches(cv::Mat& picture, const cv::Mat& rectangles)
     }
 }
 
-void drawText(cv::Mat& picture, const char* text, float x, float y, int fontFace, float scale,
-              const cv::Scalar& colour)
+void drawText(cv::Mat& picture, const char* text, float x, float y, int fontFace, float scale, const cv::Scalar& colour)
 {
     if (!text)
         return;

@@ -13,12 +13,10 @@ void drawLines(cv::Mat& picture, const std::vector<cv::Vec4i>& segments, int thi
 
 // Entries (x, y, radius, index): a dot and a circle at the rounded centre,
 // labelled index + 1 when asked.
-void drawCircles(cv::Mat& picture, const std::vector<cv::Vec4f>& circles, bool labels, int blue, int green,
-                 int red);
+void drawCircles(cv::Mat& picture, const std::vector<cv::Vec4f>& circles, bool labels, int blue, int green, int red);
 
 // As drawCircles, with squares of half-size radius in place of the circles.
-void drawSquares(cv::Mat& picture, const std::vector<cv::Vec4f>& squares, bool labels, int blue, int green,
-                 int red);
+void drawSquares(cv::Mat& picture, const std::vector<cv::Vec4f>& squares, bool labels, int blue, int green, int red);
 
 // One red rectangle per element (x1, y1, x2, y2) of a four-channel matrix.
 void drawPatches(cv::Mat& picture, const cv::Mat& rectangles);

@@ -17,7 +17,7 @@ enum KvtRawType : int32_t {
     KVT_YUV_NV12 = KVT_RAW_YUV + 3,
     KVT_YUV_MONO = KVT_RAW_YUV + 4,
 
-    KVT_RGB = KVT_RAW_RGB + 0,  // channels blue, green, red
+    KVT_RGB = KVT_RAW_RGB + 0, // channels blue, green, red
     KVT_RGBA = KVT_RAW_RGB + 1, // channels red, green, blue, alpha
 
     KVT_BAYER_BGGR = KVT_RAW_BAYER + 0,
@@ -50,7 +50,11 @@ int kvtStorageBits(KvtStorageType storage);
 // sees another frame's reload.
 class KvtFrame {
 public:
-    KvtFrame() : byteSwap(0), bigEndian(0) {}
+    KvtFrame()
+        : byteSwap(0)
+        , bigEndian(0)
+    {
+    }
     KvtFrame(const KvtFrame&) = default;
     KvtFrame& operator=(const KvtFrame&) = default;
     KvtFrame(KvtFrame&&) = default;
@@ -64,7 +68,7 @@ public:
     int32_t frameIndex = 0; // the frame last asked of the loader, set even on failure
     uint32_t validBits = 8;
     float multiplier = 1.0f;
-    uint8_t byteSwap : 1;  // reverse the bytes of every 2- or 4-byte Bayer sample
+    uint8_t byteSwap : 1; // reverse the bytes of every 2- or 4-byte Bayer sample
     uint8_t bigEndian : 1; // the file's samples are big-endian
     cv::Mat mat;
     uint64_t reserved = 0;

@@ -3,8 +3,14 @@
 #include <opencv2/core.hpp>
 
 // Channel index of every KvtHist array.
-enum KvtHistChannel { KVT_HIST_RED = 0, KVT_HIST_GREEN, KVT_HIST_BLUE, KVT_HIST_GRAY, KVT_HIST_SATURATION,
-                      KVT_HIST_CHANNELS };
+enum KvtHistChannel {
+    KVT_HIST_RED = 0,
+    KVT_HIST_GREEN,
+    KVT_HIST_BLUE,
+    KVT_HIST_GRAY,
+    KVT_HIST_SATURATION,
+    KVT_HIST_CHANNELS
+};
 
 struct KvtHist {
     int width = 0;
@@ -17,7 +23,7 @@ struct KvtHist {
 };
 
 struct KvtHistStat {
-    float overExposure = 0;  // share of pixels whose grey level is >= overThreshold
+    float overExposure = 0; // share of pixels whose grey level is >= overThreshold
     float underExposure = 0; // share of pixels whose grey level is < underThreshold
     int overThreshold = 0;
     int underThreshold = 0;

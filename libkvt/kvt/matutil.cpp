@@ -27,8 +27,8 @@ int getMatMax(const cv::Mat& mat)
 
 std::string getMatTypeString(const cv::Mat& mat)
 {
-    static const char* const names[] = {"8U(unsigned char)", "8S(char)", "16U(unsigned short)", "16S(short)",
-                                        "32S(int)", "32F(float)", "64F(double)", "16F(half)"};
+    static const char* const names[] = {"8U(unsigned char)", "8S(char)",   "16U(unsigned short)", "16S(short)",
+                                        "32S(int)",          "32F(float)", "64F(double)",         "16F(half)"};
     return std::string(names[mat.depth()]) + "C" + std::to_string(mat.channels());
 }
 

@@ -30,8 +30,7 @@ KvtPixelInfo* kvtGetPixelInfo(const cv::Mat& region, KvtPixelInfo* info)
         info->stddev[i] = float(stddev[2 - i]);
     }
 
-    const cv::Mat meanColour(1, 1, CV_32FC3,
-                             cv::Scalar(mean[0] / maxValue, mean[1] / maxValue, mean[2] / maxValue));
+    const cv::Mat meanColour(1, 1, CV_32FC3, cv::Scalar(mean[0] / maxValue, mean[1] / maxValue, mean[2] / maxValue));
     storeTriple(meanColour, cv::COLOR_BGR2XYZ, info->xyz);
     storeTriple(meanColour, cv::COLOR_BGR2HSV, info->hsv);
     storeTriple(meanColour, cv::COLOR_BGR2Lab, info->lab);

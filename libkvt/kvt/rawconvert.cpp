@@ -169,8 +169,7 @@ void splitCells(const cv::Mat& mosaic, cv::Mat& cells)
 // bottom-left and bottom-right samples, whatever the pattern.
 cv::Mat splitBayer(const cv::Mat& mosaic, KvtRawType type)
 {
-    if (category(type) != Category::Bayer || mosaic.depth() == CV_64F || mosaic.channels() != 1
-        || mosaic.dims != 2)
+    if (category(type) != Category::Bayer || mosaic.depth() == CV_64F || mosaic.channels() != 1 || mosaic.dims != 2)
         return cv::Mat();
     cv::Mat cells(mosaic.rows / 2, mosaic.cols / 2, CV_MAKETYPE(mosaic.depth(), 4));
     switch (mosaic.elemSize1()) {

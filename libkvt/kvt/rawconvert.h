@@ -7,10 +7,10 @@
 // Steps of kvtProcessRaw; they run in the order of their values, the cell
 // split alone excepted, which ends the conversion.
 enum KvtProcessFlag : unsigned {
-    KVT_DEMOSAIC = 0x01,    // Bayer: demosaic to 16-bit BGR
-    KVT_TO_BGR = 0x04,      // BGR for display
-    KVT_TO_GRAY = 0x08,     // one grey channel; the luma plane for YUV
-    KVT_TO_8BIT = 0x10,     // scale by the valid bits to 8 bits per channel
+    KVT_DEMOSAIC = 0x01, // Bayer: demosaic to 16-bit BGR
+    KVT_TO_BGR = 0x04, // BGR for display
+    KVT_TO_GRAY = 0x08, // one grey channel; the luma plane for YUV
+    KVT_TO_8BIT = 0x10, // scale by the valid bits to 8 bits per channel
     KVT_SPLIT_BAYER = 0x20, // Bayer: half-size four-channel image of 2x2 cells
 };
 

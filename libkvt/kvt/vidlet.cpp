@@ -26,11 +26,11 @@ struct VidletEntryPoints {
     decltype(&vidletGetCaptureProperty_FFMPEG) getProperty = nullptr;
 };
 
-const VidletEntryPoints kNoEntryPoints{};
+const VidletEntryPoints kNoEntryPoints {};
 
 // Decoders on worker threads read the table without a lock, so it is
 // published whole, once it is complete, and withdrawn before unloading.
-std::atomic<const VidletEntryPoints*> gEntryPoints{&kNoEntryPoints};
+std::atomic<const VidletEntryPoints*> gEntryPoints {&kNoEntryPoints};
 VidletEntryPoints gResolved;
 std::mutex gLoadMutex;
 void* ividletFFOpenCV = nullptr;
@@ -73,8 +73,7 @@ const VidletEntryPoints& entryPoints()
 }
 
 // Unloads the plug-in when the process exits.
-class InternalReleaseFFmpeg
-{
+class InternalReleaseFFmpeg {
 public:
     ~InternalReleaseFFmpeg()
     {
@@ -88,7 +87,7 @@ template <typename Value>
 void clear(Value* output)
 {
     if (output)
-        *output = Value{};
+        *output = Value {};
 }
 
 } // namespace
@@ -160,8 +159,7 @@ int Vidlet::retrieveFrame(unsigned char** data, int* step, int* width, int* heig
     clear(height);
     clear(channels);
     const auto retrieve = entryPoints().retrieveFrame;
-    return retrieve ? retrieve(handle, data, step, width, height, channels, stats, grey ? 1 : 0)
-                    : -1;
+    return retrieve ? retrieve(handle, data, step, width, height, channels, stats, grey ? 1 : 0) : -1;
 }
 
 int Vidlet::setProperty(int id, double value)
@@ -176,8 +174,8 @@ double Vidlet::getProperty(int id)
     return get ? get(handle, id) : -1.0;
 }
 
-int Vidlet::encodeLS(const unsigned short* samples, int width, int height, int bitsPerSample,
-                     int nearLossless, unsigned char* out, int* outLength)
+int Vidlet::encodeLS(const unsigned short* samples, int width, int height, int bitsPerSample, int nearLossless,
+                     unsigned char* out, int* outLength)
 {
     const auto encode = entryPoints().encodeLS;
     if (!handle || !encode)

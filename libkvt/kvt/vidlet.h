@@ -12,8 +12,7 @@
 // Every int result greater than 0 is success. Without the plug-in (or
 // without the export needed) the calls return -1 (getProperty -1.0) and
 // openFile returns false.
-class Vidlet
-{
+class Vidlet {
 public:
     static constexpr int kPathCapacity = 1024;
 
@@ -40,14 +39,14 @@ public:
     // The buffer belongs to the plug-in and stays valid until the next call
     // on this decoder. The outputs are cleared first, so they never hold
     // stale values after a failure.
-    int retrieveFrame(unsigned char** data, int* step, int* width, int* height, int* channels,
-                      VidletFrameStats* stats, bool grey);
+    int retrieveFrame(unsigned char** data, int* step, int* width, int* height, int* channels, VidletFrameStats* stats,
+                      bool grey);
     // Property ids: VIDLET_PROP_POS_MSEC, _POS_FRAMES, _FPS, _FRAME_COUNT.
     int setProperty(int id, double value);
     double getProperty(int id);
 
-    int encodeLS(const unsigned short* samples, int width, int height, int bitsPerSample,
-                 int nearLossless, unsigned char* out, int* outLength);
+    int encodeLS(const unsigned short* samples, int width, int height, int bitsPerSample, int nearLossless,
+                 unsigned char* out, int* outLength);
     int decodeLS(unsigned char* in, int inLength, unsigned short* out, int outCapacity);
     int dumpAnnexB(const char* in, const char* out);
 

@@ -18,11 +18,11 @@ extern "C" {
 // Filled by the plug-in on every successful retrieve. Callers only reserve
 // room for it; its size and alignment are part of the interface.
 typedef struct VidletFrameStats {
-    int32_t frameIndex;   // display index of the retrieved frame
-    int32_t timeMs;       // its time from the stream start
-    int32_t packetBytes;  // compressed size of the frame, -1 when unknown
-    uint8_t keyFrame;     // 1 for a key frame
-    uint8_t pictureType;  // 'I', 'P', 'B' or 0 when unknown
+    int32_t frameIndex; // display index of the retrieved frame
+    int32_t timeMs; // its time from the stream start
+    int32_t packetBytes; // compressed size of the frame, -1 when unknown
+    uint8_t keyFrame; // 1 for a key frame
+    uint8_t pictureType; // 'I', 'P', 'B' or 0 when unknown
     uint8_t reserved[2];
 } VidletFrameStats;
 
@@ -45,19 +45,17 @@ VIDLET_EXPORT void vidletCloseFile(uint64_t handle);
 // JPEG-LS of 16-bit samples: width, height, bits per sample (2..16) and
 // near-lossless tolerance (0 = lossless). *outLength carries the capacity of
 // out in and the number of bytes written out. Returns that number.
-VIDLET_EXPORT int vidletEncodeLS(uint64_t handle, const uint16_t* samples, int width, int height,
-                                 int bitsPerSample, int nearLossless, uint8_t* out, int* outLength);
+VIDLET_EXPORT int vidletEncodeLS(uint64_t handle, const uint16_t* samples, int width, int height, int bitsPerSample,
+                                 int nearLossless, uint8_t* out, int* outLength);
 // Decodes into at most outCapacity samples; returns the number of samples written.
-VIDLET_EXPORT int vidletDecodeLS(uint64_t handle, uint8_t* in, int inLength, uint16_t* out,
-                                 int outCapacity);
+VIDLET_EXPORT int vidletDecodeLS(uint64_t handle, uint8_t* in, int inLength, uint16_t* out, int outCapacity);
 // Writes the H.264 or HEVC video stream of the container `in` to `out` as an
 // Annex B elementary stream; returns the number of packets written.
 VIDLET_EXPORT int vidletDumpAnnexB(uint64_t handle, const char* in, const char* out);
 
 VIDLET_EXPORT int vidletGrabFrame_FFMPEG(uint64_t handle);
-VIDLET_EXPORT int vidletRetrieveFrame_FFMPEG(uint64_t handle, unsigned char** data, int* step,
-                                             int* width, int* height, int* channels,
-                                             VidletFrameStats* stats, int grey);
+VIDLET_EXPORT int vidletRetrieveFrame_FFMPEG(uint64_t handle, unsigned char** data, int* step, int* width, int* height,
+                                             int* channels, VidletFrameStats* stats, int grey);
 VIDLET_EXPORT int vidletSetCaptureProperty_FFMPEG(uint64_t handle, int propertyId, double value);
 VIDLET_EXPORT double vidletGetCaptureProperty_FFMPEG(uint64_t handle, int propertyId);
 

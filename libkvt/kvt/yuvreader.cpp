@@ -22,8 +22,7 @@ YuvLayout yuvLayout(KvtRawType type)
 }
 
 // Reads `count` planes of rows x cols samples, one bulk read each.
-bool readPlanes(FILE* fp, int count, int rows, int cols, int depth, bool swap,
-                std::vector<cv::Mat>& planes)
+bool readPlanes(FILE* fp, int count, int rows, int cols, int depth, bool swap, std::vector<cv::Mat>& planes)
 {
     planes.clear();
     for (int i = 0; i < count; ++i) {
@@ -42,8 +41,7 @@ cv::Mat loadFloatYuv(FILE* fp, int n, const KvtFrame& frame, bool swap)
     const int count = yuvLayout(frame.rawType) == YuvLayout::Mono ? 1 : 3;
     const int64_t frameBytes = kvtFrameBytes(frame.width, frame.height, count * int64_t(sizeof(float)));
     std::vector<cv::Mat> planes;
-    if (!kvtSeekRawFrame(fp, n, frameBytes)
-        || !readPlanes(fp, count, frame.height, frame.width, CV_32F, swap, planes))
+    if (!kvtSeekRawFrame(fp, n, frameBytes) || !readPlanes(fp, count, frame.height, frame.width, CV_32F, swap, planes))
         return cv::Mat();
     if (count == 1)
         return planes[0];
@@ -104,8 +102,7 @@ cv::Mat load422(FILE* fp, int n, const KvtFrame& frame, int depth, bool swap)
 {
     const int64_t frameBytes = kvtFrameBytes(frame.width, frame.height, 2 * CV_ELEM_SIZE1(depth));
     std::vector<cv::Mat> planes;
-    if (!kvtSeekRawFrame(fp, n, frameBytes)
-        || !readPlanes(fp, 2, frame.height, frame.width, depth, swap, planes))
+    if (!kvtSeekRawFrame(fp, n, frameBytes) || !readPlanes(fp, 2, frame.height, frame.width, depth, swap, planes))
         return cv::Mat();
     cv::Mat out(frame.height, frame.width, CV_MAKETYPE(depth, 2));
     if (depth == CV_8U)
@@ -119,8 +116,7 @@ cv::Mat loadPlanar(FILE* fp, int n, const KvtFrame& frame, int count, int depth,
 {
     const int64_t frameBytes = kvtFrameBytes(frame.width, frame.height, count * CV_ELEM_SIZE1(depth));
     std::vector<cv::Mat> planes;
-    if (!kvtSeekRawFrame(fp, n, frameBytes)
-        || !readPlanes(fp, count, frame.height, frame.width, depth, swap, planes))
+    if (!kvtSeekRawFrame(fp, n, frameBytes) || !readPlanes(fp, count, frame.height, frame.width, depth, swap, planes))
         return cv::Mat();
     if (count == 1)
         return planes[0];

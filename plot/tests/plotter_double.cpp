@@ -15,22 +15,25 @@ PlotPrintfFn out;
 PlotPutsFn puts_;
 PlotPutcFn putc_;
 
-void printValues(const char* label, int result, const double* values) {
+void printValues(const char* label, int result, const double* values)
+{
     out(nullptr, "%s %d", label, result);
     for (int i = 0; i < result; ++i)
         out(nullptr, " %g", values[i]);
     putc_('\n');
 }
 
-bool startsWith(const char* line, const char* prefix) {
+bool startsWith(const char* line, const char* prefix)
+{
     return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-int plot_prepare(PlotGetCellFn cell, PlotPrintfFn printfFn, PlotPutsFn putsFn, PlotPutcFn putcFn) {
+int plot_prepare(PlotGetCellFn cell, PlotPrintfFn printfFn, PlotPutsFn putsFn, PlotPutcFn putcFn)
+{
     getCell = cell;
     out = printfFn;
     puts_ = putsFn;
@@ -39,7 +42,8 @@ int plot_prepare(PlotGetCellFn cell, PlotPrintfFn printfFn, PlotPutsFn putsFn, P
     return 0;
 }
 
-int plot_cmd(const char* line) {
+int plot_cmd(const char* line)
+{
     puts_("cmd ");
     puts_(line);
     double values[8];
@@ -56,16 +60,17 @@ int plot_cmd(const char* line) {
     return 0;
 }
 
-int plot_areas(int32_t* a1, int32_t* a2, int32_t* a3, int32_t* a4, int32_t* a5, int32_t* a6,
-               int32_t* a7, int32_t* a8, int32_t* a9, int32_t* a10, int32_t* a11, int32_t* a12,
-               int32_t* a13, int32_t* a14) {
+int plot_areas(int32_t* a1, int32_t* a2, int32_t* a3, int32_t* a4, int32_t* a5, int32_t* a6, int32_t* a7, int32_t* a8,
+               int32_t* a9, int32_t* a10, int32_t* a11, int32_t* a12, int32_t* a13, int32_t* a14)
+{
     int32_t* args[] = {a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14};
     for (int i = 0; i < 14; ++i)
         *args[i] = (i + 1) * 10;
     return 0;
 }
 
-int plot_destroy(void) {
+int plot_destroy(void)
+{
     getCell = nullptr;
     return 0;
 }

@@ -14,7 +14,8 @@
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> lines(const std::string& text)
+{
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -23,7 +24,8 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 // The transcript lines that are commands, without the "cmd " prefix.
-std::vector<std::string> commands(const Plotter::SvgInfo& info) {
+std::vector<std::string> commands(const Plotter::SvgInfo& info)
+{
     std::vector<std::string> out;
     for (const auto& line : lines(info.svg))
         if (line.rfind("cmd ", 0) == 0)
@@ -32,12 +34,14 @@ std::vector<std::string> commands(const Plotter::SvgInfo& info) {
 }
 
 // The commands after the nine styles and the terminal size.
-std::vector<std::string> body(const Plotter::SvgInfo& info) {
+std::vector<std::string> body(const Plotter::SvgInfo& info)
+{
     auto all = commands(info);
     return all.size() < 10 ? all : std::vector<std::string>(all.begin() + 10, all.end());
 }
 
-std::vector<std::string> afterHeader(const Plotter::SvgInfo& info, const std::string& first) {
+std::vector<std::string> afterHeader(const Plotter::SvgInfo& info, const std::string& first)
+{
     auto all = lines(info.svg);
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i] == first)
@@ -45,7 +49,8 @@ std::vector<std::string> afterHeader(const Plotter::SvgInfo& info, const std::st
     return {};
 }
 
-std::string programDir() {
+std::string programDir()
+{
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     std::string path(buf, n > 0 ? static_cast<size_t>(n) : 0);
@@ -54,7 +59,8 @@ std::string programDir() {
 
 using Lines = std::vector<std::string>;
 
-TEST(PlotterBridge, ConstructorQueuesStylesSizeAndTitle) {
+TEST(PlotterBridge, ConstructorQueuesStylesSizeAndTitle)
+{
     Plotter p("Chart", 320, 200, 2.5f);
     auto info = p.exec();
     Lines expected = {
@@ -76,7 +82,8 @@ TEST(PlotterBridge, ConstructorQueuesStylesSizeAndTitle) {
     EXPECT_EQ(lines(info.svg).front(), "prepare data=null");
 }
 
-TEST(PlotterBridge, PlotAreasArgumentOrder) {
+TEST(PlotterBridge, PlotAreasArgumentOrder)
+{
     Plotter p(nullptr, 10, 10, 1.0f);
     auto info = p.exec();
     // Argument k of plot_areas was given k * 10 by the double.
@@ -96,36 +103,33 @@ TEST(PlotterBridge, PlotAreasArgumentOrder) {
     EXPECT_EQ(info.auxMax, 140);
 }
 
-TEST(PlotterBridge, DataBlocksReachTheirCommands) {
+TEST(PlotterBridge, DataBlocksReachTheirCommands)
+{
     Plotter p(nullptr, 100, 100, 1.0f);
     p.plot({1.5f, 2.0f}, "a", 2);
     p.plot({}, nullptr, 3);
     auto info = p.exec();
     EXPECT_EQ(lines(info.svg).front(), "prepare data=set");
     Lines expected = {
-        "cmd plot '-' using 1:2 title 'a' with lines ls 2",
-        "data 2 0 1.5",
-        "data 2 1 2",
-        "end",
-        "cmd plot '-' using 1:2 with lines ls 3 notitle",
-        "end",
-        "cmd set output",
+        "cmd plot '-' using 1:2 title 'a' with lines ls 2", "data 2 0 1.5", "data 2 1 2",     "end",
+        "cmd plot '-' using 1:2 with lines ls 3 notitle",   "end",          "cmd set output",
     };
     EXPECT_EQ(afterHeader(info, expected.front()), expected);
 }
 
 // Each "get <max>" line makes the double call the data callback once.
-TEST(PlotterBridge, GetCellTable) {
+TEST(PlotterBridge, GetCellTable)
+{
     Plotter p(nullptr, 100, 100, 1.0f);
-    p.add_data(1, 2, 3);  // max 2 takes two of three
-    p.add_data(4);        // max 0 takes none but moves on
-    p.set_e();            // marker: -1, moves on
-    p.add_data(5, 6);     // the next block continues here
+    p.add_data(1, 2, 3); // max 2 takes two of three
+    p.add_data(4); // max 0 takes none but moves on
+    p.set_e(); // marker: -1, moves on
+    p.add_data(5, 6); // the next block continues here
     p.cmd("get 2");
     p.cmd("get 0");
     p.cmd("get 8");
     p.cmd("get 8");
-    p.cmd("get 8");  // past the last cell: -1, stays
+    p.cmd("get 8"); // past the last cell: -1, stays
     p.cmd("get 8");
     auto info = p.exec();
     Lines expected = {
@@ -137,7 +141,8 @@ TEST(PlotterBridge, GetCellTable) {
     EXPECT_EQ(plotter.cellIndex, 4);
 }
 
-TEST(PlotterBridge, StaticPlotXRange) {
+TEST(PlotterBridge, StaticPlotXRange)
+{
     struct Case {
         int from, to;
         Lines expected;
@@ -145,9 +150,7 @@ TEST(PlotterBridge, StaticPlotXRange) {
     const Case cases[] = {
         {-88888, 50, {"plot '-' using 1:2 title 'T' with lines ls 1", "set autoscale x", "set output"}},
         {5, -8888, {"plot '-' using 1:2 title 'T' with lines ls 1", "set autoscale x", "set output"}},
-        {5, 50,
-         {"set xrange [5:50]", "plot '-' using 1:2 title 'T' with lines ls 1", "set autoscale x",
-          "set output"}},
+        {5, 50, {"set xrange [5:50]", "plot '-' using 1:2 title 'T' with lines ls 1", "set autoscale x", "set output"}},
     };
     for (const auto& c : cases) {
         auto info = Plotter::plot(200, 100, {1.0f, 2.0f}, "T", 1, c.from, c.to);
@@ -158,7 +161,8 @@ TEST(PlotterBridge, StaticPlotXRange) {
               "plot '-' using 1:2 title '' with lines ls 4");
 }
 
-TEST(PlotterBridge, StaticMultiplot) {
+TEST(PlotterBridge, StaticMultiplot)
+{
     testing::internal::CaptureStderr();
     auto info = Plotter::multiplot(300, 200, {std::vector<float>(10, 1.0f), std::vector<float>(25, 2.0f)},
                                    {"cur", "Reference"}, {}, 7.5f, 1.0f, -88888, -88888);
@@ -183,24 +187,22 @@ TEST(PlotterBridge, StaticMultiplot) {
     // ymax of exactly 0.01 sets no y range; given styles and x range are used.
     auto fixed = Plotter::multiplot(300, 200, {{1.0f}}, {"a"}, {6}, 0.01f, 2.0f, 3, 9);
     Lines expectedFixed = {
-        "set multiplot",
-        "set xrange [3:9]",
-        "plot '-' using 1:2 title 'a' with lines ls 6",
-        "set autoscale x",
-        "unset multiplot",
-        "set output",
+        "set multiplot",   "set xrange [3:9]", "plot '-' using 1:2 title 'a' with lines ls 6",
+        "set autoscale x", "unset multiplot",  "set output",
     };
     EXPECT_EQ(body(fixed), expectedFixed);
     EXPECT_EQ(commands(fixed).front(), "set style line 1 lt 1 lw 2.000000 lc rgb 'red'");
 
     // No series at all still gives a chart with an x range of 0.
-    EXPECT_EQ(body(Plotter::multiplot(300, 200, {}, {}, {}, 0.0f, 1.0f, -88888, 0))[1],
-              "set xrange [0:0]");
+    EXPECT_EQ(body(Plotter::multiplot(300, 200, {}, {}, {}, 0.0f, 1.0f, -88888, 0))[1], "set xrange [0:0]");
 }
 
-TEST(PlotterBridge, TitlesAreEscaped) {
+TEST(PlotterBridge, TitlesAreEscaped)
+{
     EXPECT_EQ(Plotter::escapeTitle("it's"), "it''s");
-    EXPECT_EQ(Plotter::escapeTitle("a\nb\tc\x7f" "d''"), "abcd''''");
+    EXPECT_EQ(Plotter::escapeTitle("a\nb\tc\x7f"
+                                   "d''"),
+              "abcd''''");
     Plotter p("/tmp/O'Brien's.png", 100, 100, 1.0f);
     p.plot({1.0f}, "x'\ny", 1);
     auto cmds = commands(p.exec());
@@ -208,7 +210,8 @@ TEST(PlotterBridge, TitlesAreEscaped) {
     EXPECT_EQ(cmds[11], "plot '-' using 1:2 title 'x''y' with lines ls 1");
 }
 
-TEST(PlotterBridge, LongLinesGrowAndOverlongLineGivesNoGraph) {
+TEST(PlotterBridge, LongLinesGrowAndOverlongLineGivesNoGraph)
+{
     // Longer than any fixed formatting buffer, still below the line limit.
     std::string title(3000, 'a');
     Plotter ok(title.c_str(), 100, 100, 1.0f);
@@ -225,13 +228,15 @@ TEST(PlotterBridge, LongLinesGrowAndOverlongLineGivesNoGraph) {
     EXPECT_EQ(info.canvasTop, 0);
 }
 
-TEST(PlotterBridge, NullFormatQueuesNothing) {
+TEST(PlotterBridge, NullFormatQueuesNothing)
+{
     Plotter p(nullptr, 100, 100, 1.0f);
     p.cmd(nullptr);
     EXPECT_EQ(commands(p.exec()).size(), 11u);
 }
 
-TEST(PlotterBridge, WithoutPluginTheResultIsEmpty) {
+TEST(PlotterBridge, WithoutPluginTheResultIsEmpty)
+{
     std::string lib = programDir() + "libplotter.so";
     std::string hidden = lib + ".away";
     Plotter::destroy();
@@ -252,15 +257,16 @@ TEST(PlotterBridge, WithoutPluginTheResultIsEmpty) {
     EXPECT_FALSE(again.exec().svg.empty());
 }
 
-TEST(PlotterBridge, PixelToData) {
+TEST(PlotterBridge, PixelToData)
+{
     Plotter::SvgInfo info;
     info.plotLeft = 50;
-    info.plotRight = 549;  // 500 wide
+    info.plotRight = 549; // 500 wide
     info.canvasRight = 639;
     info.xMin = 0;
     info.xMax = 500;
     info.canvasTop = 479;
-    info.plotTop = 429;  // 50 below the canvas top
+    info.plotTop = 429; // 50 below the canvas top
     info.plotBottom = 30;
     info.yMin = 0;
     info.yMax = 100;
@@ -271,9 +277,9 @@ TEST(PlotterBridge, PixelToData) {
     EXPECT_EQ(Plotter::xPos(info, 640, 300), 250);
     EXPECT_EQ(Plotter::xPos(info, 320, 150), 250);
     EXPECT_EQ(Plotter::yPos(info, 480, 50), 99);
-    EXPECT_EQ(Plotter::yPos(info, 480, 250), 49);  // 50 - 0.5 truncated
+    EXPECT_EQ(Plotter::yPos(info, 480, 250), 49); // 50 - 0.5 truncated
     EXPECT_EQ(Plotter::yPos(info, 240, 125), 49);
-    EXPECT_EQ(Plotter::yPos(info, 480, 450), 0);   // 0 - 0.5 truncates to 0
+    EXPECT_EQ(Plotter::yPos(info, 480, 450), 0); // 0 - 0.5 truncates to 0
 
     EXPECT_EQ(Plotter::xPos(info, 0, 10), 0);
     EXPECT_EQ(Plotter::yPos(info, 0, 10), 0);
@@ -282,4 +288,4 @@ TEST(PlotterBridge, PixelToData) {
     EXPECT_EQ(Plotter::yPos(empty, 480, 10), 0);
 }
 
-}  // namespace
+} // namespace

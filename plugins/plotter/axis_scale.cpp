@@ -8,39 +8,42 @@ namespace plotplug {
 
 namespace {
 
-// Values beyond this are treated as out of reach, so ranges stay finite.
-constexpr double kLimit = 1e150;
+    // Values beyond this are treated as out of reach, so ranges stay finite.
+    constexpr double kLimit = 1e150;
 
-double clampValue(double v) {
-    return std::clamp(v, -kLimit, kLimit);
-}
+    double clampValue(double v)
+    {
+        return std::clamp(v, -kLimit, kLimit);
+    }
 
-// A round step (1, 2 or 5 times a power of ten) that cuts span into about
-// guide pieces.
-double roundStep(double span, double guide) {
-    double power = std::pow(10.0, std::floor(std::log10(span)));
-    double perDecade = guide / (span / power);
-    double factor;
-    if (perDecade > 40)
-        factor = 0.05;
-    else if (perDecade > 20)
-        factor = 0.1;
-    else if (perDecade > 10)
-        factor = 0.2;
-    else if (perDecade > 4)
-        factor = 0.5;
-    else if (perDecade > 2)
-        factor = 1;
-    else if (perDecade > 0.5)
-        factor = 2;
-    else
-        factor = std::ceil(span / power);
-    return factor * power;
-}
+    // A round step (1, 2 or 5 times a power of ten) that cuts span into about
+    // guide pieces.
+    double roundStep(double span, double guide)
+    {
+        double power = std::pow(10.0, std::floor(std::log10(span)));
+        double perDecade = guide / (span / power);
+        double factor;
+        if (perDecade > 40)
+            factor = 0.05;
+        else if (perDecade > 20)
+            factor = 0.1;
+        else if (perDecade > 10)
+            factor = 0.2;
+        else if (perDecade > 4)
+            factor = 0.5;
+        else if (perDecade > 2)
+            factor = 1;
+        else if (perDecade > 0.5)
+            factor = 2;
+        else
+            factor = std::ceil(span / power);
+        return factor * power;
+    }
 
-}  // namespace
+} // namespace
 
-void Extent::add(double v) {
+void Extent::add(double v)
+{
     if (!std::isfinite(v))
         return;
     if (!any) {
@@ -52,7 +55,8 @@ void Extent::add(double v) {
     }
 }
 
-Axis scaleAxis(const AxisRange& range, const Extent& data, double lengthPx, double spacingPx) {
+Axis scaleAxis(const AxisRange& range, const Extent& data, double lengthPx, double spacingPx)
+{
     bool autoLo = range.autoLo;
     bool autoHi = range.autoHi;
     double lo = autoLo ? (data.any ? data.min : -10.0) : clampValue(range.lo);
@@ -95,4 +99,4 @@ Axis scaleAxis(const AxisRange& range, const Extent& data, double lengthPx, doub
     return axis;
 }
 
-}  // namespace plotplug
+} // namespace plotplug

@@ -18,17 +18,15 @@ struct Extent {
 };
 
 struct Axis {
-    double lo = 0.0;  // value at the left (bottom) end
-    double hi = 1.0;  // value at the right (top) end
+    double lo = 0.0; // value at the left (bottom) end
+    double hi = 1.0; // value at the right (top) end
     std::vector<double> ticks;
 
     // Position of v on an axis drawn from p0 over length pixels.
-    double map(double v, double p0, double length) const {
-        return p0 + (v - lo) / (hi - lo) * length;
-    }
+    double map(double v, double p0, double length) const { return p0 + (v - lo) / (hi - lo) * length; }
 };
 
 // lengthPx / spacingPx bounds the number of ticks.
 Axis scaleAxis(const AxisRange& range, const Extent& data, double lengthPx, double spacingPx);
 
-}  // namespace plotplug
+} // namespace plotplug

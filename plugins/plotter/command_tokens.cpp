@@ -8,47 +8,52 @@ namespace plotplug {
 
 namespace {
 
-bool isWordStart(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
-
-bool isWordChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-bool isNumberStart(const std::string& s, size_t i) {
-    if (std::isdigit(static_cast<unsigned char>(s[i])))
-        return true;
-    return s[i] == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1]));
-}
-
-// Length of the number starting at i: digits, a fraction, an exponent.
-size_t numberLength(const std::string& s, size_t i) {
-    size_t j = i;
-    auto digits = [&] {
-        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
-            ++j;
-    };
-    digits();
-    if (j < s.size() && s[j] == '.') {
-        ++j;
-        digits();
+    bool isWordStart(char c)
+    {
+        return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
     }
-    if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
-        size_t k = j + 1;
-        if (k < s.size() && (s[k] == '+' || s[k] == '-'))
-            ++k;
-        if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
-            j = k;
+
+    bool isWordChar(char c)
+    {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    }
+
+    bool isNumberStart(const std::string& s, size_t i)
+    {
+        if (std::isdigit(static_cast<unsigned char>(s[i])))
+            return true;
+        return s[i] == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1]));
+    }
+
+    // Length of the number starting at i: digits, a fraction, an exponent.
+    size_t numberLength(const std::string& s, size_t i)
+    {
+        size_t j = i;
+        auto digits = [&] {
+            while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
+                ++j;
+        };
+        digits();
+        if (j < s.size() && s[j] == '.') {
+            ++j;
             digits();
         }
+        if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+            size_t k = j + 1;
+            if (k < s.size() && (s[k] == '+' || s[k] == '-'))
+                ++k;
+            if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
+                j = k;
+                digits();
+            }
+        }
+        return j - i;
     }
-    return j - i;
-}
 
-}  // namespace
+} // namespace
 
-bool Tokens::split(const std::string& line) {
+bool Tokens::split(const std::string& line)
+{
     tokens_.clear();
     pos_ = 0;
     size_t i = 0;
@@ -57,7 +62,7 @@ bool Tokens::split(const std::string& line) {
         if (std::isspace(static_cast<unsigned char>(c))) {
             ++i;
         } else if (c == '#') {
-            break;  // a comment runs to the end of the line
+            break; // a comment runs to the end of the line
         } else if (c == '\'' || c == '"') {
             std::string text;
             size_t j = i + 1;
@@ -87,10 +92,10 @@ bool Tokens::split(const std::string& line) {
             i = j;
         } else if (isNumberStart(line, i)) {
             size_t n = numberLength(line, i);
-            Token t{Token::Number, line.substr(i, n)};
+            Token t {Token::Number, line.substr(i, n)};
             auto r = std::from_chars(line.data() + i, line.data() + i + n, t.number);
             if (r.ec != std::errc())
-                return false;  // out of range
+                return false; // out of range
             tokens_.push_back(std::move(t));
             i += n;
         } else if (isWordStart(c)) {
@@ -107,11 +112,13 @@ bool Tokens::split(const std::string& line) {
     return true;
 }
 
-bool Tokens::takeWord(const char* word) {
+bool Tokens::takeWord(const char* word)
+{
     return takeWordOf({word});
 }
 
-bool Tokens::takeWordOf(std::initializer_list<const char*> forms) {
+bool Tokens::takeWordOf(std::initializer_list<const char*> forms)
+{
     const Token* t = peek();
     if (!t || t->kind != Token::Word)
         return false;
@@ -124,7 +131,8 @@ bool Tokens::takeWordOf(std::initializer_list<const char*> forms) {
     return false;
 }
 
-bool Tokens::takePunct(char c) {
+bool Tokens::takePunct(char c)
+{
     const Token* t = peek();
     if (!t || t->kind != Token::Punct || t->text[0] != c)
         return false;
@@ -132,7 +140,8 @@ bool Tokens::takePunct(char c) {
     return true;
 }
 
-std::optional<double> Tokens::takeNumber() {
+std::optional<double> Tokens::takeNumber()
+{
     size_t start = pos_;
     double sign = 1.0;
     if (takePunct('-'))
@@ -148,7 +157,8 @@ std::optional<double> Tokens::takeNumber() {
     return sign * t->number;
 }
 
-std::optional<std::string> Tokens::takeString() {
+std::optional<std::string> Tokens::takeString()
+{
     const Token* t = peek();
     if (!t || t->kind != Token::String)
         return std::nullopt;
@@ -156,7 +166,8 @@ std::optional<std::string> Tokens::takeString() {
     return t->text;
 }
 
-std::optional<std::string> Tokens::takeAnyWord() {
+std::optional<std::string> Tokens::takeAnyWord()
+{
     const Token* t = peek();
     if (!t || t->kind != Token::Word)
         return std::nullopt;
@@ -164,16 +175,17 @@ std::optional<std::string> Tokens::takeAnyWord() {
     return t->text;
 }
 
-int Tokens::countInlineSources() const {
+int Tokens::countInlineSources() const
+{
     int n = 0;
     for (size_t i = 0; i < tokens_.size(); ++i) {
         const Token& t = tokens_[i];
-        const bool afterTitle = i > 0 && tokens_[i - 1].kind == Token::Word &&
-                                (tokens_[i - 1].text == "title" || tokens_[i - 1].text == "t");
+        const bool afterTitle = i > 0 && tokens_[i - 1].kind == Token::Word
+            && (tokens_[i - 1].text == "title" || tokens_[i - 1].text == "t");
         if (t.kind == Token::String && t.text == "-" && !afterTitle)
             ++n;
     }
     return n;
 }
 
-}  // namespace plotplug
+} // namespace plotplug

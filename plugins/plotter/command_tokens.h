@@ -12,8 +12,8 @@ namespace plotplug {
 
 struct Token {
     enum Kind { Word, Number, String, Punct } kind;
-    std::string text;     // word, string contents or the punctuation character
-    double number = 0.0;  // for Number
+    std::string text; // word, string contents or the punctuation character
+    double number = 0.0; // for Number
 };
 
 class Tokens {
@@ -30,7 +30,7 @@ public:
     // A word that is one of the forms given, e.g. {"linestyle", "ls"}.
     bool takeWordOf(std::initializer_list<const char*> forms);
     bool takePunct(char c);
-    std::optional<double> takeNumber();  // also a signed number: "-" then number
+    std::optional<double> takeNumber(); // also a signed number: "-" then number
     std::optional<std::string> takeString();
     std::optional<std::string> takeAnyWord();
 
@@ -43,4 +43,4 @@ private:
     size_t pos_ = 0;
 };
 
-}  // namespace plotplug
+} // namespace plotplug

@@ -11,7 +11,7 @@
 namespace plotplug {
 
 struct LineStyle {
-    uint32_t colour = 0x000000;  // 0xRRGGBB
+    uint32_t colour = 0x000000; // 0xRRGGBB
     double width = 1.0;
 };
 
@@ -33,12 +33,12 @@ struct Settings {
     std::map<int, LineStyle> styles;
     AxisRange x, y, z;
     bool keyShown = true;
-    bool keyAt = false;  // key anchored at a data position
+    bool keyAt = false; // key anchored at a data position
     double keyX = 0.0;
     double keyY = 0.0;
     KeyHorizontal keyHorizontal = KeyHorizontal::Right;
     KeyVertical keyVertical = KeyVertical::Top;
-    double boxWidth = 0.0;  // 0: boxes touch their neighbours
+    double boxWidth = 0.0; // 0: boxes touch their neighbours
     bool boxWidthRelative = false;
     bool fillSolid = false;
     double fillDensity = 1.0;
@@ -49,12 +49,12 @@ enum class Mark { Lines, LinesPoints, Points, Boxes };
 // A data point; a NaN coordinate marks a gap, where a line breaks.
 struct Point {
     double x, y, z;
-    int colourIndex;  // for "lc variable"; 0 when not given
+    int colourIndex; // for "lc variable"; 0 when not given
 };
 
 struct Series {
     Mark mark = Mark::Lines;
-    std::string title;  // empty: no key entry
+    std::string title; // empty: no key entry
     LineStyle style;
     bool colourVariable = false;
     std::vector<Point> points;
@@ -63,7 +63,7 @@ struct Series {
 // One drawn graph: the settings when its first plot command ran and every
 // series that later plot commands of the same multiplot laid over it.
 struct Page {
-    bool surface = false;  // made by splot
+    bool surface = false; // made by splot
     Settings frame;
     std::vector<Series> series;
 };
@@ -79,4 +79,4 @@ struct Areas {
 // palette of "lc variable". Style -1 is black.
 uint32_t defaultStyleColour(int n);
 
-}  // namespace plotplug
+} // namespace plotplug

@@ -11,77 +11,83 @@ namespace plotplug {
 
 namespace {
 
-// Canvas sizes outside this are brought back into it.
-constexpr int kMaxCanvas = 16384;
-// How much of the last run's point storage is kept for the next.
-constexpr size_t kSpareVectors = 16;
-constexpr size_t kSparePoints = 1 << 20;
-// Data values beyond this are taken as undefined, like NaN.
-constexpr double kDataLimit = 1e150;
+    // Canvas sizes outside this are brought back into it.
+    constexpr int kMaxCanvas = 16384;
+    // How much of the last run's point storage is kept for the next.
+    constexpr size_t kSpareVectors = 16;
+    constexpr size_t kSparePoints = 1 << 20;
+    // Data values beyond this are taken as undefined, like NaN.
+    constexpr double kDataLimit = 1e150;
 
-int toInt(double v) {
-    if (!(v == v))
-        return 0;
-    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
-double lineWidth(double w) {
-    return std::isfinite(w) && w > 0 ? std::min(w, 50.0) : 1.0;
-}
-
-double dataValue(double v) {
-    return std::fabs(v) <= kDataLimit ? v : NAN;
-}
-
-LineStyle styleNumber(const Settings& s, int n) {
-    auto it = s.styles.find(n);
-    if (it != s.styles.end())
-        return it->second;
-    LineStyle style;
-    style.colour = defaultStyleColour(n);
-    return style;
-}
-
-// "lt n", "lw w", "lc rgb 'c'", "lc n": shared by plot elements and line
-// styles. Returns false when the token there is none of them.
-bool takeLineOption(Tokens& t, const Settings& s, LineStyle& style, bool* colourVariable) {
-    if (t.takeWordOf({"lt", "linetype"})) {
-        auto n = t.takeNumber();
-        if (!n)
-            return false;
-        style.colour = styleNumber(s, toInt(*n)).colour;
-        return true;
+    int toInt(double v)
+    {
+        if (!(v == v))
+            return 0;
+        return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
     }
-    if (t.takeWordOf({"lw", "linewidth"})) {
-        auto w = t.takeNumber();
-        if (!w)
-            return false;
-        style.width = lineWidth(*w);
-        return true;
+
+    double lineWidth(double w)
+    {
+        return std::isfinite(w) && w > 0 ? std::min(w, 50.0) : 1.0;
     }
-    if (t.takeWordOf({"lc", "linecolor"})) {
-        if (colourVariable && t.takeWordOf({"variable", "var"})) {
-            *colourVariable = true;
+
+    double dataValue(double v)
+    {
+        return std::fabs(v) <= kDataLimit ? v : NAN;
+    }
+
+    LineStyle styleNumber(const Settings& s, int n)
+    {
+        auto it = s.styles.find(n);
+        if (it != s.styles.end())
+            return it->second;
+        LineStyle style;
+        style.colour = defaultStyleColour(n);
+        return style;
+    }
+
+    // "lt n", "lw w", "lc rgb 'c'", "lc n": shared by plot elements and line
+    // styles. Returns false when the token there is none of them.
+    bool takeLineOption(Tokens& t, const Settings& s, LineStyle& style, bool* colourVariable)
+    {
+        if (t.takeWordOf({"lt", "linetype"})) {
+            auto n = t.takeNumber();
+            if (!n)
+                return false;
+            style.colour = styleNumber(s, toInt(*n)).colour;
             return true;
         }
-        if (t.takeWordOf({"rgb", "rgbcolor"})) {
-            auto text = t.takeString();
-            return text && parseColour(*text, style.colour);
+        if (t.takeWordOf({"lw", "linewidth"})) {
+            auto w = t.takeNumber();
+            if (!w)
+                return false;
+            style.width = lineWidth(*w);
+            return true;
         }
-        auto n = t.takeNumber();
-        if (!n)
-            return false;
-        style.colour = styleNumber(s, toInt(*n)).colour;
-        return true;
+        if (t.takeWordOf({"lc", "linecolor"})) {
+            if (colourVariable && t.takeWordOf({"variable", "var"})) {
+                *colourVariable = true;
+                return true;
+            }
+            if (t.takeWordOf({"rgb", "rgbcolor"})) {
+                auto text = t.takeString();
+                return text && parseColour(*text, style.colour);
+            }
+            auto n = t.takeNumber();
+            if (!n)
+                return false;
+            style.colour = styleNumber(s, toInt(*n)).colour;
+            return true;
+        }
+        if (t.takeWordOf({"pt", "pointtype", "ps", "pointsize", "dt", "dashtype"}))
+            return t.takeNumber().has_value();
+        return false;
     }
-    if (t.takeWordOf({"pt", "pointtype", "ps", "pointsize", "dt", "dashtype"}))
-        return t.takeNumber().has_value();
-    return false;
-}
 
-}  // namespace
+} // namespace
 
-void PlotSession::prepare(PlotGetCellFn getCell, PlotPutsFn puts) {
+void PlotSession::prepare(PlotGetCellFn getCell, PlotPutsFn puts)
+{
     std::string document = std::move(document_);
     std::vector<std::vector<Point>> spare = std::move(sparePoints_);
     for (auto& s : page_.series) {
@@ -97,11 +103,13 @@ void PlotSession::prepare(PlotGetCellFn getCell, PlotPutsFn puts) {
     puts_ = puts;
 }
 
-void PlotSession::release() {
+void PlotSession::release()
+{
     *this = PlotSession();
 }
 
-void PlotSession::command(const std::string& line) {
+void PlotSession::command(const std::string& line)
+{
     Tokens t;
     if (!t.split(line)) {
         // Still take the data the line was sent with, so that the blocks
@@ -112,8 +120,7 @@ void PlotSession::command(const std::string& line) {
         if (word == "plot" || word == "p" || word == "splot" || word == "sp") {
             int blocks = 0;
             for (const char* source : {"'-'", "\"-\""})
-                for (size_t at = line.find(source); at != std::string::npos;
-                     at = line.find(source, at + 1))
+                for (size_t at = line.find(source); at != std::string::npos; at = line.find(source, at + 1))
                     ++blocks;
             drainBlocks(blocks);
         }
@@ -136,11 +143,12 @@ void PlotSession::command(const std::string& line) {
     // Anything else is not part of the language and does nothing.
 }
 
-void PlotSession::set(Tokens& t) {
+void PlotSession::set(Tokens& t)
+{
     if (t.takeWord("style")) {
         setStyle(t);
     } else if (t.takeWordOf({"term", "terminal"})) {
-        t.takeAnyWord();  // the document is SVG whatever the name
+        t.takeAnyWord(); // the document is SVG whatever the name
         while (!t.atEnd()) {
             if (t.takeWord("size")) {
                 auto w = t.takeNumber();
@@ -180,7 +188,8 @@ void PlotSession::set(Tokens& t) {
     }
 }
 
-void PlotSession::unset(Tokens& t) {
+void PlotSession::unset(Tokens& t)
+{
     if (t.takeWord("multiplot")) {
         multiplot_ = false;
         pageOpen_ = false;
@@ -191,7 +200,8 @@ void PlotSession::unset(Tokens& t) {
     }
 }
 
-void PlotSession::setStyle(Tokens& t) {
+void PlotSession::setStyle(Tokens& t)
+{
     if (t.takeWord("fill")) {
         if (t.takeWord("solid")) {
             settings_.fillSolid = true;
@@ -215,7 +225,8 @@ void PlotSession::setStyle(Tokens& t) {
     settings_.styles[index] = style;
 }
 
-void PlotSession::setRange(Tokens& t, AxisRange& range) {
+void PlotSession::setRange(Tokens& t, AxisRange& range)
+{
     if (!t.takePunct('['))
         return;
     AxisRange r = range;
@@ -227,7 +238,7 @@ void PlotSession::setRange(Tokens& t, AxisRange& range) {
                 return false;
             isAuto = false;
             value = *v;
-        }  // empty: that end stays as it was
+        } // empty: that end stays as it was
         return t.takePunct(until);
     };
     if (!end(r.autoLo, r.lo, ':') || !end(r.autoHi, r.hi, ']'))
@@ -235,7 +246,8 @@ void PlotSession::setRange(Tokens& t, AxisRange& range) {
     range = r;
 }
 
-void PlotSession::setAutoscale(Tokens& t) {
+void PlotSession::setAutoscale(Tokens& t)
+{
     auto word = t.takeAnyWord().value_or("");
     auto makeAuto = [](AxisRange& r) { r.autoLo = r.autoHi = true; };
     if (word.empty()) {
@@ -259,7 +271,8 @@ void PlotSession::setAutoscale(Tokens& t) {
         settings_.y.autoHi = true;
 }
 
-void PlotSession::setKey(Tokens& t) {
+void PlotSession::setKey(Tokens& t)
+{
     Settings& s = settings_;
     while (!t.atEnd()) {
         if (t.takeWord("at")) {
@@ -291,12 +304,13 @@ void PlotSession::setKey(Tokens& t) {
             s.keyVertical = KeyVertical::Bottom;
             s.keyAt = false;
         } else {
-            t.skip();  // box, inside, spacing and the like do not change the layout
+            t.skip(); // box, inside, spacing and the like do not change the layout
         }
     }
 }
 
-void PlotSession::plot(Tokens& t, bool surface) {
+void PlotSession::plot(Tokens& t, bool surface)
+{
     struct Element {
         Series series;
         std::vector<int> columns;
@@ -368,9 +382,8 @@ void PlotSession::plot(Tokens& t, bool surface) {
         pageOpen_ = multiplot_;
     } else {
         // Overlays share the axes: a range fixed later still holds.
-        for (auto [shared, now] : {std::pair{&page_.frame.x, &settings_.x},
-                                   std::pair{&page_.frame.y, &settings_.y},
-                                   std::pair{&page_.frame.z, &settings_.z}}) {
+        for (auto [shared, now] : {std::pair {&page_.frame.x, &settings_.x}, std::pair {&page_.frame.y, &settings_.y},
+                                   std::pair {&page_.frame.z, &settings_.z}}) {
             if (shared->autoLo && shared->autoHi && !(now->autoLo && now->autoHi))
                 *shared = *now;
         }
@@ -381,7 +394,8 @@ void PlotSession::plot(Tokens& t, bool surface) {
     }
 }
 
-void PlotSession::readBlock(Series* series, bool surface, const std::vector<int>& columns) {
+void PlotSession::readBlock(Series* series, bool surface, const std::vector<int>& columns)
+{
     if (!getCell_)
         return;
     double v[8];
@@ -398,7 +412,7 @@ void PlotSession::readBlock(Series* series, bool surface, const std::vector<int>
             int c = columns[k];
             return c <= n ? dataValue(v[c - 1]) : NAN;
         };
-        Point p{NAN, NAN, NAN, 0};
+        Point p {NAN, NAN, NAN, 0};
         if (!columns.empty()) {
             if (columns.size() == 1) {
                 p.x = index;
@@ -429,12 +443,14 @@ void PlotSession::readBlock(Series* series, bool surface, const std::vector<int>
     }
 }
 
-void PlotSession::drainBlocks(int count) {
+void PlotSession::drainBlocks(int count)
+{
     for (int i = 0; i < count; ++i)
         readBlock(nullptr, false, {});
 }
 
-void PlotSession::finishDocument() {
+void PlotSession::finishDocument()
+{
     if (written_ || !puts_)
         return;
     if (!hasPage_) {
@@ -446,4 +462,4 @@ void PlotSession::finishDocument() {
     written_ = true;
 }
 
-}  // namespace plotplug
+} // namespace plotplug

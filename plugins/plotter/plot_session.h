@@ -40,7 +40,7 @@ private:
     Page page_;
     bool hasPage_ = false;
     bool multiplot_ = false;
-    bool pageOpen_ = false;  // later plots join the page (inside a multiplot)
+    bool pageOpen_ = false; // later plots join the page (inside a multiplot)
     bool written_ = false;
     Areas areas_;
     // Kept from run to run, so that a chart redrawn on every frame does not
@@ -49,4 +49,4 @@ private:
     std::vector<std::vector<Point>> sparePoints_;
 };
 
-}  // namespace plotplug
+} // namespace plotplug

@@ -13,4 +13,4 @@ namespace plotplug {
 // Writes the document into out, replacing what it held.
 void renderPage(const Page& page, Areas& areas, std::string& out);
 
-}  // namespace plotplug
+} // namespace plotplug

@@ -23,4 +23,4 @@ bool parseColour(const std::string& text, uint32_t& rgb);
 // Light colours get a dark halo so that they show on the white canvas.
 bool isLightColour(uint32_t rgb);
 
-}  // namespace plotplug
+} // namespace plotplug

@@ -71,15 +71,15 @@ int dumpAnnexBStream(const char* in, const char* out)
         return kNoH264OrHevcStream;
     const AVStream* video = r.format->streams[stream];
     const AVCodecID codec = video->codecpar->codec_id;
-    const char* filterName = codec == AV_CODEC_ID_H264   ? "h264_mp4toannexb"
-                             : codec == AV_CODEC_ID_HEVC ? "hevc_mp4toannexb"
-                                                         : nullptr;
+    const char* filterName = codec == AV_CODEC_ID_H264 ? "h264_mp4toannexb"
+        : codec == AV_CODEC_ID_HEVC                    ? "hevc_mp4toannexb"
+                                                       : nullptr;
     if (!filterName)
         return kNoH264OrHevcStream;
 
     const AVBitStreamFilter* filter = av_bsf_get_by_name(filterName);
-    if (!filter || av_bsf_alloc(filter, &r.filter) < 0 ||
-        avcodec_parameters_copy(r.filter->par_in, video->codecpar) < 0)
+    if (!filter || av_bsf_alloc(filter, &r.filter) < 0
+        || avcodec_parameters_copy(r.filter->par_in, video->codecpar) < 0)
         return kFilterFailed;
     r.filter->time_base_in = video->time_base;
     if (av_bsf_init(r.filter) < 0 || !(r.packet = av_packet_alloc()))

@@ -73,8 +73,8 @@ void vidletCloseFile(uint64_t handle)
         decoder->close();
 }
 
-int vidletEncodeLS(uint64_t, const uint16_t* samples, int width, int height, int bitsPerSample,
-                   int nearLossless, uint8_t* out, int* outLength)
+int vidletEncodeLS(uint64_t, const uint16_t* samples, int width, int height, int bitsPerSample, int nearLossless,
+                   uint8_t* out, int* outLength)
 {
     return encodeJpegLs(samples, width, height, bitsPerSample, nearLossless, out, outLength);
 }
@@ -95,8 +95,8 @@ int vidletGrabFrame_FFMPEG(uint64_t handle)
     return decoder && decoder->grab() ? 1 : 0;
 }
 
-int vidletRetrieveFrame_FFMPEG(uint64_t handle, unsigned char** data, int* step, int* width, int* height,
-                               int* channels, VidletFrameStats* stats, int grey)
+int vidletRetrieveFrame_FFMPEG(uint64_t handle, unsigned char** data, int* step, int* width, int* height, int* channels,
+                               VidletFrameStats* stats, int grey)
 {
     VideoDecoder* decoder = decoderOf(handle);
     return decoder && decoder->retrieve(data, step, width, height, channels, stats, grey != 0) ? 1 : 0;
@@ -118,16 +118,11 @@ double vidletGetCaptureProperty_FFMPEG(uint64_t handle, int propertyId)
     if (!decoder)
         return 0.0;
     switch (propertyId) {
-    case VIDLET_PROP_POS_MSEC:
-        return decoder->positionMs();
-    case VIDLET_PROP_POS_FRAMES:
-        return static_cast<double>(decoder->position());
-    case VIDLET_PROP_FPS:
-        return decoder->frameRate();
-    case VIDLET_PROP_FRAME_COUNT:
-        return decoder->frameCount();
-    default:
-        return 0.0;
+    case VIDLET_PROP_POS_MSEC: return decoder->positionMs();
+    case VIDLET_PROP_POS_FRAMES: return static_cast<double>(decoder->position());
+    case VIDLET_PROP_FPS: return decoder->frameRate();
+    case VIDLET_PROP_FRAME_COUNT: return decoder->frameCount();
+    default: return 0.0;
     }
 }
 

@@ -18,15 +18,15 @@ enum JpegLsError {
 
 } // namespace
 
-int encodeJpegLs(const uint16_t* samples, int width, int height, int bitsPerSample, int nearLossless,
-                 uint8_t* out, int* outLength)
+int encodeJpegLs(const uint16_t* samples, int width, int height, int bitsPerSample, int nearLossless, uint8_t* out,
+                 int* outLength)
 {
     if (!outLength)
         return kBadArguments;
     const int capacity = *outLength;
     *outLength = 0;
-    if (!samples || !out || capacity <= 0 || width <= 0 || height <= 0 || bitsPerSample < 2 ||
-        bitsPerSample > 16 || nearLossless < 0)
+    if (!samples || !out || capacity <= 0 || width <= 0 || height <= 0 || bitsPerSample < 2 || bitsPerSample > 16
+        || nearLossless < 0)
         return kBadArguments;
 
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -50,8 +50,7 @@ int encodeJpegLs(const uint16_t* samples, int width, int height, int bitsPerSamp
         *outLength = static_cast<int>(written);
         return *outLength;
     } catch (const charls::jpegls_error& error) {
-        return error.code() == charls::jpegls_errc::destination_buffer_too_small ? kOutputTooSmall
-                                                                                 : kCodecRefused;
+        return error.code() == charls::jpegls_errc::destination_buffer_too_small ? kOutputTooSmall : kCodecRefused;
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
@@ -65,7 +64,7 @@ int decodeJpegLs(const uint8_t* in, int inLength, uint16_t* out, int outCapacity
         charls::jpegls_decoder decoder;
         decoder.source(in, static_cast<size_t>(inLength)).read_header();
         const charls::frame_info info = decoder.frame_info();
-        const uint64_t count = uint64_t{info.width} * info.height * static_cast<uint64_t>(info.component_count);
+        const uint64_t count = uint64_t {info.width} * info.height * static_cast<uint64_t>(info.component_count);
         if (count == 0)
             return kCodecRefused;
         if (count > static_cast<uint64_t>(outCapacity))

@@ -6,8 +6,8 @@
 // failures; nothing is written past the buffers' stated sizes.
 
 // *outLength: capacity of out in, bytes written out. Returns the bytes written.
-int encodeJpegLs(const uint16_t* samples, int width, int height, int bitsPerSample, int nearLossless,
-                 uint8_t* out, int* outLength);
+int encodeJpegLs(const uint16_t* samples, int width, int height, int bitsPerSample, int nearLossless, uint8_t* out,
+                 int* outLength);
 
 // Returns the number of samples written to out (at most outCapacity).
 int decodeJpegLs(const uint8_t* in, int inLength, uint16_t* out, int outCapacity);

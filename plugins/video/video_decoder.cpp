@@ -23,20 +23,17 @@ bool isPictureOrRawDemuxer(const char* name)
 {
     const std::string demuxer = name ? name : "";
     const auto endsWith = [&demuxer](const std::string& tail) {
-        return demuxer.size() >= tail.size() &&
-               demuxer.compare(demuxer.size() - tail.size(), tail.size(), tail) == 0;
+        return demuxer.size() >= tail.size() && demuxer.compare(demuxer.size() - tail.size(), tail.size(), tail) == 0;
     };
-    return demuxer.find("image2") != std::string::npos || endsWith("_pipe") ||
-           demuxer == "rawvideo" || demuxer == "tty" || demuxer == "bin" || demuxer == "xbin" ||
-           demuxer == "idf" || demuxer == "adf";
+    return demuxer.find("image2") != std::string::npos || endsWith("_pipe") || demuxer == "rawvideo" || demuxer == "tty"
+        || demuxer == "bin" || demuxer == "xbin" || demuxer == "idf" || demuxer == "adf";
 }
 
 SwsContext* converterFor(SwsContext* cached, const AVFrame* frame, AVPixelFormat target)
 {
-    SwsContext* converter = sws_getCachedContext(cached, frame->width, frame->height,
-                                                 static_cast<AVPixelFormat>(frame->format), frame->width,
-                                                 frame->height, target, SWS_BICUBIC, nullptr, nullptr,
-                                                 nullptr);
+    SwsContext* converter
+        = sws_getCachedContext(cached, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                               frame->width, frame->height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (converter) {
         const int colorspace = frame->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame->colorspace;
         const int fullRange = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
@@ -44,10 +41,11 @@ SwsContext* converterFor(SwsContext* cached, const AVFrame* frame, AVPixelFormat
         int* table = nullptr;
         int sourceRange = 0, targetRange = 0, brightness = 0, contrast = 0, saturation = 0;
         // Keep whatever range sws chose for the deprecated full-range formats.
-        if (sws_getColorspaceDetails(converter, &inverse, &sourceRange, &table, &targetRange, &brightness,
-                                     &contrast, &saturation) >= 0)
-            sws_setColorspaceDetails(converter, sws_getCoefficients(colorspace), sourceRange | fullRange,
-                                     table, 1, brightness, contrast, saturation);
+        if (sws_getColorspaceDetails(converter, &inverse, &sourceRange, &table, &targetRange, &brightness, &contrast,
+                                     &saturation)
+            >= 0)
+            sws_setColorspaceDetails(converter, sws_getCoefficients(colorspace), sourceRange | fullRange, table, 1,
+                                     brightness, contrast, saturation);
     }
     return converter;
 }
@@ -56,11 +54,11 @@ SwsContext* converterFor(SwsContext* cached, const AVFrame* frame, AVPixelFormat
 // about it is forgotten when it changes.
 std::string fileIdentity(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (stat(path.c_str(), &info) != 0)
         return {};
-    return path + '\n' + std::to_string(info.st_size) + '\n' + std::to_string(info.st_mtim.tv_sec) + '.' +
-           std::to_string(info.st_mtim.tv_nsec);
+    return path + '\n' + std::to_string(info.st_size) + '\n' + std::to_string(info.st_mtim.tv_sec) + '.'
+        + std::to_string(info.st_mtim.tv_nsec);
 }
 
 } // namespace
@@ -143,13 +141,13 @@ bool VideoDecoder::openStream()
     frameRate_ = av_guess_frame_rate(format_, stream, nullptr);
 
     // A file is a video only when a frame really comes out of it.
-    if (!decodeNext() || frame_->width <= 0 || frame_->height <= 0 ||
-        av_image_check_size(frame_->width, frame_->height, 0, nullptr) < 0)
+    if (!decodeNext() || frame_->width <= 0 || frame_->height <= 0
+        || av_image_check_size(frame_->width, frame_->height, 0, nullptr) < 0)
         return false;
     firstTimestamp_ = frame_->best_effort_timestamp;
-    seekable_ = !(format_->iformat->flags & AVFMT_NOTIMESTAMPS) && firstTimestamp_ != AV_NOPTS_VALUE &&
-                frameRate_.num > 0 && frameRate_.den > 0 && timeBase_.num > 0 && format_->pb &&
-                (format_->pb->seekable & AVIO_SEEKABLE_NORMAL);
+    seekable_ = !(format_->iformat->flags & AVFMT_NOTIMESTAMPS) && firstTimestamp_ != AV_NOPTS_VALUE
+        && frameRate_.num > 0 && frameRate_.den > 0 && timeBase_.num > 0 && format_->pb
+        && (format_->pb->seekable & AVIO_SEEKABLE_NORMAL);
     // Containers of variable-rate video give an average rate that differs
     // from the base rate of their time stamps.
     constantRate_ = seekable_ && av_cmp_q(stream->avg_frame_rate, stream->r_frame_rate) == 0;
@@ -187,10 +185,10 @@ bool VideoDecoder::decodeNext()
             // On the way to a sought frame, frames before it that nothing
             // refers to need not be decoded at all.
             if (ours)
-                codec_->skip_frame = skipUntil_ != AV_NOPTS_VALUE && packet_->pts != AV_NOPTS_VALUE &&
-                                             packet_->pts < skipUntil_
-                                         ? AVDISCARD_NONREF
-                                         : AVDISCARD_DEFAULT;
+                codec_->skip_frame
+                    = skipUntil_ != AV_NOPTS_VALUE && packet_->pts != AV_NOPTS_VALUE && packet_->pts < skipUntil_
+                    ? AVDISCARD_NONREF
+                    : AVDISCARD_DEFAULT;
             // A damaged packet is skipped; the decoder resynchronises on the next one.
             const bool accepted = ours && avcodec_send_packet(codec_, packet_) == 0;
             av_packet_unref(packet_);
@@ -213,8 +211,8 @@ void VideoDecoder::learnFromCurrentFrame()
         return;
     if (constantRate_ && indexOfCurrentFrame() != current_)
         constantRate_ = false;
-    if (current_ == static_cast<int64_t>(knownTimestamps_.size()) && knownTimestamps_.size() < kMaxKnownFrames &&
-        (knownTimestamps_.empty() || timestamp > knownTimestamps_.back()))
+    if (current_ == static_cast<int64_t>(knownTimestamps_.size()) && knownTimestamps_.size() < kMaxKnownFrames
+        && (knownTimestamps_.empty() || timestamp > knownTimestamps_.back()))
         knownTimestamps_.push_back(timestamp);
 }
 
@@ -254,8 +252,7 @@ bool VideoDecoder::retrieve(unsigned char** data, int* step, int* width, int* he
     pixels_.resize(static_cast<size_t>(rowBytes) * static_cast<size_t>(frame_->height));
     uint8_t* planes[4] = {pixels_.data(), nullptr, nullptr, nullptr};
     int strides[4] = {rowBytes, 0, 0, 0};
-    if (sws_scale(converter, frame_->data, frame_->linesize, 0, frame_->height, planes, strides) !=
-        frame_->height)
+    if (sws_scale(converter, frame_->data, frame_->linesize, 0, frame_->height, planes, strides) != frame_->height)
         return false;
 
     *data = pixels_.data();
@@ -341,8 +338,8 @@ bool VideoDecoder::keyFrameAhead(int64_t index) const
     AVStream* stream = format_->streams[stream_];
     // Right after opening, frame_ already holds frame 0.
     if ((haveFrame_ || firstPending_) && avformat_index_get_entries_count(stream) > 0) {
-        const int64_t target = index < static_cast<int64_t>(knownTimestamps_.size()) ? knownTimestamps_[index]
-                                                                                      : timestampOf(index);
+        const int64_t target
+            = index < static_cast<int64_t>(knownTimestamps_.size()) ? knownTimestamps_[index] : timestampOf(index);
         const int entry = av_index_search_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
         const AVIndexEntry* key = entry >= 0 ? avformat_index_get_entry(stream, entry) : nullptr;
         if (key)

@@ -18,11 +18,10 @@ struct SwsContext;
 
 // One decoder handle of the plug-in: a video file decoded frame by frame in
 // display order, with frame-exact positioning.
-class VideoDecoder
-{
+class VideoDecoder {
 public:
     // Bounds the learned time stamps to 32 MB per decoder.
-    static constexpr size_t kMaxKnownFrames = size_t{1} << 22;
+    static constexpr size_t kMaxKnownFrames = size_t {1} << 22;
 
     VideoDecoder() = default;
     ~VideoDecoder();
@@ -36,8 +35,8 @@ public:
     // Makes the next frame current; false after the last one.
     bool grab();
     // The current frame, packed BGR24 or GRAY8, valid until the next call.
-    bool retrieve(unsigned char** data, int* step, int* width, int* height, int* channels,
-                  VidletFrameStats* stats, bool grey);
+    bool retrieve(unsigned char** data, int* step, int* width, int* height, int* channels, VidletFrameStats* stats,
+                  bool grey);
     // Makes frame `index` current.
     bool seek(int64_t index);
 
@@ -67,8 +66,8 @@ private:
     SwsContext* toGrey_ = nullptr;
     std::vector<uint8_t> pixels_;
     int stream_ = -1;
-    AVRational timeBase_{0, 1};
-    AVRational frameRate_{0, 1};
+    AVRational timeBase_ {0, 1};
+    AVRational frameRate_ {0, 1};
     int64_t firstTimestamp_ = 0;
     // Positions can be found by time stamp: the container has time stamps
     // and seeks; elementary streams go back by reopening.
@@ -82,10 +81,10 @@ private:
     std::vector<int64_t> knownTimestamps_;
     std::string knownTimestampsOf_;
 
-    int64_t current_ = -1;     // display index of the current frame
+    int64_t current_ = -1; // display index of the current frame
     bool firstPending_ = false; // open() decoded frame 0 ahead of the first grab
-    bool haveFrame_ = false;    // frame_ holds the current frame
-    bool flushing_ = false;     // the file is read, the decoder is drained
+    bool haveFrame_ = false; // frame_ holds the current frame
+    bool flushing_ = false; // the file is read, the decoder is drained
     bool ended_ = false;
 
     // While seeking: packets shown before this time stamp are decoded only

@@ -45,7 +45,10 @@ public:
 class ProbeDock : public GraphView {
     Q_OBJECT
 public:
-    explicit ProbeDock(QWidget* parent = nullptr) : GraphView(parent) {}
+    explicit ProbeDock(QWidget* parent = nullptr)
+        : GraphView(parent)
+    {
+    }
     int processed = 0;
     int drawn = 0;
     void* lastArg = nullptr;
@@ -130,14 +133,22 @@ private slots:
         QTest::addColumn<int>("format");
         QTest::addColumn<QRgb>("pixel");
         // Odd widths make rows that are not multiples of four bytes.
-        QTest::newRow("8-bit BGR, odd width") << int(CV_8UC3) << 5 << 0.0 << 8 << int(QImage::Format_RGB888) << qRgb(30, 20, 10);
-        QTest::newRow("16-bit, 10 valid bits") << int(CV_16UC3) << 7 << 1000.0 << 10 << int(QImage::Format_RGB888) << qRgb(250, 250, 250);
-        QTest::newRow("16-bit, 8 valid bits saturates") << int(CV_16UC3) << 7 << 1000.0 << 8 << int(QImage::Format_RGB888) << qRgb(255, 255, 255);
-        QTest::newRow("float, scale 1") << int(CV_32FC3) << 3 << 100.6 << 12 << int(QImage::Format_RGB888) << qRgb(101, 101, 101);
-        QTest::newRow("4 channels") << int(CV_8UC4) << 3 << 0.0 << 8 << int(QImage::Format_ARGB32) << qRgba(30, 20, 10, 40);
-        QTest::newRow("grey, odd width") << int(CV_8UC1) << 5 << 77.0 << 8 << int(QImage::Format_Indexed8) << qRgb(77, 77, 77);
-        QTest::newRow("16-bit grey, 12 valid bits") << int(CV_16UC1) << 3 << 4000.0 << 12 << int(QImage::Format_Indexed8) << qRgb(250, 250, 250);
-        QTest::newRow("16-bit grey, no valid bits") << int(CV_16UC1) << 3 << 40000.0 << 8 << int(QImage::Format_Indexed8) << qRgb(156, 156, 156);
+        QTest::newRow("8-bit BGR, odd width")
+            << int(CV_8UC3) << 5 << 0.0 << 8 << int(QImage::Format_RGB888) << qRgb(30, 20, 10);
+        QTest::newRow("16-bit, 10 valid bits")
+            << int(CV_16UC3) << 7 << 1000.0 << 10 << int(QImage::Format_RGB888) << qRgb(250, 250, 250);
+        QTest::newRow("16-bit, 8 valid bits saturates")
+            << int(CV_16UC3) << 7 << 1000.0 << 8 << int(QImage::Format_RGB888) << qRgb(255, 255, 255);
+        QTest::newRow("float, scale 1") << int(CV_32FC3) << 3 << 100.6 << 12 << int(QImage::Format_RGB888)
+                                        << qRgb(101, 101, 101);
+        QTest::newRow("4 channels") << int(CV_8UC4) << 3 << 0.0 << 8 << int(QImage::Format_ARGB32)
+                                    << qRgba(30, 20, 10, 40);
+        QTest::newRow("grey, odd width") << int(CV_8UC1) << 5 << 77.0 << 8 << int(QImage::Format_Indexed8)
+                                         << qRgb(77, 77, 77);
+        QTest::newRow("16-bit grey, 12 valid bits")
+            << int(CV_16UC1) << 3 << 4000.0 << 12 << int(QImage::Format_Indexed8) << qRgb(250, 250, 250);
+        QTest::newRow("16-bit grey, no valid bits")
+            << int(CV_16UC1) << 3 << 40000.0 << 8 << int(QImage::Format_Indexed8) << qRgb(156, 156, 156);
         QTest::newRow("2 channels") << int(CV_8UC2) << 3 << 5.0 << 8 << int(QImage::Format_Invalid) << QRgb(0);
     }
     void conversionTable()
@@ -153,7 +164,7 @@ private slots:
             cv::Scalar fill = value == 0.0 ? cv::Scalar(10, 20, 30, 40) : cv::Scalar::all(value);
             cv::Mat mat(3, cols, matType, fill);
             image = cvMat2QImage(mat, KVT_RGB, bits);
-        }  // the matrix is gone: the image must own its pixels
+        } // the matrix is gone: the image must own its pixels
         QCOMPARE(int(image.format()), format);
         if (format == QImage::Format_Invalid) {
             QVERIFY(image.isNull());
@@ -170,7 +181,7 @@ private slots:
 
         KvtFrame yuv;
         yuv.rawType = KVT_YUV420;
-        yuv.mat = cv::Mat(6, 4, CV_8UC1, cv::Scalar(128));  // 4 x 4 picture, grey
+        yuv.mat = cv::Mat(6, 4, CV_8UC1, cv::Scalar(128)); // 4 x 4 picture, grey
         const QImage image = cvMat2QImage(yuv);
         QCOMPARE(image.size(), QSize(4, 4));
         const QRgb grey = image.pixel(1, 1);
@@ -253,7 +264,7 @@ private slots:
         QCOMPARE(modal.boxes.size(), 1);
         QCOMPARE(modal.boxes[0].title, QString("Runtime Error:2440 @ Probe"));
         QVERIFY(modal.boxes[0].text.contains("measurement failed"));
-        QVERIFY(dock.isVisible());  // shown even so
+        QVERIFY(dock.isVisible()); // shown even so
 
         dock.throwInDraw = true;
         QResizeEvent grow(QSize(500, 500), QSize(400, 400));
@@ -264,7 +275,7 @@ private slots:
         QVERIFY(modal.boxes[1].text.contains("drawing failed"));
 
         const int before = modal.boxes.size();
-        dock.findChildren<QPushButton*>().first()->click();  // "Settings" has no work by default
+        dock.findChildren<QPushButton*>().first()->click(); // "Settings" has no work by default
         QCOMPARE(modal.boxes.size(), before);
     }
 
@@ -309,14 +320,14 @@ private slots:
         dock.onShowExplanation();
         dock.setExplanation(graphExplanation("Noise"));
         dock.onShowExplanation();
-        QCOMPARE(modal.dialogTitles, (QStringList{"Explanation", "Explanation"}));
+        QCOMPARE(modal.dialogTitles, (QStringList {"Explanation", "Explanation"}));
         QCOMPARE(modal.dialogTexts[0], QString());
         QVERIFY(modal.dialogTexts[1].contains("measures the PSNR in that region."));
 
         QVERIFY(graphExplanation("CCM").isEmpty());
         QVERIFY(graphExplanation("BayerInfo").isEmpty());
-        for (const char* name : {"Histogram", "MTF", "Uniformity", "Noise", "Vector Scope", "Waveform",
-                                 "PixelInfo", "Macbeth"})
+        for (const char* name :
+             {"Histogram", "MTF", "Uniformity", "Noise", "Vector Scope", "Waveform", "PixelInfo", "Macbeth"})
             QVERIFY2(!graphExplanation(name).isEmpty(), name);
     }
 
@@ -343,7 +354,7 @@ private slots:
 
         dock.drawGraph(nullptr, "only caption");
         QCOMPARE(canvas->shownCaption(), QString("only caption"));
-        QCOMPARE(canvas->shownImage().size(), QSize(200, 100));  // the image stays
+        QCOMPARE(canvas->shownImage().size(), QSize(200, 100)); // the image stays
 
         Plotter::SvgInfo empty;
         dock.drawGraph(empty, "no plot");
@@ -374,12 +385,12 @@ private slots:
         QCOMPARE(canvas.hoverLabel()->x(), 55);
 
         sendMouse(&canvas, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton);
-        sendMouse(&canvas, QEvent::MouseMove, {55, 55}, Qt::LeftButton);  // 10: still hovering
+        sendMouse(&canvas, QEvent::MouseMove, {55, 55}, Qt::LeftButton); // 10: still hovering
         QVERIFY(canvas.hoverLabel()->isVisible());
-        sendMouse(&canvas, QEvent::MouseMove, {56, 55}, Qt::LeftButton);  // 11: dragging
+        sendMouse(&canvas, QEvent::MouseMove, {56, 55}, Qt::LeftButton); // 11: dragging
         QVERIFY(!canvas.hoverLabel()->isVisible());
         sendMouse(&canvas, QEvent::MouseButtonRelease, {56, 55}, Qt::NoButton);
-        QCOMPARE(posAt.size(), 1);  // without region dragging a drag ends as a point
+        QCOMPARE(posAt.size(), 1); // without region dragging a drag ends as a point
         QCOMPARE(roi.size(), 0);
 
         canvas.roiEnabled = true;

@@ -140,11 +140,16 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("view");
-        QTest::newRow("with view") << "clip.mp4, view 2" << "clip.mp4" << 2;
-        QTest::newRow("bare") << "plain.yuv" << "plain.yuv" << -1;
-        QTest::newRow("twice") << "a, view 1, view 3" << "a, view 1" << 3;
-        QTest::newRow("no digits") << "a, view x" << "a, view x" << -1;
-        QTest::newRow("overflow") << "a, view 99999999999" << "a, view 99999999999" << -1;
+        QTest::newRow("with view") << "clip.mp4, view 2"
+                                   << "clip.mp4" << 2;
+        QTest::newRow("bare") << "plain.yuv"
+                              << "plain.yuv" << -1;
+        QTest::newRow("twice") << "a, view 1, view 3"
+                               << "a, view 1" << 3;
+        QTest::newRow("no digits") << "a, view x"
+                                   << "a, view x" << -1;
+        QTest::newRow("overflow") << "a, view 99999999999"
+                                  << "a, view 99999999999" << -1;
     }
     void viewIdParse()
     {
@@ -172,7 +177,7 @@ private slots:
         QVERIFY(!vid.frame);
 
         ViewID source = frameId("raw.yuv", 1, 40);
-        source.frame = reinterpret_cast<KvtFrame*>(&source);  // any address: never dereferenced
+        source.frame = reinterpret_cast<KvtFrame*>(&source); // any address: never dereferenced
         ViewID copy(source);
         QCOMPARE(copy.frame, source.frame);
         QCOMPARE(copy.getID(), source.getID());
@@ -213,14 +218,14 @@ private slots:
         QCOMPARE(strip->getFrameCount("clip.mp4"), 1);
         Thumbnail* cell = list->getThumbnail("clip.mp4", 0);
         QVERIFY(cell);
-        QCOMPARE(cell->size(), QSize(90, 85));  // 160 x 120 scaled to 80 x 60
+        QCOMPARE(cell->size(), QSize(90, 85)); // 160 x 120 scaled to 80 x 60
         QVERIFY(cell->isFocusedCell());
         QCOMPARE(cell->background(), QColor(0, 128, 255));
         QCOMPARE(window->shown.size(), 1);
         QCOMPARE(window->shown[0].item, 0);
         QCOMPARE(window->shown[0].key, QString("clip.mp4"));
         QCOMPARE(window->shown[0].type, 2);
-        QCOMPARE(strip->getViewList(), QStringList{"clip.mp4"});
+        QCOMPARE(strip->getViewList(), QStringList {"clip.mp4"});
     }
 
     void repeatInsertTakesPictureAndStateOnly()
@@ -279,7 +284,7 @@ private slots:
         QVERIFY(!list->getThumbnail("clip.mp4", -1));
         QVERIFY(!strip->updateCell("clip.mp4", 4, vid));
         QCOMPARE(strip->getFrameCount("clip.mp4"), 3);
-        QVERIFY(strip->getViewList() == QStringList{"clip.mp4"});
+        QVERIFY(strip->getViewList() == QStringList {"clip.mp4"});
     }
 
     void rowWithGapsSelectsByFrameNumber()
@@ -303,7 +308,7 @@ private slots:
         strip->focusOn("clip.mp4", 6);
         QVERIFY(list->getThumbnail("clip.mp4", 6)->isFocusedCell());
         QVERIFY(!cell->isFocusedCell());
-        QCOMPARE(window->shown.size(), 1);  // only frame 0 reports itself on focus
+        QCOMPARE(window->shown.size(), 1); // only frame 0 reports itself on focus
     }
 
     void onlyLeftClicksChooseFrames()
@@ -355,7 +360,7 @@ private slots:
         QCOMPARE(list->getThumbnail("c.mp4", 0)->y(), 2 * 85);
 
         strip->clearView("b.mp4");
-        QCOMPARE(strip->getViewList(), (QStringList{"a.mp4", "c.mp4"}));
+        QCOMPARE(strip->getViewList(), (QStringList {"a.mp4", "c.mp4"}));
         QCOMPARE(strip->getFrameCount("b.mp4"), 0);
         QCOMPARE(list->getThumbnail("c.mp4", 3)->pos(), QPoint(3 * 90, 85));
         QCOMPARE(list->columns(), 4);
@@ -398,7 +403,7 @@ private slots:
             strip->insertone(picture(160, 120), 0, frameId("second.mp4"));
         };
         strip->insertone(picture(160, 120), 0, frameId("first.mp4"));
-        QCOMPARE(strip->getViewList(), (QStringList{"first.mp4", "second.mp4"}));
+        QCOMPARE(strip->getViewList(), (QStringList {"first.mp4", "second.mp4"}));
         // Whatever the nesting, the strip ends focused on the frame shown last.
         QVERIFY(window->shown.size() >= 2);
         const QString lastShown = window->shown.last().key;
@@ -445,7 +450,7 @@ private slots:
         }
 
         strip->setDispMode(ThumbnailView::PieChart);
-        QCOMPARE(countOf(QColor(0, 0, 255)), 0);  // pie not valid: icon only
+        QCOMPARE(countOf(QColor(0, 0, 255)), 0); // pie not valid: icon only
         vid.pieValid = true;
         vid.redShare = 25;
         vid.greenShare = 25;

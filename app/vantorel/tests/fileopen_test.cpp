@@ -53,8 +53,7 @@ struct Answers : ModalHandler {
 };
 
 // Answers the raw-settings dialog with a layout.
-std::function<int(QDialog*)> rawAnswer(int width, int height, const QString& type, int pattern,
-                                       int storage = 0)
+std::function<int(QDialog*)> rawAnswer(int width, int height, const QString& type, int pattern, int storage = 0)
 {
     return [=](QDialog* dialog) {
         auto* raw = qobject_cast<RawSettings*>(dialog);
@@ -116,7 +115,10 @@ QByteArray jpegWithExif()
 
     QByteArray tiff;
     auto u16 = [&](int v) { tiff.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
-    auto u32 = [&](quint32 v) { u16(int(v & 0xffff)); u16(int(v >> 16)); };
+    auto u32 = [&](quint32 v) {
+        u16(int(v & 0xffff));
+        u16(int(v >> 16));
+    };
     const QByteArray make("Ostrevo\0", 8), model("CamX\0", 5), date("2024:01:02 03:04:05\0", 20);
     // Layout: header 8, IFD0 (4 entries) 2+48+4 = 54 -> data at 62, Exif IFD after the data.
     const int dataStart = 8 + 2 + 4 * 12 + 4;
@@ -161,9 +163,10 @@ void writeFile(const QString& path, const QByteArray& bytes)
 bool writeGreyClip(const QString& path, int frames, int width, int height)
 {
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "gray", "-s",
-                            QString("%1x%2").arg(width).arg(height), "-r", "25", "-i", "pipe:0", "-c:v", "ffv1",
-                            "-pix_fmt", "yuv444p", path});
+    ffmpeg.start("ffmpeg",
+                 {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "gray", "-s",
+                  QString("%1x%2").arg(width).arg(height), "-r", "25", "-i", "pipe:0", "-c:v", "ffv1", "-pix_fmt",
+                  "yuv444p", path});
     if (!ffmpeg.waitForStarted())
         return false;
     for (int k = 0; k < frames; ++k)
@@ -203,10 +206,7 @@ private slots:
         delete mWindow;
         Modal::setHandler(nullptr);
     }
-    void init()
-    {
-        mAnswers = Answers();
-    }
+    void init() { mAnswers = Answers(); }
 
     void rawFileThroughTheDialog()
     {
@@ -281,7 +281,8 @@ private slots:
         const QString before = mWindow->mCurFile;
         const uchar* pixels = mWindow->mFrames[0].mat.data;
         Vidlet* decoder = mWindow->mDecoders[0];
-        const QStringList recent = QSettings(Vantorel::mCompName, Vantorel::mAppName).value("recentFileList").toStringList();
+        const QStringList recent
+            = QSettings(Vantorel::mCompName, Vantorel::mAppName).value("recentFileList").toStringList();
         const QString file = path("notes.txt");
         writeFile(file, "nothing a loader accepts\n");
         mAnswers.answer = nullptr; // cancel

@@ -14,7 +14,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         RecordingModal modal;
         Vantorel* window = Vantorel::getVantorel();
-        QCOMPARE(modal.boxes, QStringList{"Error: Failed to load ffmpeg plugin!!!"});
+        QCOMPARE(modal.boxes, QStringList {"Error: Failed to load ffmpeg plugin!!!"});
         QVERIFY(!window->mDecoders[0]->isValid());
         window->show();
         QVERIFY(window->isVisible());

@@ -60,13 +60,34 @@ private slots:
         QTest::addColumn<QString>("storageText");
         QTest::addColumn<QString>("patternText");
         QTest::addColumn<QString>("validBits");
-        QTest::newRow("yuv keeps last") << "c.yuv" << 1 << 3 << "YUV" << "ushort(16 bit)" << "YUV NV12" << "8";
-        QTest::newRow("rgb") << "scene_RGB.bin" << 0 << 1 << "RGB" << "uchar(8 bit)" << "RGBA" << "8";
-        QTest::newRow("raw is bayer") << "sensor.raw" << 0 << 2 << "Raw(Bayer)" << "uchar(8 bit)" << "GBRG" << "12";
-        QTest::newRow("float") << "plane_float.yuv" << 0 << 2 << "YUV" << "float(32 bit)" << "YUV 444" << "8";
-        QTest::newRow("pattern outside list") << "x_rgb.bin" << 0 << 4 << "RGB" << "uchar(8 bit)" << "RGB" << "8";
-        QTest::newRow("storage outside list") << "c.yuv" << 8 << -1 << "YUV" << "uchar(8 bit)" << "YUV 420" << "8";
-        QTest::newRow("folder says nothing") << "/raw/rgb/c.yuv" << 0 << 0 << "YUV" << "uchar(8 bit)" << "YUV 420" << "8";
+        QTest::newRow("yuv keeps last") << "c.yuv" << 1 << 3 << "YUV"
+                                        << "ushort(16 bit)"
+                                        << "YUV NV12"
+                                        << "8";
+        QTest::newRow("rgb") << "scene_RGB.bin" << 0 << 1 << "RGB"
+                             << "uchar(8 bit)"
+                             << "RGBA"
+                             << "8";
+        QTest::newRow("raw is bayer") << "sensor.raw" << 0 << 2 << "Raw(Bayer)"
+                                      << "uchar(8 bit)"
+                                      << "GBRG"
+                                      << "12";
+        QTest::newRow("float") << "plane_float.yuv" << 0 << 2 << "YUV"
+                               << "float(32 bit)"
+                               << "YUV 444"
+                               << "8";
+        QTest::newRow("pattern outside list") << "x_rgb.bin" << 0 << 4 << "RGB"
+                                              << "uchar(8 bit)"
+                                              << "RGB"
+                                              << "8";
+        QTest::newRow("storage outside list") << "c.yuv" << 8 << -1 << "YUV"
+                                              << "uchar(8 bit)"
+                                              << "YUV 420"
+                                              << "8";
+        QTest::newRow("folder says nothing") << "/raw/rgb/c.yuv" << 0 << 0 << "YUV"
+                                             << "uchar(8 bit)"
+                                             << "YUV 420"
+                                             << "8";
     }
     void presetsFromNameAndLastSettings()
     {
@@ -99,18 +120,30 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("width ok") << "width" << "8" << true;
-        QTest::newRow("width too small") << "width" << "7" << false;
-        QTest::newRow("width too large") << "width" << "30001" << false;
-        QTest::newRow("width empty") << "width" << "" << false;
-        QTest::newRow("height largest") << "height" << "30000" << true;
-        QTest::newRow("height empty") << "height" << "" << false;
-        QTest::newRow("bits 32") << "bits" << "32" << true;
-        QTest::newRow("bits 0") << "bits" << "0" << false;
-        QTest::newRow("gain fraction") << "gain" << "0.12345678" << true;
-        QTest::newRow("gain too fine") << "gain" << "0.123456789" << false;
-        QTest::newRow("gain empty") << "gain" << "" << false;
-        QTest::newRow("gain comma") << "gain" << "1,5" << false;
+        QTest::newRow("width ok") << "width"
+                                  << "8" << true;
+        QTest::newRow("width too small") << "width"
+                                         << "7" << false;
+        QTest::newRow("width too large") << "width"
+                                         << "30001" << false;
+        QTest::newRow("width empty") << "width"
+                                     << "" << false;
+        QTest::newRow("height largest") << "height"
+                                        << "30000" << true;
+        QTest::newRow("height empty") << "height"
+                                      << "" << false;
+        QTest::newRow("bits 32") << "bits"
+                                 << "32" << true;
+        QTest::newRow("bits 0") << "bits"
+                                << "0" << false;
+        QTest::newRow("gain fraction") << "gain"
+                                       << "0.12345678" << true;
+        QTest::newRow("gain too fine") << "gain"
+                                       << "0.123456789" << false;
+        QTest::newRow("gain empty") << "gain"
+                                    << "" << false;
+        QTest::newRow("gain comma") << "gain"
+                                    << "1,5" << false;
     }
     void okOnlyWhileEveryFieldIsAcceptable()
     {
@@ -119,9 +152,9 @@ private slots:
         RawSettings dialog(640, 480, "t", "m");
         QVERIFY(dialog.okButton()->isEnabled());
         QLineEdit* edit = field == "width" ? dialog.mWidth
-            : field == "height"           ? dialog.mHeight
-            : field == "bits"             ? dialog.mValidBits
-                                          : dialog.mMultiplier;
+            : field == "height"            ? dialog.mHeight
+            : field == "bits"              ? dialog.mValidBits
+                                           : dialog.mMultiplier;
         // setText bypasses the validator, the way a paste of nonsense would.
         edit->setText(text);
         QTEST(dialog.okButton()->isEnabled(), "enabled");

@@ -10,7 +10,10 @@
 class TestWorker : public VThread {
 public:
     TestWorker(const QString& name, MainWindow* window, bool cooperative)
-        : VThread(name, window), mCooperative(cooperative) {}
+        : VThread(name, window)
+        , mCooperative(cooperative)
+    {
+    }
     void forceStop() override { forced = true; }
     void startAndWait()
     {
@@ -18,8 +21,8 @@ public:
         QTRY_VERIFY(started);
     }
 
-    std::atomic<bool> forced{false};
-    std::atomic<bool> started{false};
+    std::atomic<bool> forced {false};
+    std::atomic<bool> started {false};
 
 protected:
     void run() override

@@ -89,13 +89,10 @@ private slots:
         // Quadrant centres: far from the edges where averaging mixes colours.
         for (const QPoint at : {QPoint(20, 11), QPoint(60, 11), QPoint(20, 33), QPoint(60, 33)}) {
             const QRgb got = thumbnail.pixel(at), want = whole.pixel(at);
-            QVERIFY2(std::abs(qRed(got) - qRed(want)) <= 2 && std::abs(qGreen(got) - qGreen(want)) <= 2
-                         && std::abs(qBlue(got) - qBlue(want)) <= 2,
-                     qPrintable(QString("at %1,%2: %3 vs %4")
-                                    .arg(at.x())
-                                    .arg(at.y())
-                                    .arg(got, 0, 16)
-                                    .arg(want, 0, 16)));
+            QVERIFY2(
+                std::abs(qRed(got) - qRed(want)) <= 2 && std::abs(qGreen(got) - qGreen(want)) <= 2
+                    && std::abs(qBlue(got) - qBlue(want)) <= 2,
+                qPrintable(QString("at %1,%2: %3 vs %4").arg(at.x()).arg(at.y()).arg(got, 0, 16).arg(want, 0, 16)));
         }
         if (raw == KVT_YUV420 && !deep) {
             // And they are the picture's own colours, up to the 4:2:0 rounding.

@@ -27,15 +27,9 @@ private slots:
         mStartupBoxes = mModal.boxes;
     }
 
-    void cleanupTestCase()
-    {
-        delete mWindow;
-    }
+    void cleanupTestCase() { delete mWindow; }
 
-    void startsWithoutBoxWhenTheVideoPluginIsThere()
-    {
-        QCOMPARE(mStartupBoxes, QStringList());
-    }
+    void startsWithoutBoxWhenTheVideoPluginIsThere() { QCOMPARE(mStartupBoxes, QStringList()); }
 
     void isOneWindowWithTitleAndIcon()
     {
@@ -56,7 +50,7 @@ private slots:
     void startsWithEveryDockHiddenAndOnlyFileAndAboutToolbars()
     {
         const QList<QDockWidget*> docks = mWindow->findChildren<QDockWidget*>();
-        QVERIFY(docks.size() >= 2);   // EXIF and thumbnails at least
+        QVERIFY(docks.size() >= 2); // EXIF and thumbnails at least
         for (QDockWidget* dock : docks)
             QVERIFY2(dock->isHidden(), qPrintable(dock->windowTitle()));
 
@@ -98,11 +92,16 @@ private slots:
         }
         QVERIFY(mWindow->mApplyBtn->isHidden());
 
-        struct Case { int edit; QString text; QValidator::State state; };
+        struct Case {
+            int edit;
+            QString text;
+            QValidator::State state;
+        };
         const Case cases[] = {
-            {0, "0", QValidator::Acceptable}, {0, "4096", QValidator::Acceptable}, {0, "4097", QValidator::Intermediate}, {0, "40960", QValidator::Invalid},
-            {4, "128", QValidator::Acceptable}, {4, "127", QValidator::Intermediate},
-            {5, "-1", QValidator::Invalid}, {5, "1.5", QValidator::Invalid},
+            {0, "0", QValidator::Acceptable},      {0, "4096", QValidator::Acceptable},
+            {0, "4097", QValidator::Intermediate}, {0, "40960", QValidator::Invalid},
+            {4, "128", QValidator::Acceptable},    {4, "127", QValidator::Intermediate},
+            {5, "-1", QValidator::Invalid},        {5, "1.5", QValidator::Invalid},
         };
         for (const Case& c : cases) {
             QString text = c.text;

@@ -29,7 +29,7 @@ private slots:
         QCOMPARE(window.mThreads.values("/clip.yuv").size(), 2);
 
         delete decode;
-        QCOMPARE(window.mThreads.values("/clip.yuv"), QList<VThread*>{analyse});
+        QCOMPARE(window.mThreads.values("/clip.yuv"), QList<VThread*> {analyse});
         delete analyse;
         QVERIFY(window.mThreads.isEmpty());
     }
@@ -43,7 +43,7 @@ private slots:
         QVERIFY(a->stopRequested());
         QVERIFY(b->stopRequested());
         emit b->done("Done", "finished");
-        QCOMPARE(window.doneTitles, QStringList{"Done"});
+        QCOMPARE(window.doneTitles, QStringList {"Done"});
     }
 
     void cooperativeWorkerStopsOnItsFlag()
@@ -56,7 +56,7 @@ private slots:
         QVERIFY(worker->stopRequested());
         QVERIFY(worker->isFinished());
         QVERIFY(!worker->forced);
-        QCOMPARE(window.mThreads.size(), 1);   // closing keeps the objects; the destructor deletes them
+        QCOMPARE(window.mThreads.size(), 1); // closing keeps the objects; the destructor deletes them
     }
 
     void workerIgnoringItsFlagIsTerminated()

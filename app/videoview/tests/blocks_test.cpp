@@ -14,7 +14,11 @@ namespace {
 
 // Records when it is drawn and when it dies, to check order and ownership.
 struct ProbeBlock : TextLayer {
-    ProbeBlock(QString tag_, QStringList* log_) : tag(std::move(tag_)), log(log_) {}
+    ProbeBlock(QString tag_, QStringList* log_)
+        : tag(std::move(tag_))
+        , log(log_)
+    {
+    }
     ~ProbeBlock() override { ++deaths; }
     void drawInfo(QPointF const&, double, QPainter&) override { log->append(tag); }
     QString tag;
@@ -79,14 +83,14 @@ private slots:
         QCOMPARE(b->getValue(), FLT_MAX);
         b->setValue(0, 0, 1, 1, 5.0f);
         QCOMPARE(b->getValue(), 5.0f);
-        b->setValue(0, 0, 1, 1, QVector<float>{1, 2, 3});
+        b->setValue(0, 0, 1, 1, QVector<float> {1, 2, 3});
         QCOMPARE(b->getValue(), 1.0f);
 
         std::unique_ptr<VBlock> c(VBlock::createVBlock(VBlock::ColorBlock));
-        c->setValue(1, 2, 3, 4, QVector<float>{7, 100, 1.5f});
+        c->setValue(1, 2, 3, 4, QVector<float> {7, 100, 1.5f});
         c->setValue(5, 6, 7, 8, 9.0f);
         auto* base = static_cast<BaseLayer*>(c.get());
-        QCOMPARE(base->data, (QVector<float>{9, 100, 1.5f}));
+        QCOMPARE(base->data, (QVector<float> {9, 100, 1.5f}));
         QCOMPARE(QRect(base->x, base->y, base->w, base->h), QRect(5, 6, 7, 8));
     }
 
@@ -151,9 +155,9 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(double, value);
         QFETCH(QColor, expected);
-        QColor got = kind == "line"     ? BlockColor::lineColor(value)
-                     : kind == "circle" ? BlockColor::circleColor(value)
-                                        : BlockColor::globalColor(value);
+        QColor got = kind == "line" ? BlockColor::lineColor(value)
+            : kind == "circle"      ? BlockColor::circleColor(value)
+                                    : BlockColor::globalColor(value);
         QCOMPARE(got.rgba(), expected.rgba());
     }
 
@@ -168,7 +172,7 @@ private slots:
     void circleIsHalfTheBlockAndCentred()
     {
         std::unique_ptr<VBlock> b(VBlock::createVBlock(VBlock::CircleBlock));
-        b->setValue(0, 0, 8, 8, QVector<float>{2, 0, 1});
+        b->setValue(0, 0, 8, 8, QVector<float> {2, 0, 1});
         // Without an outline only the disc itself is inked.
         QImage img = drawn(b.get(), 16, 16, Qt::NoBrush, Qt::NoPen);
         QCOMPARE(img.pixel(4, 4) & 0xffffff, 0u);
@@ -183,7 +187,7 @@ private slots:
     void colourFillIsTranslucent()
     {
         std::unique_ptr<VBlock> b(VBlock::createVBlock(VBlock::ColorBlock));
-        b->setValue(2, 2, 4, 4, QVector<float>{float(0xff0000), 128, 1});
+        b->setValue(2, 2, 4, 4, QVector<float> {float(0xff0000), 128, 1});
         QImage img = drawn(b.get());
         QColor inside(img.pixel(3, 3));
         QCOMPARE(inside.red(), 255);
@@ -253,7 +257,7 @@ private slots:
         text->setValue(0, 0, 30, 16, 42.9f);
         QVERIFY(!isBlank(drawn(text.get(), 32, 18)));
         std::unique_ptr<VBlock> line(VBlock::createVBlock(VBlock::LineBlock));
-        line->setValue(0, 8, 16, 0, QVector<float>{7, 99});
+        line->setValue(0, 8, 16, 0, QVector<float> {7, 99});
         QImage img = drawn(line.get());
         QVERIFY(countReddish(img) >= 10);
     }
@@ -330,7 +334,7 @@ private slots:
     {
         ProbeBlock::deaths = 0;
         QStringList log;
-        QList<VBlock*> shared{new ProbeBlock("a", &log), new ProbeBlock("b", &log)};
+        QList<VBlock*> shared {new ProbeBlock("a", &log), new ProbeBlock("b", &log)};
         {
             LayerStore panels[4];
             for (LayerStore& p : panels)

@@ -200,7 +200,7 @@ private slots:
         {
             Grid g;
             VideoView& v = g.view;
-            QList<VBlock*> shared{new CountedBlock, new CountedBlock};
+            QList<VBlock*> shared {new CountedBlock, new CountedBlock};
             v.addLayer(-1, "Points", shared);
             v.showLayer(-1, "Points", true);
             for (int pid = 0; pid < 4; ++pid)

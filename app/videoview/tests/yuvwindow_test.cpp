@@ -33,13 +33,17 @@ QList<int> args(const QSignalSpy& spy, int i = 0)
 
 bool near(QColor a, QColor b, int tolerance = 3)
 {
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance;
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
 // A panel alone, sized to the picture it shows at 1:1.
 struct Panel {
-    explicit Panel(QSize size) : w(nullptr, nullptr) { w.resize(size); }
+    explicit Panel(QSize size)
+        : w(nullptr, nullptr)
+    {
+        w.resize(size);
+    }
     YuvWindow w;
 };
 

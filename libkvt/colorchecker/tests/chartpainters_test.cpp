@@ -116,10 +116,10 @@ TEST(HsvWheel, SizeAndRim)
     const cv::Mat& img = wheel();
     ASSERT_EQ(img.type(), CV_8UC4);
     ASSERT_EQ(img.size(), cv::Size(250, 250));
-    EXPECT_EQ(img.at<cv::Vec4b>(125, 5)[3], kAlpha);   // x = -r is on the wheel
-    EXPECT_EQ(img.at<cv::Vec4b>(125, 245)[3], 0);      // x = r is not
+    EXPECT_EQ(img.at<cv::Vec4b>(125, 5)[3], kAlpha); // x = -r is on the wheel
+    EXPECT_EQ(img.at<cv::Vec4b>(125, 245)[3], 0); // x = r is not
     EXPECT_EQ(img.at<cv::Vec4b>(0, 0), cv::Vec4b(0, 0, 0, 0));
-    EXPECT_EQ(img.at<cv::Vec4b>(20, 20)[3], 0);        // corner outside the disc
+    EXPECT_EQ(img.at<cv::Vec4b>(20, 20)[3], 0); // corner outside the disc
     const cv::Vec4b centre = img.at<cv::Vec4b>(125, 125);
     EXPECT_EQ(centre, cv::Vec4b(191, 191, 191, kAlpha));
 }
@@ -146,7 +146,7 @@ TEST(HsvWheel, HuePositionsCountCounterClockwiseOnScreen)
     float y = 0;
     getHSpos(90.0f, 10.0f, x, y);
     EXPECT_NEAR(x, 0.0f, 1e-5);
-    EXPECT_NEAR(y, -10.0f, 1e-5);  // straight above the centre
+    EXPECT_NEAR(y, -10.0f, 1e-5); // straight above the centre
     getHSpos(180.0f, 10.0f, x, y);
     EXPECT_NEAR(x, -10.0f, 1e-5);
     EXPECT_NEAR(y, 0.0f, 1e-5);
@@ -158,7 +158,7 @@ TEST(VectorScope, SizeDiscAndPositions)
     ASSERT_EQ(img.type(), CV_8UC4);
     ASSERT_EQ(img.size(), cv::Size(296, 296));
     EXPECT_EQ(img.at<cv::Vec4b>(0, 0), cv::Vec4b(0, 0, 0, 0));
-    EXPECT_EQ(img.at<cv::Vec4b>(148, 250)[3], 0);  // right of the disc
+    EXPECT_EQ(img.at<cv::Vec4b>(148, 250)[3], 0); // right of the disc
     // Greys sit at U = V = 127.5: row 20 + 127, column 20 + 95.
     EXPECT_EQ(img.at<cv::Vec4b>(147, 115)[3], kAlpha);
 
@@ -183,13 +183,13 @@ TEST(Markers, ThresholdAndGrey)
 {
     const cv::Mat background(296, 296, CV_8UC4, cv::Scalar(0, 0, 0, 0));
     cv::Mat hist = emptyHist();
-    hist.at<int>(100, 200) = 10;  // U 100, V 200: x 170, y 175
+    hist.at<int>(100, 200) = 10; // U 100, V 200: x 170, y 175
     cv::Mat out;
     kvtMarkVectorScope(out, background, hist, 10);
     EXPECT_EQ(cv::norm(out, background, cv::NORM_INF), 0.0);
     kvtMarkVectorScope(out, background, hist, 9);
     EXPECT_EQ(out.at<cv::Vec4b>(175, 170), grey(10));
-    EXPECT_EQ(cv::countNonZero(background.reshape(1)), 0);  // background untouched
+    EXPECT_EQ(cv::countNonZero(background.reshape(1)), 0); // background untouched
 
     hist.at<int>(100, 200) = 7000;
     kvtMarkVectorScope(out, background, hist, 0);
@@ -201,8 +201,7 @@ TEST(Markers, ThresholdAndGrey)
     EXPECT_EQ(out.at<cv::Vec4b>(175, 173), grey(90));
     EXPECT_EQ(out.at<cv::Vec4b>(175, 170)[3], 0);
 
-    EXPECT_THROW(kvtMarkVectorScope(out, background, cv::Mat(256, 256, CV_8U, cv::Scalar(0)), 0),
-                 cv::Exception);
+    EXPECT_THROW(kvtMarkVectorScope(out, background, cv::Mat(256, 256, CV_8U, cv::Scalar(0)), 0), cv::Exception);
 }
 
 TEST(Markers, LabHistogramUsesOpenCvEncoding)
@@ -226,21 +225,21 @@ TEST(Markers, LabHistogramUsesOpenCvEncoding)
 TEST(Markers, HsvHistogramBins)
 {
     cv::Mat hist = emptyHist();
-    hist.at<int>(45, 128) = 90;  // hue 90 degrees, half the radius
+    hist.at<int>(45, 128) = 90; // hue 90 degrees, half the radius
     cv::Mat out;
     kvtMarkHSV(out, wheel(), hist, 0);
     EXPECT_EQ(out.at<cv::Vec4b>(65, 125), grey(30));
 
     kvtMarkHSV(out, wheel(), 180.0f, 1.0f, 200);
-    EXPECT_EQ(out.at<cv::Vec4b>(122, 5), grey(200));  // top of the ring around (5, 125)
+    EXPECT_EQ(out.at<cv::Vec4b>(122, 5), grey(200)); // top of the ring around (5, 125)
 }
 
 TEST(ColorErrorChart, ReferencesCirclesAxesAndSkippedPatches)
 {
     cv::Mat measured(4, 6, CV_32FC3);
     for (int k = 0; k < kColorCheckerPatches; ++k)
-        measured.at<cv::Vec3f>(k / 6, k % 6) =
-            cv::Vec3f(lab_GretagMacbeth[k][0], lab_GretagMacbeth[k][1], lab_GretagMacbeth[k][2]);
+        measured.at<cv::Vec3f>(k / 6, k % 6)
+            = cv::Vec3f(lab_GretagMacbeth[k][0], lab_GretagMacbeth[k][1], lab_GretagMacbeth[k][2]);
 
     cv::Mat chart;
     kvtGenerateCabPic(chart, 50.0f, 255, 2.0f);
@@ -248,7 +247,7 @@ TEST(ColorErrorChart, ReferencesCirclesAxesAndSkippedPatches)
     // Patch 15 (yellow, a* 4.0, b* 79.8) has its reference circle of radius 4
     // around (208, 40).
     EXPECT_EQ(chart.at<cv::Vec4b>(40, 212), cv::Vec4b(255, 255, 255, 255));
-    EXPECT_EQ(chart.at<cv::Vec4b>(40, 205), cv::Vec4b(0, 0, 0, 255));  // its captured square
+    EXPECT_EQ(chart.at<cv::Vec4b>(40, 205), cv::Vec4b(0, 0, 0, 255)); // its captured square
     // The axes cross at the neutral point.
     EXPECT_EQ(chart.at<cv::Vec4b>(200, 380), cv::Vec4b(0, 0, 0, 255));
     EXPECT_EQ(chart.at<cv::Vec4b>(390, 200), cv::Vec4b(0, 0, 0, 255));
@@ -257,5 +256,5 @@ TEST(ColorErrorChart, ReferencesCirclesAxesAndSkippedPatches)
     cv::Mat shifted;
     kvtGenerateCabPic(shifted, 50.0f, 255, 2.0f);
     kvtMarkLabColorPosition(shifted, measured, 12, 50.0f, 2.0f);
-    EXPECT_EQ(shifted.at<cv::Vec4b>(40, 212), cv::Vec4b(255, 255, 255, 255));  // measured patch 3 vs reference 15
+    EXPECT_EQ(shifted.at<cv::Vec4b>(40, 212), cv::Vec4b(255, 255, 255, 255)); // measured patch 3 vs reference 15
 }

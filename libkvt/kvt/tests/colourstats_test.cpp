@@ -53,10 +53,10 @@ TEST(Histogram, exposureSharesStayInsideTheBins)
         float overShare, underShare;
     };
     const Case cases[] = {
-        {245, 10, 0.25f, 0.25f},   // the white and the black pixel
-        {256, 0, 0.f, 0.f},        // thresholds just outside: nothing counts
-        {0, 256, 1.f, 1.f},        // everything at or above 0, everything below 256
-        {-5, -5, 0.f, 0.f},        // below the bins
+        {245, 10, 0.25f, 0.25f}, // the white and the black pixel
+        {256, 0, 0.f, 0.f}, // thresholds just outside: nothing counts
+        {0, 256, 1.f, 1.f}, // everything at or above 0, everything below 256
+        {-5, -5, 0.f, 0.f}, // below the bins
         {100000, 100000, 0.f, 1.f}, // far beyond: over counts nothing, under everything
         {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0.f, 1.f},
     };
@@ -143,7 +143,7 @@ TEST(PixelInfo, regionDepthSetsTheRange)
         int type;
         double white;
     };
-    for (const Case& c : {Case{CV_8UC3, 255}, Case{CV_16UC3, 65535}, Case{CV_32FC3, 1}}) {
+    for (const Case& c : {Case {CV_8UC3, 255}, Case {CV_16UC3, 65535}, Case {CV_32FC3, 1}}) {
         KvtPixelInfo info;
         kvtGetPixelInfo(cv::Mat(2, 2, c.type, cv::Scalar::all(c.white)), &info);
         EXPECT_FLOAT_EQ(info.mean[0], float(c.white)) << c.type;

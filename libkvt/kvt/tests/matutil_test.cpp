@@ -30,10 +30,9 @@ TEST(MatUtil, DepthTable)
         int depth, bpp, max;
         const char* name;
     } cases[] = {
-        {CV_8U, 8, 255, "8U(unsigned char)"}, {CV_8S, 8, 255, "8S(char)"},
-        {CV_16U, 16, 65535, "16U(unsigned short)"}, {CV_16S, 16, 65535, "16S(short)"},
-        {CV_32S, 32, 0, "32S(int)"}, {CV_32F, 32, 0, "32F(float)"},
-        {CV_64F, 64, 0, "64F(double)"}, {CV_16F, 16, 0, "16F(half)"},
+        {CV_8U, 8, 255, "8U(unsigned char)"}, {CV_8S, 8, 255, "8S(char)"},  {CV_16U, 16, 65535, "16U(unsigned short)"},
+        {CV_16S, 16, 65535, "16S(short)"},    {CV_32S, 32, 0, "32S(int)"},  {CV_32F, 32, 0, "32F(float)"},
+        {CV_64F, 64, 0, "64F(double)"},       {CV_16F, 16, 0, "16F(half)"},
     };
     for (const auto& c : cases) {
         for (int channels : {1, 3, 4}) {

@@ -72,7 +72,7 @@ std::vector<uint8_t> fileBytes(KvtRawType type, const cv::Mat& bgr)
     case KVT_YUV420: return bytesOf({e.y, e.u, e.v});
     case KVT_YUV_NV12: {
         cv::Mat uv;
-        cv::merge(std::vector<cv::Mat>{e.u, e.v}, uv);
+        cv::merge(std::vector<cv::Mat> {e.u, e.v}, uv);
         return bytesOf({e.y, uv});
     }
     case KVT_YUV422: {
@@ -179,8 +179,8 @@ TEST_F(RawConvert, BayerPatternsDemosaicToTheirPicture)
     const struct {
         const char* pattern;
         KvtRawType type;
-    } patterns[] = {{"BGGR", KVT_BAYER_BGGR}, {"RGGB", KVT_BAYER_RGGB}, {"GBRG", KVT_BAYER_GBRG},
-                    {"GRBG", KVT_BAYER_GRBG}};
+    } patterns[]
+        = {{"BGGR", KVT_BAYER_BGGR}, {"RGGB", KVT_BAYER_RGGB}, {"GBRG", KVT_BAYER_GBRG}, {"GRBG", KVT_BAYER_GRBG}};
     for (const auto& p : patterns) {
         SCOPED_TRACE(p.pattern);
         const cv::Mat m = mosaic(bgr, p.pattern);
@@ -276,8 +276,7 @@ TEST_F(RawConvert, EightBitScaling)
     EXPECT_EQ(f8.at<cv::Vec3b>(0, 2), cv::Vec3b(200, 255, 0)) << "floats are not scaled by the valid bits";
 
     const cv::Mat bgr8(2, 2, CV_8UC3, cv::Scalar(1, 2, 3));
-    EXPECT_EQ(kvtProcessRaw(bgr8, KVT_RGB, 8, KVT_TO_BGR | KVT_TO_8BIT).data, bgr8.data)
-        << "8-bit BGR needs no pass";
+    EXPECT_EQ(kvtProcessRaw(bgr8, KVT_RGB, 8, KVT_TO_BGR | KVT_TO_8BIT).data, bgr8.data) << "8-bit BGR needs no pass";
 }
 
 TEST_F(RawConvert, GreyOfEachLayout)

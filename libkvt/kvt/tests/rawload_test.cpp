@@ -261,7 +261,7 @@ TEST_F(RawLoad, Yuv422ReinterleavesTheChroma)
 
 TEST_F(RawLoad, Yuv422WithAnOddSampleCountStaysInsideThePlane)
 {
-    const std::string path = write("422odd", Bytes{1, 2, 3, 10, 20, 30});
+    const std::string path = write("422odd", Bytes {1, 2, 3, 10, 20, 30});
     KvtFrame f = describe(KVT_YUV422, KVT_UCHAR, 3, 1);
     ASSERT_TRUE(kvtLoadRaw(path.c_str(), 0, f));
     EXPECT_EQ(f.mat.at<cv::Vec2b>(0, 0), cv::Vec2b(1, 10));
@@ -271,7 +271,7 @@ TEST_F(RawLoad, Yuv422WithAnOddSampleCountStaysInsideThePlane)
 
 TEST_F(RawLoad, ByteOrderChoices)
 {
-    const std::string bayer = write("bayer16", Bytes{0x12, 0x34, 0xab, 0xcd});
+    const std::string bayer = write("bayer16", Bytes {0x12, 0x34, 0xab, 0xcd});
     struct {
         bool byteSwap, bigEndian;
         uint16_t first;
@@ -285,7 +285,7 @@ TEST_F(RawLoad, ByteOrderChoices)
     }
 
     // The big-endian choice holds for every layout; byteSwap only for Bayer.
-    const std::string rgb = write("rgb32", Bytes{0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0});
+    const std::string rgb = write("rgb32", Bytes {0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0});
     KvtFrame f = describe(KVT_RGB, KVT_UINT, 1, 1);
     f.byteSwap = 1;
     ASSERT_TRUE(kvtLoadRaw(rgb.c_str(), 0, f));
@@ -294,7 +294,7 @@ TEST_F(RawLoad, ByteOrderChoices)
     ASSERT_TRUE(kvtLoadRaw(rgb.c_str(), 0, f));
     EXPECT_EQ(f.mat.at<cv::Vec3i>(0, 0), cv::Vec3i(1, 0x100, 0x10000));
 
-    const std::string mono = write("mono16be", Bytes{0x01, 0x02});
+    const std::string mono = write("mono16be", Bytes {0x01, 0x02});
     KvtFrame m = describe(KVT_YUV_MONO, KVT_USHORT, 1, 1);
     m.bigEndian = 1;
     ASSERT_TRUE(kvtLoadRaw(mono.c_str(), 0, m));
@@ -303,7 +303,7 @@ TEST_F(RawLoad, ByteOrderChoices)
 
 TEST_F(RawLoad, MultiplierScalesWithSaturation)
 {
-    const std::string path = write("gain", Bytes{0, 100, 127, 128, 200, 255});
+    const std::string path = write("gain", Bytes {0, 100, 127, 128, 200, 255});
     struct {
         float multiplier;
         std::vector<int> expected;
@@ -348,7 +348,7 @@ TEST_F(RawLoad, FloatYuvBecomesBgr)
 
 TEST_F(RawLoad, CopiesShareUntilOneIsReloaded)
 {
-    const std::string path = write("two", Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+    const std::string path = write("two", Bytes {1, 2, 3, 4, 5, 6, 7, 8});
     KvtFrame a = describe(KVT_YUV_MONO, KVT_UCHAR, 2, 2);
     a.byteSwap = 1;
     a.bigEndian = 0;
@@ -391,7 +391,7 @@ TEST_F(RawLoad, StillPictures)
     EXPECT_EQ(f.frameIndex, 0);
     EXPECT_EQ(f.mat.at<cv::Vec3b>(2, 4), cv::Vec3b(77, 77, 77));
 
-    const std::string text = write("notes.png", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+    const std::string text = write("notes.png", Bytes {'h', 'e', 'l', 'l', 'o', '\n'});
     const KvtFrame before = f;
     EXPECT_FALSE(kvtLoadImage(text.c_str(), f));
     EXPECT_EQ(f.mat.data, before.mat.data);

@@ -22,7 +22,8 @@ namespace {
 
 class QtEnvironment : public testing::Environment {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         static int argc = 1;
         static char name[] = "plotter_plugin_test";
         static char* argv[] = {name, nullptr};
@@ -34,10 +35,10 @@ private:
     QGuiApplication* app_ = nullptr;
 };
 
-[[maybe_unused]] testing::Environment* const qtEnvironment =
-    testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] testing::Environment* const qtEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-QImage render(const Plotter::SvgInfo& info, QSize size) {
+QImage render(const Plotter::SvgInfo& info, QSize size)
+{
     QSvgRenderer renderer(QByteArray::fromStdString(info.svg));
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -48,12 +49,14 @@ QImage render(const Plotter::SvgInfo& info, QSize size) {
     return image;
 }
 
-QSize canvasSize(const Plotter::SvgInfo& info) {
+QSize canvasSize(const Plotter::SvgInfo& info)
+{
     return QSize(info.canvasRight + 1, info.canvasTop + 1);
 }
 
 // Pixels of a strong primary colour: 'r', 'g' or 'b'.
-bool isPrimary(QRgb p, char which) {
+bool isPrimary(QRgb p, char which)
+{
     int r = qRed(p), g = qGreen(p), b = qBlue(p);
     switch (which) {
     case 'r': return r > 200 && g < 90 && b < 90;
@@ -62,7 +65,8 @@ bool isPrimary(QRgb p, char which) {
     }
 }
 
-int countPixels(const QImage& image, const std::function<bool(QRgb)>& match) {
+int countPixels(const QImage& image, const std::function<bool(QRgb)>& match)
+{
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -71,7 +75,8 @@ int countPixels(const QImage& image, const std::function<bool(QRgb)>& match) {
 }
 
 // Mean column and row of the pixels of one colour.
-QPointF centreOf(const QImage& image, char colour) {
+QPointF centreOf(const QImage& image, char colour)
+{
     double sx = 0, sy = 0;
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -84,15 +89,17 @@ QPointF centreOf(const QImage& image, char colour) {
     return n ? QPointF(sx / n, sy / n) : QPointF(-1, -1);
 }
 
-bool isDocument(const Plotter::SvgInfo& info) {
+bool isDocument(const Plotter::SvgInfo& info)
+{
     const std::string& s = info.svg;
-    return s.rfind("<?xml", 0) == 0 && s.size() > 7 && s.compare(s.size() - 7, 7, "</svg>\n") == 0 &&
-           s.find("<svg") == s.rfind("<svg") && QSvgRenderer(QByteArray::fromStdString(s)).isValid();
+    return s.rfind("<?xml", 0) == 0 && s.size() > 7 && s.compare(s.size() - 7, 7, "</svg>\n") == 0
+        && s.find("<svg") == s.rfind("<svg") && QSvgRenderer(QByteArray::fromStdString(s)).isValid();
 }
 
 // --- the command sequences of the program's charts --------------------------
 
-void series(Plotter& p, const char* title, int style, int n, const std::function<double(int)>& y) {
+void series(Plotter& p, const char* title, int style, int n, const std::function<double(int)>& y)
+{
     if (title)
         p.cmd("plot '-' using 1:2 title '%s' with lines ls %d", Plotter::escapeTitle(title).c_str(), style);
     else
@@ -104,7 +111,8 @@ void series(Plotter& p, const char* title, int style, int n, const std::function
 
 // Several series with a y range set before the multiplot (histogram,
 // waveform, batch report).
-Plotter::SvgInfo levelChart(const char* title, int count, float ymax, float lineWidth) {
+Plotter::SvgInfo levelChart(const char* title, int count, float ymax, float lineWidth)
+{
     Plotter p(title, 640, 400, lineWidth);
     if (ymax > 0.01f)
         p.cmd("set yrange [0:%f]", static_cast<double>(ymax));
@@ -119,7 +127,8 @@ Plotter::SvgInfo levelChart(const char* title, int count, float ymax, float line
 }
 
 // One series against an x axis (MTF) or its index (edge profile).
-Plotter::SvgInfo mtfChart(bool withFrequencies) {
+Plotter::SvgInfo mtfChart(bool withFrequencies)
+{
     Plotter p(nullptr, 500, 300, 1.9f);
     p.cmd("plot '-' using 1:2 with lines ls %d notitle", 1);
     for (int i = 0; i < 64; ++i)
@@ -130,7 +139,8 @@ Plotter::SvgInfo mtfChart(bool withFrequencies) {
 
 // The uniformity distance matrix as a surface: along the rows, back up
 // column 0, along the columns.
-Plotter::SvgInfo surfaceChart(int style, const char* title) {
+Plotter::SvgInfo surfaceChart(int style, const char* title)
+{
     Plotter p(title, 500, 400, 1.0f);
     if (title)
         p.cmd("splot '-' title '%s' with lines ls %d", title, style);
@@ -155,7 +165,8 @@ Plotter::SvgInfo surfaceChart(int style, const char* title) {
 }
 
 // Noise PSNR bars, one colour per bar.
-Plotter::SvgInfo barChart(int ymin, int ymax) {
+Plotter::SvgInfo barChart(int ymin, int ymax)
+{
     Plotter p(nullptr, 400, 300, 1.0f);
     p.cmd("set boxwidth %.1f", 0.3);
     p.cmd("set style fill solid");
@@ -170,7 +181,8 @@ Plotter::SvgInfo barChart(int ymin, int ymax) {
     return p.exec();
 }
 
-Plotter::SvgInfo gammaChart() {
+Plotter::SvgInfo gammaChart()
+{
     Plotter p(nullptr, 640, 480, 2.9f);
     p.cmd("set multiplot");
     p.cmd("set xrange [-1:0]");
@@ -190,7 +202,8 @@ Plotter::SvgInfo gammaChart() {
     return p.exec();
 }
 
-std::vector<float> curve(int n, double scale) {
+std::vector<float> curve(int n, double scale)
+{
     std::vector<float> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         v[static_cast<size_t>(i)] = static_cast<float>(100 + scale * std::sin(i / 7.0));
@@ -200,10 +213,11 @@ std::vector<float> curve(int n, double scale) {
 struct Transcript {
     const char* name;
     std::function<Plotter::SvgInfo()> run;
-    char colour;  // a colour the graph must show; 0: any ink
+    char colour; // a colour the graph must show; 0: any ink
 };
 
-TEST(PlotterPlugin, EveryChartRenders) {
+TEST(PlotterPlugin, EveryChartRenders)
+{
     const Transcript transcripts[] = {
         {"histogram", [] { return levelChart(nullptr, 5, 100, 2.2f); }, 'r'},
         {"waveform", [] { return levelChart(nullptr, 3, 255, 1.2f); }, 'b'},
@@ -221,19 +235,19 @@ TEST(PlotterPlugin, EveryChartRenders) {
         {"sharpness zoomed", [] { return Plotter::plot(600, 250, curve(300, 40), "clip.mp4(20-80)", 1, 20, 80); }, 'r'},
         {"sharpness with reference",
          [] {
-             return Plotter::multiplot(600, 250, {curve(300, 40), curve(250, 30)}, {"clip.mp4", "Reference"},
-                                       {}, 150.0f, 1.0f, -88888, -88888);
+             return Plotter::multiplot(600, 250, {curve(300, 40), curve(250, 30)}, {"clip.mp4", "Reference"}, {},
+                                       150.0f, 1.0f, -88888, -88888);
          },
          'g'},
     };
-    testing::internal::CaptureStderr();  // the sharpness multiplot notes its missing styles
+    testing::internal::CaptureStderr(); // the sharpness multiplot notes its missing styles
     for (const auto& t : transcripts) {
         Plotter::SvgInfo info = t.run();
         ASSERT_TRUE(isDocument(info)) << t.name;
         QImage image = render(info, canvasSize(info));
         ASSERT_FALSE(image.isNull()) << t.name;
         int ink = countPixels(image, [](QRgb p) { return qGray(p) < 128; });
-        EXPECT_GT(ink, 200) << t.name;  // frame, ticks and labels at least
+        EXPECT_GT(ink, 200) << t.name; // frame, ticks and labels at least
         if (t.colour) {
             EXPECT_GT(countPixels(image, [&](QRgb p) { return isPrimary(p, t.colour); }), 50) << t.name;
         }
@@ -243,7 +257,8 @@ TEST(PlotterPlugin, EveryChartRenders) {
     testing::internal::GetCapturedStderr();
 }
 
-TEST(PlotterPlugin, PixelsMapBackToData) {
+TEST(PlotterPlugin, PixelsMapBackToData)
+{
     // A blue vertical line at x = 100 and a red horizontal one at y = 60.
     auto chart = [](const char* xrange) {
         Plotter p(nullptr, 640, 480, 1.0f);
@@ -278,7 +293,8 @@ TEST(PlotterPlugin, PixelsMapBackToData) {
     }
 }
 
-TEST(PlotterPlugin, AutoscaleUsesRoundTicks) {
+TEST(PlotterPlugin, AutoscaleUsesRoundTicks)
+{
     // 0..255 on x widens to 300; a fixed range stays as given.
     Plotter::SvgInfo info = levelChart(nullptr, 1, 100, 1.0f);
     EXPECT_EQ(info.xMin, 0);
@@ -292,7 +308,8 @@ TEST(PlotterPlugin, AutoscaleUsesRoundTicks) {
     EXPECT_EQ(zoomed.xMax, 80);
 }
 
-TEST(PlotterPlugin, SettingsDoNotLeakBetweenRuns) {
+TEST(PlotterPlugin, SettingsDoNotLeakBetweenRuns)
+{
     {
         Plotter p("LeakedTitle", 300, 200, 1.0f);
         p.cmd("set xrange [0:10]");
@@ -300,20 +317,21 @@ TEST(PlotterPlugin, SettingsDoNotLeakBetweenRuns) {
         p.cmd("set multiplot");
         p.cmd("unset key");
         series(p, "first", 1, 10, [](int i) { return i; });
-        p.exec();  // multiplot never closed, key off, ranges fixed
+        p.exec(); // multiplot never closed, key off, ranges fixed
     }
     Plotter p(nullptr, 300, 200, 1.0f);
     series(p, "second", 3, 256, [](int i) { return i; });
     Plotter::SvgInfo info = p.exec();
     EXPECT_EQ(info.svg.find("LeakedTitle"), std::string::npos);
     EXPECT_EQ(info.svg.find("first"), std::string::npos);
-    EXPECT_NE(info.svg.find(">second</text>"), std::string::npos);  // key shown again
+    EXPECT_NE(info.svg.find(">second</text>"), std::string::npos); // key shown again
     EXPECT_EQ(info.xMax, 300);
     EXPECT_EQ(info.yMax, 300);
     EXPECT_EQ(info.canvasRight, 299);
 }
 
-TEST(PlotterPlugin, TitlesAreDrawnLiterally) {
+TEST(PlotterPlugin, TitlesAreDrawnLiterally)
+{
     Plotter p("O'Brien <b>&amp; \"x\" {y}^2_z", 400, 300, 1.0f);
     series(p, "it's <n>", 1, 5, [](int i) { return i; });
     Plotter::SvgInfo info = p.exec();
@@ -322,7 +340,8 @@ TEST(PlotterPlugin, TitlesAreDrawnLiterally) {
     EXPECT_NE(info.svg.find(">it&apos;s &lt;n&gt;</text>"), std::string::npos);
 }
 
-TEST(PlotterPlugin, RejectedCommandsStillTakeTheirData) {
+TEST(PlotterPlugin, RejectedCommandsStillTakeTheirData)
+{
     Plotter p(nullptr, 400, 300, 1.0f);
     p.cmd("plot '-' using 1:2 with nonsense");
     for (int i = 0; i <= 1000; ++i)
@@ -340,11 +359,12 @@ TEST(PlotterPlugin, RejectedCommandsStillTakeTheirData) {
     series(p, nullptr, 1, 11, [](int i) { return i; });
     Plotter::SvgInfo info = p.exec();
     ASSERT_TRUE(isDocument(info));
-    EXPECT_EQ(info.xMax, 10);  // the last block, not one of the rejected
+    EXPECT_EQ(info.xMax, 10); // the last block, not one of the rejected
     EXPECT_EQ(info.yMax, 10);
 }
 
-TEST(PlotterPlugin, HostileInputStillGivesADocument) {
+TEST(PlotterPlugin, HostileInputStillGivesADocument)
+{
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -358,11 +378,13 @@ TEST(PlotterPlugin, HostileInputStillGivesADocument) {
         {"one point", [](Plotter& p) { series(p, "s", 1, 1, [](int) { return 7.0; }); }},
         {"constant series", [](Plotter& p) { series(p, "s", 2, 50, [](int) { return 3.0; }); }},
         {"zero series", [](Plotter& p) { series(p, "s", 2, 50, [](int) { return 0.0; }); }},
-        {"nan and inf", [&](Plotter& p) {
-             series(p, "s", 1, 20, [&](int i) { return i % 3 == 0 ? nan : i % 3 == 1 ? inf : i; });
-         }},
+        {"nan and inf",
+         [&](Plotter& p) { series(p, "s", 1, 20, [&](int i) { return i % 3 == 0 ? nan
+                                                                  : i % 3 == 1  ? inf
+                                                                                : i; }); }},
         {"only nan", [&](Plotter& p) { series(p, "s", 1, 5, [&](int) { return nan; }); }},
-        {"huge values", [](Plotter& p) {
+        {"huge values",
+         [](Plotter& p) {
              series(p, "s", 1, 4, [](int i) { return i % 2 ? 1e300 : -1e300; });
              series(p, "t", 2, 4, [](int i) { return i * 1e149; });
          }},
@@ -370,34 +392,39 @@ TEST(PlotterPlugin, HostileInputStillGivesADocument) {
         {"negative size", [](Plotter& p) { series(p, "s", 1, 10, [](int i) { return i; }); }, -5, -10},
         {"tiny size", [](Plotter& p) { series(p, "s", 1, 10, [](int i) { return i; }); }, 3, 2},
         {"huge size", [](Plotter& p) { p.cmd("set term svg size 99999999, 2"); }},
-        {"reversed and empty ranges", [](Plotter& p) {
+        {"reversed and empty ranges",
+         [](Plotter& p) {
              p.cmd("set xrange [10:0]");
              p.cmd("set yrange [5:5]");
              series(p, "s", 1, 10, [](int i) { return i; });
          }},
-        {"bad ranges", [](Plotter& p) {
+        {"bad ranges",
+         [](Plotter& p) {
              p.cmd("set xrange [1e999:2]");
              p.cmd("set yrange [a:b]");
              p.cmd("set xrange [");
              series(p, "s", 1, 10, [](int i) { return i; });
          }},
-        {"quotes everywhere", [](Plotter& p) {
+        {"quotes everywhere",
+         [](Plotter& p) {
              p.cmd("set title 'a''b\"c<d>&e'");
              p.cmd("set title \"x\\\"y");
              p.cmd("plot '-' using 1:2 title '''' with lines ls 1");
              p.add_data(1, 2);
              p.set_e();
          }},
-        {"unknown commands", [](Plotter& p) {
-             for (const char* line : {"system 'touch /tmp/plotter_was_here'", "!touch /tmp/plotter_was_here",
-                                      "load '/etc/passwd'", "set output '/tmp/plotter_was_here'",
-                                      "set term png", "plot sin(x)", "fit a*x 'f' via a", "set xrange",
-                                      "set style line 99999999999 lc rgb 'nocolour' lw -3", "set boxwidth -1",
-                                      "unset", "set", "", "   ", "\x01\x02", "plot", "splot"})
+        {"unknown commands",
+         [](Plotter& p) {
+             for (const char* line :
+                  {"system 'touch /tmp/plotter_was_here'", "!touch /tmp/plotter_was_here", "load '/etc/passwd'",
+                   "set output '/tmp/plotter_was_here'", "set term png", "plot sin(x)", "fit a*x 'f' via a",
+                   "set xrange", "set style line 99999999999 lc rgb 'nocolour' lw -3", "set boxwidth -1", "unset",
+                   "set", "", "   ", "\x01\x02", "plot", "splot"})
                  p.cmd("%s", line);
              series(p, "s", 1, 5, [](int i) { return i; });
          }},
-        {"bad colours and styles", [](Plotter& p) {
+        {"bad colours and styles",
+         [](Plotter& p) {
              p.cmd("set style line 3 lt 1 lw 1e308 lc rgb '\"/><script>'");
              p.cmd("plot '-' using 1:2:3 with boxes lc variable notitle");
              for (int i = 0; i < 12; ++i)
@@ -407,18 +434,21 @@ TEST(PlotterPlugin, HostileInputStillGivesADocument) {
              p.add_data(1, 2);
              p.set_e();
          }},
-        {"wide columns", [](Plotter& p) {
+        {"wide columns",
+         [](Plotter& p) {
              p.cmd("plot '-' using 1:3 with lp ls 5");
              p.add_data(1, 2);
              p.add_data(1, 2, 3);
              p.set_e();
          }},
-        {"surface of one point", [](Plotter& p) {
+        {"surface of one point",
+         [](Plotter& p) {
              p.cmd("splot '-' with lines ls 1 notitle");
              p.add_data(1, 1, 1);
              p.set_e();
          }},
-        {"plot after splot", [](Plotter& p) {
+        {"plot after splot",
+         [](Plotter& p) {
              p.cmd("set multiplot");
              p.cmd("splot '-' with lines ls 1 notitle");
              p.add_data(1, 1, 1);
@@ -446,4 +476,4 @@ TEST(PlotterPlugin, HostileInputStillGivesADocument) {
     EXPECT_NE(access("/tmp/plotter_was_here", F_OK), 0);
 }
 
-}  // namespace
+} // namespace

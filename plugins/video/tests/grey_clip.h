@@ -6,7 +6,7 @@
 // tells which frame it is.
 struct GreyClip {
     std::string encoder = "libx264"; // an FFmpeg encoder name
-    std::string container = "mp4";   // an FFmpeg muxer name ("h264" for an elementary stream)
+    std::string container = "mp4"; // an FFmpeg muxer name ("h264" for an elementary stream)
     int width = 64;
     int height = 48;
     int frames = 30;

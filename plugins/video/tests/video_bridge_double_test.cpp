@@ -84,7 +84,7 @@ TEST(VidletBridge, ForwardsEachCallWithItsOwnHandle)
 
         unsigned char* data = nullptr;
         int step = 0, width = 0, height = 0, channels = 0;
-        VidletFrameStats stats{};
+        VidletFrameStats stats {};
         EXPECT_EQ(second.retrieveFrame(&data, &step, &width, &height, &channels, &stats, true), 1);
         EXPECT_NE(data, nullptr);
         EXPECT_EQ(width, 2);
@@ -99,13 +99,25 @@ TEST(VidletBridge, ForwardsEachCallWithItsOwnHandle)
         EXPECT_EQ(second.decodeLS(bytes, 4, samples, 4), 7);
         EXPECT_EQ(second.dumpAnnexB("/in.mp4", "/out.264"), 3);
     }
-    EXPECT_EQ(takeCalls(), "create;create;"
-                           "open " + h2 + " /clips/a.mp4;set " + h2 + " 1 5;get " + h2 + " 7;"
-                           "close " + h2 + ";open " + h2 + " /clips/a.mp4;"
-                           "retrieve " + h2 + " 1;retrieve " + h2 + " 0;"
-                           "encode " + h2 + " 2 2 12 0 16;decode " + h2 + " 4 4;"
-                           "dump " + h2 + " /in.mp4 /out.264;"
-                           "close " + h2 + ";release " + h2 + ";release " + h1 + ";");
+    EXPECT_EQ(takeCalls(),
+              "create;create;"
+              "open "
+                  + h2 + " /clips/a.mp4;set " + h2 + " 1 5;get " + h2
+                  + " 7;"
+                    "close "
+                  + h2 + ";open " + h2
+                  + " /clips/a.mp4;"
+                    "retrieve "
+                  + h2 + " 1;retrieve " + h2
+                  + " 0;"
+                    "encode "
+                  + h2 + " 2 2 12 0 16;decode " + h2
+                  + " 4 4;"
+                    "dump "
+                  + h2
+                  + " /in.mp4 /out.264;"
+                    "close "
+                  + h2 + ";release " + h2 + ";release " + h1 + ";");
 }
 
 TEST(VidletBridge, MissingGrabExportGivesMinusOne)
@@ -122,7 +134,7 @@ TEST(VidletBridge, ClearsOutputsBeforeAFailingRetrieve)
     unsigned char stale = 0;
     unsigned char* data = &stale;
     int step = 9, width = 9, height = 9, channels = 9;
-    VidletFrameStats stats{};
+    VidletFrameStats stats {};
     EXPECT_EQ(decoder.retrieveFrame(&data, &step, &width, &height, &channels, &stats, false), 0);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(step | width | height | channels, 0);

@@ -39,7 +39,7 @@ TEST(VidletWithoutPlugin, EveryDecoderTriesToLoadAndEveryCallFails)
         EXPECT_EQ(decoder->grabFrame(), -1);
         unsigned char* data = nullptr;
         int step, width, height, channels;
-        VidletFrameStats stats{};
+        VidletFrameStats stats {};
         EXPECT_EQ(decoder->retrieveFrame(&data, &step, &width, &height, &channels, &stats, false), -1);
         EXPECT_EQ(width, 0);
         EXPECT_EQ(decoder->setProperty(1, 3), -1);

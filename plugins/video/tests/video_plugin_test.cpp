@@ -26,7 +26,7 @@ int currentGrey(Vidlet& decoder, bool grey = false)
 {
     unsigned char* data = nullptr;
     int step = 0, width = 0, height = 0, channels = 0;
-    VidletFrameStats stats{};
+    VidletFrameStats stats {};
     if (decoder.retrieveFrame(&data, &step, &width, &height, &channels, &stats, grey) <= 0 || !data)
         return -1;
     const int pixelBytes = grey ? 1 : 3;
@@ -48,15 +48,14 @@ int frameOfGrey(int grey)
     return -1;
 }
 
-class VideoPlugin : public testing::Test
-{
+class VideoPlugin : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         dir_ = fs::temp_directory_path() / ("vidlet_test_" + std::to_string(getpid()));
         fs::create_directories(dir_);
         std::string why;
-        h264_ = writeGreyClip(path("clip.mp4"), GreyClip{}, &why);
+        h264_ = writeGreyClip(path("clip.mp4"), GreyClip {}, &why);
         if (h264_) {
             GreyClip elementary;
             elementary.container = "h264";
@@ -266,12 +265,12 @@ TEST_F(VideoPlugin, EveryExportAcceptsHandleZeroAndHandlesWithoutAFile)
     void* library = loadDll("ffmpeg");
     ASSERT_NE(library, nullptr);
     const auto grab = reinterpret_cast<decltype(&vidletGrabFrame_FFMPEG)>(dlsym(library, "vidletGrabFrame_FFMPEG"));
-    const auto retrieve =
-        reinterpret_cast<decltype(&vidletRetrieveFrame_FFMPEG)>(dlsym(library, "vidletRetrieveFrame_FFMPEG"));
-    const auto set =
-        reinterpret_cast<decltype(&vidletSetCaptureProperty_FFMPEG)>(dlsym(library, "vidletSetCaptureProperty_FFMPEG"));
-    const auto get =
-        reinterpret_cast<decltype(&vidletGetCaptureProperty_FFMPEG)>(dlsym(library, "vidletGetCaptureProperty_FFMPEG"));
+    const auto retrieve
+        = reinterpret_cast<decltype(&vidletRetrieveFrame_FFMPEG)>(dlsym(library, "vidletRetrieveFrame_FFMPEG"));
+    const auto set = reinterpret_cast<decltype(&vidletSetCaptureProperty_FFMPEG)>(
+        dlsym(library, "vidletSetCaptureProperty_FFMPEG"));
+    const auto get = reinterpret_cast<decltype(&vidletGetCaptureProperty_FFMPEG)>(
+        dlsym(library, "vidletGetCaptureProperty_FFMPEG"));
     const auto open = reinterpret_cast<decltype(&vidletOpenFile)>(dlsym(library, "vidletOpenFile"));
     const auto close = reinterpret_cast<decltype(&vidletCloseFile)>(dlsym(library, "vidletCloseFile"));
     const auto release = reinterpret_cast<decltype(&vidletReleaseHandle)>(dlsym(library, "vidletReleaseHandle"));
@@ -279,7 +278,7 @@ TEST_F(VideoPlugin, EveryExportAcceptsHandleZeroAndHandlesWithoutAFile)
 
     Vidlet withoutFile;
     const uint64_t bogus = 0x7fffffffffffull;
-    for (uint64_t handle : {uint64_t{0}, bogus}) {
+    for (uint64_t handle : {uint64_t {0}, bogus}) {
         EXPECT_EQ(open(handle, clip().c_str()), 0);
         close(handle);
         EXPECT_EQ(grab(handle), 0);

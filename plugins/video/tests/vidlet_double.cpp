@@ -68,11 +68,11 @@ void vidletCloseFile(uint64_t handle)
     gOpen.erase(handle);
 }
 
-int vidletEncodeLS(uint64_t handle, const uint16_t*, int width, int height, int bits, int nearLossless,
-                   uint8_t*, int* outLength)
+int vidletEncodeLS(uint64_t handle, const uint16_t*, int width, int height, int bits, int nearLossless, uint8_t*,
+                   int* outLength)
 {
-    record("encode " + h(handle) + " " + std::to_string(width) + " " + std::to_string(height) + " " +
-           std::to_string(bits) + " " + std::to_string(nearLossless) + " " + std::to_string(*outLength));
+    record("encode " + h(handle) + " " + std::to_string(width) + " " + std::to_string(height) + " "
+           + std::to_string(bits) + " " + std::to_string(nearLossless) + " " + std::to_string(*outLength));
     *outLength = 4;
     return 4;
 }
@@ -89,8 +89,8 @@ int vidletDumpAnnexB(uint64_t handle, const char* in, const char* out)
     return 3;
 }
 
-int vidletRetrieveFrame_FFMPEG(uint64_t handle, unsigned char** data, int* step, int* width, int* height,
-                               int* channels, VidletFrameStats* stats, int grey)
+int vidletRetrieveFrame_FFMPEG(uint64_t handle, unsigned char** data, int* step, int* width, int* height, int* channels,
+                               VidletFrameStats* stats, int grey)
 {
     record("retrieve " + h(handle) + " " + std::to_string(grey));
     if (!gOpen.count(handle))
