@@ -118,16 +118,17 @@ public:
     // cells of the earlier opening may still point at them.
     std::vector<std::unique_ptr<KvtFrame>> mReplacedRawFrames;
 
-    // File opening (fileopen.cpp, rawopen.cpp).
+    // File opening (vantorel_fileopen.cpp, vantorel_rawopen.cpp).
     void setCurrentFile(const QString& file);
     void updateRecentFileActions();
     void checkRecentFiles();
 
-    // Frame display (framedisplay.cpp).
+    // Reading a frame (vantorel_reading.cpp).
     KvtFrame readFrame(int index, int pid);
+    // Showing it (vantorel_display.cpp).
     bool updateVideo(int index, int c0, int c1, int c2, int pid);
 
-    // Panels (panelselection.cpp).
+    // Panels (vantorel_panelselection.cpp).
     void showPanels(unsigned mask);
 
 public slots:
@@ -153,19 +154,23 @@ private:
     // The analysis docks made so far, in the order they are made.
     QList<GraphView*> analysisDocks() const;
 
-    // The roads of a file (fileopen.cpp, rawopen.cpp).
+    // The roads of a file (vantorel_fileopen.cpp, vantorel_rawopen.cpp).
     bool openPng16(const QString& name);
     bool openVideo(const QString& name);
     KvtFrame* keepRawFrame(const QString& name);
     void adoptOpenedFile(const QString& name, KvtFrame* decodeFrame);
     void startDecoding(const QString& name, KvtFrame* frame);
-    void setPlaybackVisible(bool visible);
 
-    // Reading and showing a frame (framedisplay.cpp).
+    // Reading a frame into the working frame (vantorel_reading.cpp).
     KvtFrame readVideoFrame(Vidlet& decoder, int index, const QString& source);
     bool readVideoToWorkFrame(int index, const QString& source);
     bool readPictureToWorkFrame(int index, const QString& view_id);
     bool readRawToWorkFrame(int index, const QString& source, int type);
+
+    // Showing the working frame (vantorel_display.cpp, vantorel_caption.cpp).
     void showWorkFrame(int index);
     QString captionFor(int index, const QSize& resolution) const;
+
+    // Playback (vantorel_playback.cpp).
+    void setPlaybackVisible(bool visible);
 };

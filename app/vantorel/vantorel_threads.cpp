@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 
 void Vantorel::closeEvent(QCloseEvent* event)
 {
@@ -16,4 +17,15 @@ void Vantorel::closeEvent(QCloseEvent* event)
 void Vantorel::onThreadDone(const QString& title, const QString& msg)
 {
     Modal::information(this, title, msg);
+}
+
+void Vantorel::onDecodeDone(const QString, int, bool)
+{
+    if (mDecodeLabel)
+        mDecodeLabel->setText(QString());
+}
+
+void Vantorel::showErrorMsg(const QString errmsg)
+{
+    Modal::warning(this, "Error", errmsg);
 }

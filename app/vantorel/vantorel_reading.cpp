@@ -1,0 +1,123 @@
+// Reading a chosen frame again at full size into the working frame: video
+// frames through a decoder, still pictures and raw dumps from their files.
+#include "vantorel/vantorel.h"
+
+#include "kvt/rawload.h"
+#include "thumbnail/thumbnailview.h"
+#include "vantorel/framepicture.h"
+
+#include <QFile>
+
+namespace {
+
+// Plug-in values can be anything; keep them in int range.
+int toFramePosition(double value)
+{
+    if (!(value > -1.0e9 && value < 1.0e9))
+        return -1;
+    return int(value);
+}
+
+} // namespace
+
+KvtFrame Vantorel::readFrame(int index, int pid)
+{
+    if (pid < 0 || pid > 3 || !mDecoders[pid])
+        return KvtFrame();
+    return readVideoFrame(*mDecoders[pid], index, mCurFile);
+}
+
+KvtFrame Vantorel::readVideoFrame(Vidlet& decoder, int index, const QString& source)
+{
+    KvtFrame frame;
+    if (index != 0 && index >= mThumbnailView->getFrameCount(ViewID::getID(source, -1)))
+        return frame;
+
+    // The decoder's position is the number of its current frame: one step
+    // forward is a grab, anything else a seek; going back starts afresh.
+    const int position = toFramePosition(decoder.getProperty(VIDLET_PROP_POS_FRAMES));
+    int stepped;
+    if (index < position)
+        stepped = decoder.reopen() ? decoder.setProperty(VIDLET_PROP_POS_FRAMES, index) : 0;
+    else if (index == position + 1)
+        stepped = decoder.grabFrame();
+    else
+        stepped = decoder.setProperty(VIDLET_PROP_POS_FRAMES, index);
+    if (stepped <= 0)
+        return frame;
+
+    unsigned char* data = nullptr;
+    int step = 0, width = 0, height = 0, channels = 0;
+    if (decoder.retrieveFrame(&data, &step, &width, &height, &channels, &mFrameStats, false) <= 0 || !data || width <= 0
+        || height <= 0)
+        return frame;
+    // Rows are packed BGR whatever step the plug-in reports; copy them at once,
+    // the buffer is the plug-in's.
+    frame.mat = cv::Mat(height, width, CV_8UC3, data, size_t(width) * 3).clone();
+    frame.rawType = KVT_RGB;
+    frame.width = width;
+    frame.height = height;
+    frame.frameIndex = index;
+    return frame;
+}
+
+bool Vantorel::readVideoToWorkFrame(int index, const QString& source)
+{
+    if (source != mCurFile) {
+        auto decoder = std::make_unique<Vidlet>();
+        if (!decoder->openFile(QFile::encodeName(source).constData()))
+            return false;
+        delete mDecoders[0];
+        mDecoders[0] = decoder.release();
+        setPlaybackVisible(true);
+    }
+    KvtFrame frame = readVideoFrame(*mDecoders[0], index, source);
+    if (frame.mat.empty())
+        return false;
+    mWorkFrame = frame;
+
+    ViewID cell;
+    if (mThumbnailView->getCellVid(ViewID::getID(source, -1), index, cell) && cell.state == 0) {
+        cell.state = 2;
+        mThumbnailView->updateCell(ViewID::getID(source, -1), index, cell, thumbnailOf(frameToBgr8(mWorkFrame)));
+    }
+    return true;
+}
+
+bool Vantorel::readPictureToWorkFrame(int index, const QString& view_id)
+{
+    if (index != 0)
+        return false;
+    if (!view_id.isEmpty()) {
+        if (!kvtLoadImage(QFile::encodeName(view_id).constData(), mWorkFrame))
+            return false;
+        setPlaybackVisible(false);
+    }
+    return !mWorkFrame.mat.empty();
+}
+
+bool Vantorel::readRawToWorkFrame(int index, const QString& source, int type)
+{
+    ViewID cell;
+    KvtFrame* settings = nullptr;
+    if (mThumbnailView->getCellVid(ViewID::getID(source, -1), index, cell) && cell.frame)
+        settings = cell.frame;
+    else
+        settings = mRawFrames.value(source);
+    if (!settings)
+        return false;
+
+    KvtFrame frame = *settings;
+    if (type == PngRawInput) {
+        // The picture is all there is: one frame, kept whole.
+        if (index != 0 || frame.mat.empty())
+            return false;
+    } else if (frame.mat.empty() || frame.frameIndex != index) {
+        if (!kvtLoadRaw(QFile::encodeName(source).constData(), index, frame))
+            return false;
+    }
+    mWorkFrame = frame;
+    setPlaybackVisible(type != PngRawInput && (mWorkFrame.rawType & KVT_RAW_YUV));
+    mFrames[mCurPid] = mWorkFrame;
+    return true;
+}
