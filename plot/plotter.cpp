@@ -1,6 +1,7 @@
 #include "plot/plotter.h"
 
 #include "kvt/dll.h"
+#include "kvt/saturate.h"
 #include "plugins/plotter/plotter_abi.h"
 
 #include <dlfcn.h>
@@ -280,18 +281,6 @@ Plotter::SvgInfo Plotter::multiplot(int width, int height, const std::vector<std
     return p.exec();
 }
 
-namespace {
-
-// Truncation toward zero of a value that may lie outside int, or be NaN.
-int truncToInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
-} // namespace
-
 // Widened before any arithmetic: the numbers come from the plug-in.
 int Plotter::xPos(const SvgInfo& info, int n, int px)
 {
@@ -302,7 +291,7 @@ int Plotter::xPos(const SvgInfo& info, int n, int px)
     float x = static_cast<float>(info.xMin)
         + (static_cast<float>(info.xMax) - static_cast<float>(info.xMin)) * (svgX - static_cast<float>(info.plotLeft))
             / static_cast<float>(span);
-    return truncToInt(static_cast<double>(x) + 0.5);
+    return kvtSaturatingCast<int>(static_cast<double>(x) + 0.5);
 }
 
 int Plotter::yPos(const SvgInfo& info, int n, int py)
@@ -313,7 +302,7 @@ int Plotter::yPos(const SvgInfo& info, int n, int py)
     float svgY = static_cast<float>(py) * (static_cast<float>(int64_t {info.canvasTop} + 1) / n);
     float t = (svgY - static_cast<float>(int64_t {info.canvasTop} - info.plotTop)) / static_cast<float>(span);
     float y = static_cast<float>(info.yMax) - (static_cast<float>(info.yMax) - static_cast<float>(info.yMin)) * t;
-    return truncToInt(static_cast<double>(y) - 0.5);
+    return kvtSaturatingCast<int>(static_cast<double>(y) - 0.5);
 }
 
 void Plotter::destroy()

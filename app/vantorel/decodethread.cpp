@@ -1,6 +1,7 @@
 #include "vantorel/decodethread.h"
 
 #include "kvt/rawload.h"
+#include "kvt/saturate.h"
 #include "kvt/vidlet.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/framepicture.h"
@@ -12,19 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-
-namespace {
-
-// Frame counts, positions and rates come from the plug-in: keep them in int
-// range before converting.
-int clampToInt(double value)
-{
-    if (!(value > 0))
-        return 0;
-    return value >= 2.0e9 ? 2000000000 : int(value);
-}
-
-} // namespace
 
 DecodeThread::DecodeThread(Vantorel* window, ThumbnailView* view, const QString& file, int type, KvtFrame* frame)
     : VThread(file, window)
@@ -142,7 +130,7 @@ void DecodeThread::decodeVideo()
     const double count = decoder.getProperty(VIDLET_PROP_FRAME_COUNT);
     // An unknown length: decode every frame and send no placeholders.
     const bool known = count > 0 && count != VIDLET_UNKNOWN_FRAME_COUNT;
-    const int total = known ? clampToInt(count) : 0;
+    const int total = known ? kvtSaturatingCast<int>(count) : 0;
     const int limit = known ? std::min(total, MaxDecodedFrames) : MaxItems;
     const double fps = decoder.getProperty(VIDLET_PROP_FPS);
 
@@ -162,7 +150,7 @@ void DecodeThread::decodeVideo()
                 break;
             }
             const double position = decoder.getProperty(VIDLET_PROP_POS_MSEC);
-            const int timestamp = position >= 0 ? clampToInt(position) : sent * 33;
+            const int timestamp = position >= 0 ? kvtSaturatingCast<int>(position) : sent * 33;
             // The plug-in's rows are packed BGR whatever step it reports.
             const cv::Mat pixels(height, width, CV_8UC3, data, size_t(width) * 3);
             if (!sendFrame(pixels, KVT_RGB, 8, pixels.size(), sent, timestamp, nullptr)) {
@@ -197,7 +185,7 @@ void DecodeThread::sendPlaceholders(int first, int total, const QSize& frameSize
     vid.height = frameSize.height();
     vid.state = 0;
     for (int item = first; item < total && item < MaxItems && !stopRequested(); ++item) {
-        vid.timestamp = clampToInt(lastTimestamp + (item - first + 1) * 1000.0 / rate);
+        vid.timestamp = kvtSaturatingCast<int>(lastTimestamp + (item - first + 1) * 1000.0 / rate);
         emit decoded(placeholder, item, vid);
     }
 }

@@ -3,22 +3,11 @@
 #include "vantorel/vantorel.h"
 
 #include "kvt/rawload.h"
+#include "kvt/saturate.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/framepicture.h"
 
 #include <QFile>
-
-namespace {
-
-// Plug-in values can be anything; keep them in int range.
-int toFramePosition(double value)
-{
-    if (!(value > -1.0e9 && value < 1.0e9))
-        return -1;
-    return int(value);
-}
-
-} // namespace
 
 KvtFrame Vantorel::readFrame(int index, int pid)
 {
@@ -35,11 +24,11 @@ KvtFrame Vantorel::readVideoFrame(Vidlet& decoder, int index, const QString& sou
 
     // The decoder's position is the number of its current frame: one step
     // forward is a grab, anything else a seek; going back starts afresh.
-    const int position = toFramePosition(decoder.getProperty(VIDLET_PROP_POS_FRAMES));
+    const int position = kvtSaturatingCast<int>(decoder.getProperty(VIDLET_PROP_POS_FRAMES));
     int stepped;
     if (index < position)
         stepped = decoder.reopen() ? decoder.setProperty(VIDLET_PROP_POS_FRAMES, index) : 0;
-    else if (index == position + 1)
+    else if (index - 1 == position)
         stepped = decoder.grabFrame();
     else
         stepped = decoder.setProperty(VIDLET_PROP_POS_FRAMES, index);

@@ -1,35 +1,12 @@
 #include "videoview/blockcolor.h"
 
-#include <cmath>
-#include <limits>
+#include "kvt/saturate.h"
 
 namespace BlockColor {
 
-qint64 trunc64(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    // 2^63 is exact in a double; anything at or beyond it saturates.
-    if (value >= 9223372036854775808.0)
-        return std::numeric_limits<qint64>::max();
-    if (value <= -9223372036854775808.0)
-        return std::numeric_limits<qint64>::min();
-    return qint64(value);
-}
-
-int trunc32(double value)
-{
-    qint64 v = trunc64(value);
-    if (v > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (v < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return int(v);
-}
-
 QColor globalColor(double number)
 {
-    qint64 n = trunc64(number);
+    qint64 n = kvtSaturatingCast<qint64>(number);
     if (n < Qt::color0 || n > Qt::transparent)
         return QColor(Qt::black);
     return QColor(Qt::GlobalColor(n));
@@ -37,7 +14,7 @@ QColor globalColor(double number)
 
 QColor rgbNumber(double number)
 {
-    QRgb rgb = QRgb(quint64(trunc64(number)) & 0xffffffffu);
+    QRgb rgb = QRgb(quint64(kvtSaturatingCast<qint64>(number)) & 0xffffffffu);
     return QColor::fromRgb(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
@@ -48,12 +25,12 @@ QColor lineColor(double value)
 
 QColor circleColor(double value)
 {
-    return trunc64(value) <= 15 ? globalColor(value) : rgbNumber(value);
+    return kvtSaturatingCast<qint64>(value) <= 15 ? globalColor(value) : rgbNumber(value);
 }
 
 Qt::PenStyle penStyle(double number)
 {
-    qint64 n = trunc64(number);
+    qint64 n = kvtSaturatingCast<qint64>(number);
     if (n < Qt::NoPen || n > Qt::CustomDashLine)
         return Qt::SolidLine;
     return Qt::PenStyle(n);

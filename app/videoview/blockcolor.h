@@ -3,14 +3,10 @@
 #include <QColor>
 #include <Qt>
 
-// How block values turn into colours, pen styles and pixel positions. Values
+// How block values turn into colours and pen styles. Values
 // come from callers as floats; anything outside the range it stands for falls
 // back to black or a solid line instead of an undefined value.
 namespace BlockColor {
-
-// Truncation toward zero that saturates instead of overflowing (NaN gives 0).
-qint64 trunc64(double value);
-int trunc32(double value);
 
 // Qt::GlobalColor by number 0-19.
 QColor globalColor(double number);

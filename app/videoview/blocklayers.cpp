@@ -3,17 +3,18 @@
 #include "videoview/arrow.h"
 #include "videoview/blockcolor.h"
 
+#include "kvt/saturate.h"
+
 #include <QPainter>
 #include <QPainterPath>
-
-using BlockColor::trunc32;
 
 namespace {
 
 QRect textRect(const BaseLayer& b, QPointF const& origin, double scale)
 {
-    return QRect(trunc32(b.x * scale + origin.x() + 1), trunc32(b.y * scale + origin.y() + 1), trunc32(b.w * scale),
-                 trunc32(b.h * scale));
+    return QRect(kvtSaturatingCast<int>(b.x * scale + origin.x() + 1),
+                 kvtSaturatingCast<int>(b.y * scale + origin.y() + 1), kvtSaturatingCast<int>(b.w * scale),
+                 kvtSaturatingCast<int>(b.h * scale));
 }
 
 QPointF imagePoint(double x, double y, QPointF const& origin, double scale)
@@ -28,7 +29,7 @@ void TextLayer::drawInfo(QPointF const& origin, double scale, QPainter& painter)
     if (data.size() < 1)
         return;
     painter.drawText(textRect(*this, origin, scale), Qt::AlignHCenter | Qt::AlignVCenter,
-                     QString("%1").arg(BlockColor::trunc64(data[0])));
+                     QString("%1").arg(kvtSaturatingCast<qint64>(data[0])));
 }
 
 void FloatValLayer::drawInfo(QPointF const& origin, double scale, QPainter& painter)
@@ -44,9 +45,9 @@ void ColorLayer::drawInfo(QPointF const& origin, double scale, QPainter& painter
     if (data.size() < 3)
         return;
     QColor color = BlockColor::rgbNumber(data[0]);
-    color.setAlpha(qBound(0, trunc32(data[1]), 255));
-    QRect rect(trunc32(x * scale + origin.x()), trunc32(y * scale * data[2] + origin.y()), trunc32(w * scale),
-               trunc32(h * scale * data[2]));
+    color.setAlpha(qBound(0, kvtSaturatingCast<int>(data[1]), 255));
+    QRect rect(kvtSaturatingCast<int>(x * scale + origin.x()), kvtSaturatingCast<int>(y * scale * data[2] + origin.y()),
+               kvtSaturatingCast<int>(w * scale), kvtSaturatingCast<int>(h * scale * data[2]));
     painter.fillRect(rect, color);
 }
 
@@ -67,10 +68,10 @@ void CircleLayer::drawInfo(QPointF const& origin, double scale, QPainter& painte
 {
     if (data.size() < 3)
         return;
-    int left = trunc32(x * scale + origin.x());
-    int top = trunc32(data[2] * y * scale + origin.y());
-    QRect rect(trunc32(left + 0.25 * w * scale), trunc32(top + 0.25 * h * scale), trunc32(0.5 * w * scale),
-               trunc32(0.5 * h * scale));
+    int left = kvtSaturatingCast<int>(x * scale + origin.x());
+    int top = kvtSaturatingCast<int>(data[2] * y * scale + origin.y());
+    QRect rect(kvtSaturatingCast<int>(left + 0.25 * w * scale), kvtSaturatingCast<int>(top + 0.25 * h * scale),
+               kvtSaturatingCast<int>(0.5 * w * scale), kvtSaturatingCast<int>(0.5 * h * scale));
     QBrush savedBrush = painter.brush();
     painter.setBrush(QBrush(BlockColor::circleColor(data[0]), Qt::SolidPattern));
     painter.drawEllipse(rect);
@@ -111,5 +112,6 @@ void ImgLayer::drawInfo(QPointF const& origin, double scale, QPainter& painter)
 {
     if (img.isNull())
         return;
-    painter.drawImage(QPoint(trunc32(x * scale + origin.x()), trunc32(y * scale + origin.y())), img);
+    painter.drawImage(
+        QPoint(kvtSaturatingCast<int>(x * scale + origin.x()), kvtSaturatingCast<int>(y * scale + origin.y())), img);
 }

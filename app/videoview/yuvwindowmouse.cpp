@@ -2,13 +2,11 @@
 // a region of interest or anchor positions.
 #include "videoview/yuvwindow.h"
 
-#include "videoview/blockcolor.h"
+#include "kvt/saturate.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
-
-using BlockColor::trunc32;
 
 bool YuvWindow::hasPicture() const
 {
@@ -19,8 +17,8 @@ QPoint YuvWindow::toImage(int px, int py) const
 {
     const int iw = mImage.width();
     const int ih = mImage.height();
-    int ix = trunc32(float(px) * float(iw) / float(mShownImage.width()));
-    int iy = trunc32(float(py) * float(ih) / float(mShownImage.height()));
+    int ix = kvtSaturatingCast<int>(float(px) * float(iw) / float(mShownImage.width()));
+    int iy = kvtSaturatingCast<int>(float(py) * float(ih) / float(mShownImage.height()));
     return QPoint(qMin(ix, iw - 1), qMin(iy, ih - 1));
 }
 
@@ -155,10 +153,10 @@ void YuvWindow::moveAnchors(QMouseEvent* event, int px, int py)
         const float k = float(mImage.width()) / float(mShownImage.width());
         const int maxX = mImage.width() - 1;
         const int maxY = mImage.height() - 1;
-        mAnchors[0].x = qMin(trunc32(mPressX * k), maxX);
-        mAnchors[0].y = qMin(trunc32(mPressY * k), maxY);
-        mAnchors[1].x = qMin(trunc32(cpx * k), maxX);
-        mAnchors[1].y = qMin(trunc32(cpy * k), maxY);
+        mAnchors[0].x = qMin(kvtSaturatingCast<int>(mPressX * k), maxX);
+        mAnchors[0].y = qMin(kvtSaturatingCast<int>(mPressY * k), maxY);
+        mAnchors[1].x = qMin(kvtSaturatingCast<int>(cpx * k), maxX);
+        mAnchors[1].y = qMin(kvtSaturatingCast<int>(cpy * k), maxY);
         update();
     }
     emit anchorChanged(mPid, mAnchors[0].x, mAnchors[0].y, mAnchors[1].x, mAnchors[1].y);

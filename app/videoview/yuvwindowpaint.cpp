@@ -2,13 +2,11 @@
 // layers, anchors, grid, region of interest and rulers.
 #include "videoview/yuvwindow.h"
 
-#include "videoview/blockcolor.h"
+#include "kvt/saturate.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QSvgRenderer>
-
-using BlockColor::trunc32;
 
 double YuvWindow::displayScale() const
 {
@@ -68,8 +66,8 @@ void YuvWindow::paintOverlays(QPainter& painter, QPoint offset)
         QBrush savedBrush = painter.brush();
         painter.setBrush(QBrush(Qt::red, Qt::SolidPattern));
         for (const Anchor& a : mAnchors) {
-            int cx = trunc32(a.x * s + offset.x());
-            int cy = trunc32(a.y * s + offset.y());
+            int cx = kvtSaturatingCast<int>(a.x * s + offset.x());
+            int cy = kvtSaturatingCast<int>(a.y * s + offset.y());
             painter.drawEllipse(QRect(cx - a.radius, cy - a.radius, 2 * a.radius, 2 * a.radius));
         }
         painter.setBrush(savedBrush);
@@ -79,11 +77,11 @@ void YuvWindow::paintOverlays(QPainter& painter, QPoint offset)
         // A spacing under one screen pixel would never advance: such a
         // direction gets no lines at all.
         if (gx >= 1.0f) {
-            for (int k = 0; k < w; k = trunc32(k + gx))
+            for (int k = 0; k < w; k = kvtSaturatingCast<int>(k + gx))
                 painter.drawLine(offset.x() + k, offset.y(), offset.x() + k, offset.y() + h);
         }
         if (gy >= 1.0f) {
-            for (int k = 0; k < h; k = trunc32(k + gy))
+            for (int k = 0; k < h; k = kvtSaturatingCast<int>(k + gy))
                 painter.drawLine(offset.x(), offset.y() + k, offset.x() + w, offset.y() + k);
         }
     }

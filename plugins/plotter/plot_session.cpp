@@ -4,6 +4,8 @@
 #include "svg_render.h"
 #include "svg_text.h"
 
+#include "kvt/saturate.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,13 +20,6 @@ namespace {
     constexpr size_t kSparePoints = 1 << 20;
     // Data values beyond this are taken as undefined, like NaN.
     constexpr double kDataLimit = 1e150;
-
-    int toInt(double v)
-    {
-        if (!(v == v))
-            return 0;
-        return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
-    }
 
     double lineWidth(double w)
     {
@@ -54,7 +49,7 @@ namespace {
             auto n = t.takeNumber();
             if (!n)
                 return false;
-            style.colour = styleNumber(s, toInt(*n)).colour;
+            style.colour = styleNumber(s, kvtSaturatingCast<int>(*n)).colour;
             return true;
         }
         if (t.takeWordOf({"lw", "linewidth"})) {
@@ -76,7 +71,7 @@ namespace {
             auto n = t.takeNumber();
             if (!n)
                 return false;
-            style.colour = styleNumber(s, toInt(*n)).colour;
+            style.colour = styleNumber(s, kvtSaturatingCast<int>(*n)).colour;
             return true;
         }
         if (t.takeWordOf({"pt", "pointtype", "ps", "pointsize", "dt", "dashtype"}))
@@ -155,8 +150,8 @@ void PlotSession::set(Tokens& t)
                 t.takePunct(',');
                 auto h = t.takeNumber();
                 if (w && h) {
-                    settings_.width = std::clamp(toInt(*w), 1, kMaxCanvas);
-                    settings_.height = std::clamp(toInt(*h), 1, kMaxCanvas);
+                    settings_.width = std::clamp(kvtSaturatingCast<int>(*w), 1, kMaxCanvas);
+                    settings_.height = std::clamp(kvtSaturatingCast<int>(*h), 1, kMaxCanvas);
                 }
             } else {
                 t.skip();
@@ -217,7 +212,7 @@ void PlotSession::setStyle(Tokens& t)
     auto n = t.takeNumber();
     if (!n)
         return;
-    int index = toInt(*n);
+    int index = kvtSaturatingCast<int>(*n);
     LineStyle style = styleNumber(settings_, index);
     while (!t.atEnd())
         if (!takeLineOption(t, settings_, style, nullptr))
@@ -362,7 +357,7 @@ void PlotSession::plot(Tokens& t, bool surface)
                 auto n = t.takeNumber();
                 ok = n.has_value();
                 if (ok)
-                    e.series.style = styleNumber(settings_, toInt(*n));
+                    e.series.style = styleNumber(settings_, kvtSaturatingCast<int>(*n));
             } else {
                 ok = takeLineOption(t, settings_, e.series.style, &e.series.colourVariable);
             }
@@ -436,7 +431,7 @@ void PlotSession::readBlock(Series* series, bool surface, const std::vector<int>
             p.y = 0.0;
         }
         if (series->colourVariable && !surface) {
-            p.colourIndex = toInt(p.z);
+            p.colourIndex = kvtSaturatingCast<int>(p.z);
             p.z = NAN;
         }
         series->points.push_back(p);

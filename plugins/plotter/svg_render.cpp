@@ -3,6 +3,8 @@
 #include "axis_scale.h"
 #include "svg_text.h"
 
+#include "kvt/saturate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -21,11 +23,9 @@ namespace {
         double x, y; // NaN: a gap
     };
 
-    int32_t toInt32(double v)
+    int32_t roundToInt32(double v)
     {
-        if (!(v == v))
-            return 0;
-        return static_cast<int32_t>(std::llround(std::clamp(v, -2147483648.0, 2147483647.0)));
+        return kvtSaturatingCast<int32_t>(std::round(v));
     }
 
     // Liang-Barsky: shortens the segment to the part inside r.
@@ -440,10 +440,10 @@ namespace {
         areas.plotRight = plotL + plotW - 1;
         areas.plotTop = H - 1 - topY;
         areas.plotBottom = areas.plotTop - plotH + 1;
-        areas.xMin = toInt32(xa.lo);
-        areas.xMax = toInt32(xa.hi);
-        areas.yMin = toInt32(ya.lo);
-        areas.yMax = toInt32(ya.hi);
+        areas.xMin = roundToInt32(xa.lo);
+        areas.xMax = roundToInt32(xa.hi);
+        areas.yMin = roundToInt32(ya.lo);
+        areas.yMax = roundToInt32(ya.hi);
     }
 
     // The surface is seen from a fixed oblique view: turned 30 degrees about
@@ -549,12 +549,12 @@ namespace {
         areas.plotRight = std::max(areas.plotLeft, static_cast<int32_t>(std::ceil(box.right)) - 1);
         areas.plotTop = H - 1 - static_cast<int32_t>(std::floor(box.top));
         areas.plotBottom = std::min(areas.plotTop, H - static_cast<int32_t>(std::ceil(box.bottom)));
-        areas.xMin = toInt32(xa.lo);
-        areas.xMax = toInt32(xa.hi);
-        areas.yMin = toInt32(za.lo);
-        areas.yMax = toInt32(za.hi);
-        areas.auxMin = toInt32(ya.lo);
-        areas.auxMax = toInt32(ya.hi);
+        areas.xMin = roundToInt32(xa.lo);
+        areas.xMax = roundToInt32(xa.hi);
+        areas.yMin = roundToInt32(za.lo);
+        areas.yMax = roundToInt32(za.hi);
+        areas.auxMin = roundToInt32(ya.lo);
+        areas.auxMax = roundToInt32(ya.hi);
     }
 
 } // namespace
