@@ -16,8 +16,6 @@
 
 DecodeThread::DecodeThread(Vantorel* window, ThumbnailView* view, const QString& file, int type, KvtFrame* frame)
     : VThread(file, window)
-    , mWindow(window)
-    , mThumbs(view)
     , mFile(file)
     , mType(type)
     , mFrame(frame)

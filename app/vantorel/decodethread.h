@@ -48,8 +48,6 @@ private:
     void sendPlaceholders(int first, int total, const QSize& frameSize, int lastTimestamp, double fps);
     void deliver(const QImage& img, int item, const ViewID& vid);
 
-    Vantorel* mWindow;
-    ThumbnailView* mThumbs;
     QString mFile;
     int mType;
     KvtFrame* mFrame;
