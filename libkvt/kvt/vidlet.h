@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "kvt/vidlet_abi.h"
+#include "plugins/video/vidlet_abi.h"
 
 // One video decoder of the video plug-in: one per panel or worker thread.
 // The plug-in is loaded by the first decoder constructed and stays loaded

@@ -11,8 +11,8 @@ extern "C" {
 
 #include "annexb.h"
 #include "jpegls.h"
-#include "kvt/vidlet_abi.h"
 #include "video_decoder.h"
+#include "vidlet_abi.h"
 
 namespace {
 

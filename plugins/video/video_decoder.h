@@ -8,7 +8,7 @@ extern "C" {
 #include <libavutil/avutil.h>
 }
 
-#include "kvt/vidlet_abi.h"
+#include "vidlet_abi.h"
 
 struct AVCodecContext;
 struct AVFormatContext;

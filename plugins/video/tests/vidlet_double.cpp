@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "kvt/vidlet_abi.h"
+#include "plugins/video/vidlet_abi.h"
 
 namespace {
 
