@@ -19,8 +19,8 @@ struct DockEntry {
     DockMaker make;
 };
 
-// One line per dock, in the order the window creates them, e.g.
-// {"Histogram", makeDock<HistogramView>}.
+// One line per dock class, e.g. {"Histogram", makeDock<HistogramView>}; the
+// window already names all ten docks and stores each under its member.
 const std::vector<DockEntry>& dockTable()
 {
     static const std::vector<DockEntry> table {};

@@ -10,10 +10,10 @@
 #include <exception>
 
 #include "common/modal.h"
+#include "common/splitter.h"
 #include "graphview/cvmat2qimage.h"
 #include "graphview/graphwidget.h"
 #include "kvt/rawconvert.h"
-#include "videoview/splitter.h"
 
 namespace {
 

@@ -24,7 +24,29 @@ QString Vantorel::mCompName = QStringLiteral("Ostrevo Co. Limited");
 QString Vantorel::mAppName = QStringLiteral("Vantorel");
 
 namespace {
+
 Vantorel* theWindow = nullptr;
+
+// The ten analysis docks, in the order the window makes them, each by its
+// name through createGraphView. A dock whose class is not written yet stays
+// null: writing it adds its line to createGraphView's table, nothing here.
+struct AnalysisDock {
+    const char* name;
+    GraphView* Vantorel::*member;
+};
+const AnalysisDock kAnalysisDocks[] = {
+    {"Histogram", &Vantorel::mHistogramView},
+    {"Vector Scope", &Vantorel::mVectorScopeView},
+    {"MTF", &Vantorel::mMtfView},
+    {"Uniformity", &Vantorel::mUniformityView},
+    {"Noise", &Vantorel::mNoiseView},
+    {"Macbeth", &Vantorel::mMacbethView},
+    {"PixelInfo", &Vantorel::mPixelInfoView},
+    {"BayerInfo", &Vantorel::mBayerInfoView},
+    {"CCM", &Vantorel::mCcmView},
+    {"Waveform", &Vantorel::mWaveformView},
+};
+
 } // namespace
 
 Vantorel* Vantorel::getVantorel()
@@ -81,15 +103,9 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     grayColorTable();
     (new OfflineThread(this))->start();
 
-    static const char* const dockNames[10] = {"Histogram", "Vector Scope", "MTF",       "Uniformity", "Noise",
-                                              "Macbeth",   "PixelInfo",    "BayerInfo", "CCM",        "Waveform"};
-    GraphView** const docks[10]
-        = {&mHistogramView, &mVectorScopeView, &mMtfView,       &mUniformityView, &mNoiseView,
-           &mMacbethView,   &mPixelInfoView,   &mBayerInfoView, &mCcmView,        &mWaveformView};
-    for (int i = 0; i < 10; ++i) {
-        // Null while that dock's measurement is not part of the program yet.
-        GraphView* dock = createGraphView(this, dockNames[i]);
-        *docks[i] = dock;
+    for (const AnalysisDock& entry : kAnalysisDocks) {
+        GraphView* dock = createGraphView(this, entry.name);
+        this->*entry.member = dock;
         if (!dock)
             continue;
         dock->hide();
@@ -140,9 +156,8 @@ Vantorel::~Vantorel()
 QList<GraphView*> Vantorel::analysisDocks() const
 {
     QList<GraphView*> docks;
-    for (GraphView* dock : {mHistogramView, mVectorScopeView, mMtfView, mUniformityView, mNoiseView, mMacbethView,
-                            mPixelInfoView, mBayerInfoView, mCcmView, mWaveformView})
-        if (dock)
+    for (const AnalysisDock& entry : kAnalysisDocks)
+        if (GraphView* dock = this->*entry.member)
             docks << dock;
     return docks;
 }

@@ -1,7 +1,7 @@
 #include "videoview/videoview.h"
 
+#include "common/splitter.h"
 #include "videoview/keypresseater.h"
-#include "videoview/splitter.h"
 #include "videoview/yuvwindow.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "mouse.h"
 
+#include "common/splitter.h"
 #include "videoview/blocklayers.h"
-#include "videoview/splitter.h"
 #include "videoview/videoview.h"
 #include "videoview/yuvwindow.h"
 

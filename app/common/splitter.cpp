@@ -1,4 +1,4 @@
-#include "videoview/splitter.h"
+#include "common/splitter.h"
 
 #include <algorithm>
 
