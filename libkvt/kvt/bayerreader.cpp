@@ -19,10 +19,16 @@ int bayerMatType(KvtStorageType storage)
 
 } // namespace
 
+int64_t kvtBayerFrameBytes(const KvtFrame& frame)
+{
+    const int type = bayerMatType(frame.storageType);
+    return type < 0 ? -1 : kvtFrameBytes(frame.width, frame.height, CV_ELEM_SIZE(type));
+}
+
 cv::Mat kvtLoadBayer(FILE* fp, int n, const KvtFrame& frame)
 {
     const int type = bayerMatType(frame.storageType);
-    if (type < 0 || !kvtSeekRawFrame(fp, n, kvtFrameBytes(frame.width, frame.height, CV_ELEM_SIZE(type))))
+    if (type < 0 || !kvtSeekRawFrame(fp, n, kvtBayerFrameBytes(frame)))
         return cv::Mat();
 
     cv::Mat mat(frame.height, frame.width, type);

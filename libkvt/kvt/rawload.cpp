@@ -24,6 +24,17 @@ bool kvtLoadRaw(FILE* fp, int n, KvtFrame& frame)
     return true;
 }
 
+int64_t kvtRawFrameBytes(const KvtFrame& frame)
+{
+    if (frame.rawType & KVT_RAW_BAYER)
+        return kvtBayerFrameBytes(frame);
+    if (frame.rawType & KVT_RAW_RGB)
+        return kvtRgbFrameBytes(frame);
+    if (frame.rawType & KVT_RAW_YUV)
+        return kvtYuvFrameBytes(frame);
+    return -1;
+}
+
 bool kvtLoadRaw(const char* path, int n, KvtFrame& frame)
 {
     FILE* fp = path ? std::fopen(path, "rb") : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "kvt/frame.h"
@@ -14,6 +15,11 @@ bool kvtLoadRaw(FILE* fp, int n, KvtFrame& frame);
 // As above on a file opened for the call; false, with the frame untouched,
 // when the file cannot be opened.
 bool kvtLoadRaw(const char* path, int n, KvtFrame& frame);
+
+// Bytes one frame takes in a raw file laid out as the frame describes; -1
+// when no frame can be read that way (a size not positive, or a storage the
+// layout does not support).
+int64_t kvtRawFrameBytes(const KvtFrame& frame);
 
 // Loads a still picture as 8-bit BGR into a frame reset to the defaults;
 // false, with the frame untouched, when it cannot be read.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include <opencv2/core.hpp>
@@ -13,3 +14,10 @@
 cv::Mat kvtLoadYuv(FILE* fp, int n, const KvtFrame& frame);
 cv::Mat kvtLoadRgb(FILE* fp, int n, const KvtFrame& frame);
 cv::Mat kvtLoadBayer(FILE* fp, int n, const KvtFrame& frame);
+
+// Bytes of one frame of each category as the frame describes it; -1 when no
+// frame can be read that way (a size not positive or beyond 64 bits, or a
+// storage the layout does not support).
+int64_t kvtYuvFrameBytes(const KvtFrame& frame);
+int64_t kvtRgbFrameBytes(const KvtFrame& frame);
+int64_t kvtBayerFrameBytes(const KvtFrame& frame);

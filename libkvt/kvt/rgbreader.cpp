@@ -19,10 +19,16 @@ int rgbMatType(const KvtFrame& frame)
 
 } // namespace
 
+int64_t kvtRgbFrameBytes(const KvtFrame& frame)
+{
+    const int type = rgbMatType(frame);
+    return type < 0 ? -1 : kvtFrameBytes(frame.width, frame.height, CV_ELEM_SIZE(type));
+}
+
 cv::Mat kvtLoadRgb(FILE* fp, int n, const KvtFrame& frame)
 {
     const int type = rgbMatType(frame);
-    if (type < 0 || !kvtSeekRawFrame(fp, n, kvtFrameBytes(frame.width, frame.height, CV_ELEM_SIZE(type))))
+    if (type < 0 || !kvtSeekRawFrame(fp, n, kvtRgbFrameBytes(frame)))
         return cv::Mat();
 
     cv::Mat mat(frame.height, frame.width, type);

@@ -21,6 +21,38 @@ YuvLayout yuvLayout(KvtRawType type)
     }
 }
 
+// Samples of one 4:2:0 or NV12 frame: the luma plane and half as many chroma
+// samples, rounded up.
+int64_t samples420(const KvtFrame& frame)
+{
+    const int64_t wh = kvtFrameBytes(frame.width, frame.height, 1);
+    return wh < 0 ? -1 : wh + (wh + 1) / 2; // wh < 2^62: no overflow
+}
+
+// Full-size planes of the merged layouts: Y, U and V; 4:2:2 keeps its chroma
+// in one plane; float files always hold three planes (one for mono).
+int planeCount(const KvtFrame& frame)
+{
+    switch (yuvLayout(frame.rawType)) {
+    case YuvLayout::Packed422: return frame.storageType == KVT_FLOAT ? 3 : 2;
+    case YuvLayout::Mono: return 1;
+    default: return 3;
+    }
+}
+
+// Sample depth of a YUV file's storage; -1 for storages YUV files do not use
+// (wider integers and sub-byte packings).
+int sampleDepth(KvtStorageType storage)
+{
+    if (storage == KVT_FLOAT)
+        return CV_32F;
+    switch (kvtStorageBits(storage)) {
+    case 8: return CV_8U;
+    case 16: return CV_16U;
+    default: return -1;
+    }
+}
+
 // Reads `count` planes of rows x cols samples, one bulk read each.
 bool readPlanes(FILE* fp, int count, int rows, int cols, int depth, bool swap, std::vector<cv::Mat>& planes)
 {
@@ -39,9 +71,9 @@ bool readPlanes(FILE* fp, int count, int rows, int cols, int depth, bool swap, s
 cv::Mat loadFloatYuv(FILE* fp, int n, const KvtFrame& frame, bool swap)
 {
     const int count = yuvLayout(frame.rawType) == YuvLayout::Mono ? 1 : 3;
-    const int64_t frameBytes = kvtFrameBytes(frame.width, frame.height, count * int64_t(sizeof(float)));
     std::vector<cv::Mat> planes;
-    if (!kvtSeekRawFrame(fp, n, frameBytes) || !readPlanes(fp, count, frame.height, frame.width, CV_32F, swap, planes))
+    if (!kvtSeekRawFrame(fp, n, kvtYuvFrameBytes(frame))
+        || !readPlanes(fp, count, frame.height, frame.width, CV_32F, swap, planes))
         return cv::Mat();
     if (count == 1)
         return planes[0];
@@ -57,11 +89,10 @@ cv::Mat loadFloatYuv(FILE* fp, int n, const KvtFrame& frame, bool swap)
 cv::Mat load420(FILE* fp, int n, const KvtFrame& frame, int depth, bool swap)
 {
     const int64_t w = frame.width;
-    const int64_t wh = kvtFrameBytes(w, frame.height, 1);
-    const int64_t samples = wh + (wh + 1) / 2; // wh < 2^62: no overflow
+    const int64_t samples = samples420(frame);
     const int64_t rows = (samples + w - 1) / w;
     const int64_t bps = CV_ELEM_SIZE1(depth);
-    if (rows > std::numeric_limits<int>::max() || !kvtSeekRawFrame(fp, n, kvtFrameBytes(samples, 1, bps)))
+    if (rows > std::numeric_limits<int>::max() || !kvtSeekRawFrame(fp, n, kvtYuvFrameBytes(frame)))
         return cv::Mat();
 
     cv::Mat plane(int(rows), frame.width, depth);
@@ -100,9 +131,9 @@ void interleave422(const cv::Mat& luma, const cv::Mat& chroma, cv::Mat& out)
 
 cv::Mat load422(FILE* fp, int n, const KvtFrame& frame, int depth, bool swap)
 {
-    const int64_t frameBytes = kvtFrameBytes(frame.width, frame.height, 2 * CV_ELEM_SIZE1(depth));
     std::vector<cv::Mat> planes;
-    if (!kvtSeekRawFrame(fp, n, frameBytes) || !readPlanes(fp, 2, frame.height, frame.width, depth, swap, planes))
+    if (!kvtSeekRawFrame(fp, n, kvtYuvFrameBytes(frame))
+        || !readPlanes(fp, 2, frame.height, frame.width, depth, swap, planes))
         return cv::Mat();
     cv::Mat out(frame.height, frame.width, CV_MAKETYPE(depth, 2));
     if (depth == CV_8U)
@@ -114,9 +145,9 @@ cv::Mat load422(FILE* fp, int n, const KvtFrame& frame, int depth, bool swap)
 
 cv::Mat loadPlanar(FILE* fp, int n, const KvtFrame& frame, int count, int depth, bool swap)
 {
-    const int64_t frameBytes = kvtFrameBytes(frame.width, frame.height, count * CV_ELEM_SIZE1(depth));
     std::vector<cv::Mat> planes;
-    if (!kvtSeekRawFrame(fp, n, frameBytes) || !readPlanes(fp, count, frame.height, frame.width, depth, swap, planes))
+    if (!kvtSeekRawFrame(fp, n, kvtYuvFrameBytes(frame))
+        || !readPlanes(fp, count, frame.height, frame.width, depth, swap, planes))
         return cv::Mat();
     if (count == 1)
         return planes[0];
@@ -127,20 +158,27 @@ cv::Mat loadPlanar(FILE* fp, int n, const KvtFrame& frame, int count, int depth,
 
 } // namespace
 
+int64_t kvtYuvFrameBytes(const KvtFrame& frame)
+{
+    const int depth = sampleDepth(frame.storageType);
+    if (depth < 0)
+        return -1;
+    const int64_t bps = CV_ELEM_SIZE1(depth);
+    if (depth != CV_32F && yuvLayout(frame.rawType) == YuvLayout::Planar420) {
+        const int64_t samples = samples420(frame);
+        return samples < 0 ? -1 : kvtFrameBytes(samples, 1, bps);
+    }
+    return kvtFrameBytes(frame.width, frame.height, planeCount(frame) * bps);
+}
+
 cv::Mat kvtLoadYuv(FILE* fp, int n, const KvtFrame& frame)
 {
-    if (frame.width <= 0 || frame.height <= 0)
+    const int depth = sampleDepth(frame.storageType);
+    if (frame.width <= 0 || frame.height <= 0 || depth < 0)
         return cv::Mat();
     const bool swap = kvtHostNeedsSwap(frame.bigEndian);
-    if (frame.storageType == KVT_FLOAT)
+    if (depth == CV_32F)
         return loadFloatYuv(fp, n, frame, swap);
-
-    // Integer YUV is 8- or 16-bit; wider integers and sub-byte packings are
-    // not YUV storages.
-    const int bits = kvtStorageBits(frame.storageType);
-    if (bits != 8 && bits != 16)
-        return cv::Mat();
-    const int depth = bits == 8 ? CV_8U : CV_16U;
 
     switch (yuvLayout(frame.rawType)) {
     case YuvLayout::Planar420: return load420(fp, n, frame, depth, swap);
