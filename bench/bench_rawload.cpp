@@ -77,7 +77,7 @@ void BM_Yuv420Frame3ToBgr(benchmark::State& state)
     for (auto _ : state) {
         if (!kvtLoadRaw(file.path.c_str(), kYuvFrame, frame))
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(kvtProcessRaw(frame, KVT_TO_BGR | KVT_TO_8BIT).data);
+        benchmark::DoNotOptimize(kvtToBgr8(frame).data);
     }
 }
 

@@ -59,6 +59,12 @@ bool isDeepIntegerDepth(int depth)
     return depth == CV_16U || depth == CV_16S || depth == CV_32S;
 }
 
+// A one-channel picture that no conversion applies to.
+bool isGreyPicture(const cv::Mat& m, Category cat)
+{
+    return m.channels() == 1 && cat != Category::Yuv && cat != Category::Bayer;
+}
+
 // Scales samples of validBits significant bits to 8 bits. Only pixels that
 // came from deep integer samples are scaled; 8-bit and floating-point ones
 // are just rounded and saturated.
@@ -185,7 +191,7 @@ cv::Mat splitBayer(const cv::Mat& mosaic, KvtRawType type)
 cv::Mat kvtProcessRaw(const cv::Mat& input, KvtRawType rawType, unsigned validBits, unsigned flags)
 {
     const Category cat = category(rawType);
-    if (input.empty() || (input.channels() == 1 && cat != Category::Yuv && cat != Category::Bayer))
+    if (input.empty() || isGreyPicture(input, cat))
         return input; // a grey picture is shown as it is
 
     if (flags & KVT_SPLIT_BAYER)
@@ -220,6 +226,25 @@ cv::Mat kvtProcessRaw(const cv::Mat& input, KvtRawType rawType, unsigned validBi
 cv::Mat kvtProcessRaw(const KvtFrame& frame, unsigned flags)
 {
     return kvtProcessRaw(frame.mat, frame.rawType, frame.validBits, flags);
+}
+
+cv::Mat kvtToBgr8(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits)
+{
+    if (pixels.empty())
+        return cv::Mat();
+    if (isGreyPicture(pixels, category(rawType))) {
+        const int depthBits = int(pixels.elemSize1()) * 8;
+        return to8Bit(pixels, validBits > 8 ? validBits : unsigned(depthBits), pixels.depth());
+    }
+    cv::Mat bgr = kvtProcessRaw(pixels, rawType, validBits, KVT_TO_BGR | KVT_TO_8BIT);
+    // A failed step hands back the stored planes: nothing that can be drawn.
+    const bool drawable = bgr.depth() == CV_8U && (bgr.channels() == 3 || (bgr.channels() == 4 && rawType == KVT_RGB));
+    return drawable ? bgr : cv::Mat();
+}
+
+cv::Mat kvtToBgr8(const KvtFrame& frame)
+{
+    return kvtToBgr8(frame.mat, frame.rawType, frame.validBits);
 }
 
 cv::Scalar kvtGetVal(const cv::Mat& mat, int row, int col)

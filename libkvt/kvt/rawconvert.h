@@ -21,6 +21,17 @@ enum KvtProcessFlag : unsigned {
 cv::Mat kvtProcessRaw(const cv::Mat& input, KvtRawType rawType, unsigned validBits, unsigned flags);
 cv::Mat kvtProcessRaw(const KvtFrame& frame, unsigned flags);
 
+// The one way any frame becomes 8-bit pixels for display and measurement:
+// its layout converted to BGR (a Bayer mosaic shown as grey), samples of deep
+// integer depths scaled by the valid bits, floats only rounded and saturated.
+// A grey picture (one channel, neither YUV nor Bayer) stays one channel;
+// when its valid bits say nothing (8 or fewer in deeper samples) it is scaled
+// by its depth's full range instead, so that it does not saturate to white.
+// A four-channel KVT_RGB picture keeps its alpha (BGRA). Empty when the
+// layout cannot be converted. May share the input's pixels.
+cv::Mat kvtToBgr8(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits);
+cv::Mat kvtToBgr8(const KvtFrame& frame);
+
 // The channel values of element (row, col), zero for missing channels and
 // for an element outside the matrix.
 cv::Scalar kvtGetVal(const cv::Mat& mat, int row, int col);

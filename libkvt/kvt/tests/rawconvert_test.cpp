@@ -332,3 +332,95 @@ TEST_F(RawConvert, GetValBounds)
         five.data[ch] = uint8_t(ch + 1);
     EXPECT_EQ(kvtGetVal(five, 0, 0), cv::Scalar(1, 2, 3, 4));
 }
+
+namespace {
+
+// BT.601 limited range, as every YUV layout is shown.
+cv::Vec3b bt601Bgr(double y, double u, double v)
+{
+    const double luma = 1.164 * (y - 16);
+    return cv::Vec3b(cv::saturate_cast<uint8_t>(luma + 2.018 * (u - 128)),
+                     cv::saturate_cast<uint8_t>(luma - 0.813 * (v - 128) - 0.391 * (u - 128)),
+                     cv::saturate_cast<uint8_t>(luma + 1.596 * (v - 128)));
+}
+
+} // namespace
+
+// The one rule every display and measurement goes through: one table of
+// frames and the 8-bit pixel each must give.
+TEST(ToBgr8, EveryKindOfFrame)
+{
+    const struct {
+        const char* name;
+        cv::Mat pixels;
+        KvtRawType type;
+        unsigned validBits;
+        int wantType; // -1: nothing can be drawn
+        cv::Scalar want;
+    } cases[] = {
+        {"8-bit BGR", cv::Mat(4, 4, CV_8UC3, cv::Scalar(10, 20, 30)), KVT_RGB, 8, CV_8UC3, {10, 20, 30}},
+        {"12 bits in 16", cv::Mat(4, 4, CV_16UC3, cv::Scalar(4095, 2048, 0)), KVT_RGB, 12, CV_8UC3, {255, 128, 0}},
+        {"16-bit, 8 valid bits saturates", cv::Mat(4, 4, CV_16UC3, cv::Scalar::all(1000)), KVT_RGB, 8, CV_8UC3,
+         cv::Scalar::all(255)},
+        {"float only rounds", cv::Mat(4, 4, CV_32FC3, cv::Scalar(100.6, -3, 300)), KVT_RGB, 12, CV_8UC3, {101, 0, 255}},
+        {"RGBA file", cv::Mat(4, 4, CV_8UC4, cv::Scalar(200, 100, 50, 255)), KVT_RGBA, 8, CV_8UC3, {50, 100, 200}},
+        {"BGRA keeps its alpha", cv::Mat(4, 4, CV_8UC4, cv::Scalar(1, 2, 3, 4)), KVT_RGB, 8, CV_8UC4, {1, 2, 3, 4}},
+        {"grey stays grey", cv::Mat(4, 4, CV_8UC1, cv::Scalar(77)), KVT_RGB, 8, CV_8UC1, {77}},
+        {"deep grey by its valid bits", cv::Mat(4, 4, CV_16UC1, cv::Scalar(4000)), KVT_RGB, 12, CV_8UC1, {250}},
+        {"deep grey without valid bits: full range",
+         cv::Mat(4, 4, CV_16UC1, cv::Scalar(40000)),
+         KVT_RGB,
+         8,
+         CV_8UC1,
+         {156}},
+        {"10-bit Bayer shown as grey", cv::Mat(4, 4, CV_16UC1, cv::Scalar(512)), KVT_BAYER_RGGB, 10, CV_8UC3,
+         cv::Scalar::all(128)},
+        {"16-bit mono YUV", cv::Mat(4, 4, CV_16UC1, cv::Scalar(1020)), KVT_YUV_MONO, 10, CV_8UC3, cv::Scalar::all(255)},
+        {"two channels", cv::Mat(4, 4, CV_8UC2, cv::Scalar(1, 2)), KVT_RGB, 8, -1, {}},
+        {"4:2:0 plane of a wrong shape", cv::Mat(5, 3, CV_8UC1, cv::Scalar(9)), KVT_YUV420, 8, -1, {}},
+        {"no category", cv::Mat(4, 4, CV_8UC3), KvtRawType(0), 8, -1, {}},
+        {"empty", cv::Mat(), KVT_RGB, 8, -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr(); // the wrong-shaped plane is reported there
+        const cv::Mat before = c.pixels.clone();
+        const cv::Mat out = kvtToBgr8(c.pixels, c.type, c.validBits);
+        testing::internal::GetCapturedStderr();
+        if (c.wantType < 0) {
+            EXPECT_TRUE(out.empty());
+            continue;
+        }
+        ASSERT_EQ(out.type(), c.wantType);
+        ASSERT_EQ(out.size(), c.pixels.size());
+        const cv::Scalar got = kvtGetVal(out, 3, 3);
+        for (int ch = 0; ch < out.channels(); ++ch)
+            EXPECT_EQ(got[ch], c.want[ch]) << "channel " << ch;
+        EXPECT_EQ(cv::norm(before, c.pixels, cv::NORM_INF), 0) << "the frame's pixels must not change";
+    }
+    const cv::Mat bgr8(2, 2, CV_8UC3, cv::Scalar(1, 2, 3));
+    EXPECT_EQ(kvtToBgr8(bgr8, KVT_RGB, 8).data, bgr8.data) << "8-bit BGR needs no pass";
+}
+
+// A 10-bit 4:2:0 camera dump shows the colours its samples stand for.
+TEST(ToBgr8, DeepYuvUsesTheFramesValidBits)
+{
+    const int w = 8, h = 4;
+    cv::Mat plane(h * 3 / 2, w, CV_16UC1);
+    plane.rowRange(0, h).setTo(81 * 4); // BT.601 red: Y 81, U 90, V 240
+    uint16_t* chroma = plane.ptr<uint16_t>(h);
+    for (int i = 0; i < w * h / 4; ++i) {
+        chroma[i] = 90 * 4;
+        chroma[w * h / 4 + i] = 240 * 4;
+    }
+    KvtFrame frame;
+    frame.rawType = KVT_YUV420;
+    frame.storageType = KVT_USHORT;
+    frame.validBits = 10;
+    frame.mat = plane;
+    const cv::Mat bgr = kvtToBgr8(frame);
+    ASSERT_EQ(bgr.type(), CV_8UC3);
+    ASSERT_EQ(bgr.size(), cv::Size(w, h));
+    const cv::Vec3b want = bt601Bgr(81, 90, 240);
+    EXPECT_LE(cv::norm(bgr.at<cv::Vec3b>(2, 5), want, cv::NORM_INF), 2) << bgr.at<cv::Vec3b>(2, 5) << " want " << want;
+}
