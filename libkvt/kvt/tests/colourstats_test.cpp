@@ -1,6 +1,7 @@
 #include "kvt/ccm.h"
 #include "kvt/hist.h"
 #include "kvt/pixelinfo.h"
+#include "kvt/samplestats.h"
 
 #include <gtest/gtest.h>
 
@@ -151,4 +152,31 @@ TEST(PixelInfo, regionDepthSetsTheRange)
         EXPECT_NEAR(info.lab[0], 100, 0.01) << c.type;
         EXPECT_NEAR(info.yuv[0], c.white, 1e-3 * c.white) << c.type;
     }
+}
+
+TEST(SampleStats, RangeOverEveryChannelAndAveragePerChannel)
+{
+    const KvtSampleStats bgr = kvtSampleStats(fourPixelPicture());
+    EXPECT_EQ(bgr.lowest, 0);
+    EXPECT_EQ(bgr.highest, 255);
+    ASSERT_EQ(bgr.channels, 3);
+    EXPECT_DOUBLE_EQ(bgr.mean[0], (0 + 255 + 10 + 10) / 4.0);
+    EXPECT_DOUBLE_EQ(bgr.mean[2], (0 + 255 + 30 + 30) / 4.0);
+
+    // A 4:2:0 plane: luma 40 in two thirds, chroma 128 in the rest.
+    cv::Mat plane(6, 4, CV_16UC1, cv::Scalar(128));
+    plane.rowRange(0, 4).setTo(40);
+    const KvtSampleStats yuv = kvtSampleStats(plane);
+    EXPECT_EQ(yuv.lowest, 40);
+    EXPECT_EQ(yuv.highest, 128);
+    ASSERT_EQ(yuv.channels, 1);
+    EXPECT_NEAR(yuv.mean[0], 69.3333, 1e-4);
+
+    const cv::Mat floats = (cv::Mat_<float>(1, 3) << -1.5f, 0.25f, 7.f);
+    EXPECT_EQ(kvtSampleStats(floats).lowest, -1.5);
+    EXPECT_EQ(kvtSampleStats(floats).highest, 7);
+
+    const KvtSampleStats none = kvtSampleStats(cv::Mat());
+    EXPECT_EQ(none.channels, 0);
+    EXPECT_EQ(none.highest, 0);
 }
