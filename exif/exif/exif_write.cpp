@@ -193,8 +193,8 @@ std::vector<OutEntry> entriesOf(ExifIfdTable* table, ExifIfdTable** array, bool 
     return entries;
 }
 
-// The APP1 segment for `array`, or an empty result when it cannot be built
-// or would not fit a segment's 16-bit length.
+// The APP1 segment for `array`, or an empty result when it cannot be built,
+// would leave an IFD unreachable or would not fit a segment's 16-bit length.
 Bytes buildSegment(ExifIfdTable** array, bool big)
 {
     std::vector<OutIfd> ifds;
@@ -203,7 +203,10 @@ Bytes buildSegment(ExifIfdTable** array, bool big)
         if (table)
             ifds.push_back({table, entriesOf(table, array, big), 0, 0});
     }
-    if (ifds.empty() || ifds[0].table->kind != EXIF_IFD_0TH)
+    // The Interoperability IFD is reached only through the Exif IFD's pointer:
+    // without an Exif IFD it would be dropped without a word.
+    if (ifds.empty() || ifds[0].table->kind != EXIF_IFD_0TH
+        || (findTable(array, EXIF_IFD_INTEROP) && !findTable(array, EXIF_IFD_EXIF)))
         return {};
 
     // Layout: TIFF header, then each IFD followed by its values, then the

@@ -156,6 +156,18 @@ TEST_F(ExifEditTest, WritersRefuseWhatWouldBeCorruptOrFail)
     EXPECT_EQ(updateExifSegmentInJPEGFile(in.c_str(), dir_.file("x.jpg").c_str(), noZeroth), EXIF_ERR_FAILED);
     freeIfdTableArray(noZeroth);
 
+    // An Interoperability IFD with no Exif IFD to point to it.
+    ExifIfdTable** noExif = parse(in, 3);
+    EXPECT_EQ(removeIfdTableFromIfdTableArray(noExif, EXIF_IFD_EXIF), 1);
+    int result = 0;
+    noExif = insertIfdTableToIfdTableArray(noExif, EXIF_IFD_INTEROP, &result);
+    ASSERT_EQ(result, 0);
+    ExifTagNode* index = asciiNode(1, "R98");
+    EXPECT_EQ(insertTagNodeToIfdTableArray(noExif, EXIF_IFD_INTEROP, index), 0);
+    freeTagInfo(index);
+    EXPECT_EQ(updateExifSegmentInJPEGFile(in.c_str(), in.c_str(), noExif), EXIF_ERR_FAILED);
+    freeIfdTableArray(noExif);
+
     const std::string missing = dir_.file("missing.jpg");
     const std::string noDir = dir_.file("no/such/dir.jpg");
     EXPECT_EQ(updateExifSegmentInJPEGFile(missing.c_str(), in.c_str(), array), EXIF_ERR_READ);
