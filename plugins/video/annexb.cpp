@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <memory>
 
 extern "C" {
 #include <libavcodec/bsf.h>
@@ -9,6 +10,7 @@ extern "C" {
 }
 
 #include "local_input.h"
+#include "replacement_file.h"
 
 namespace {
 
@@ -25,12 +27,10 @@ struct Resources {
     AVFormatContext* format = nullptr;
     AVBSFContext* filter = nullptr;
     AVPacket* packet = nullptr;
-    FILE* output = nullptr;
+    std::unique_ptr<ReplacementFile> output;
 
     ~Resources()
     {
-        if (output)
-            std::fclose(output);
         av_packet_free(&packet);
         av_bsf_free(&filter);
         avformat_close_input(&format);
@@ -47,7 +47,7 @@ int writeFiltered(Resources& r, int& written)
         if (received < 0)
             return kFilterFailed;
         const size_t size = static_cast<size_t>(r.packet->size);
-        const bool ok = std::fwrite(r.packet->data, 1, size, r.output) == size;
+        const bool ok = std::fwrite(r.packet->data, 1, size, r.output->stream()) == size;
         av_packet_unref(r.packet);
         if (!ok)
             return kCannotWriteOutput;
@@ -85,8 +85,8 @@ int dumpAnnexBStream(const char* in, const char* out)
     if (av_bsf_init(r.filter) < 0 || !(r.packet = av_packet_alloc()))
         return kFilterFailed;
 
-    r.output = std::fopen(out, "wb");
-    if (!r.output)
+    r.output = std::make_unique<ReplacementFile>(out);
+    if (!r.output->stream())
         return kCannotWriteOutput;
 
     int written = 0;
@@ -107,9 +107,7 @@ int dumpAnnexBStream(const char* in, const char* out)
     if (const int result = writeFiltered(r, written); result < 0)
         return result;
 
-    const bool closed = std::fclose(r.output) == 0;
-    r.output = nullptr;
-    if (!closed)
-        return kCannotWriteOutput;
-    return written > 0 ? written : kNothingWritten;
+    if (written == 0)
+        return kNothingWritten;
+    return r.output->commit() ? written : kCannotWriteOutput;
 }

@@ -321,6 +321,38 @@ TEST_F(VideoPlugin, DumpsAnnexBThatDecodesToTheSameFrames)
     EXPECT_LT(decoder.dumpAnnexB(path("clip.mp4").c_str(), (dir_ / "no" / "dir.264").c_str()), 0);
 }
 
+TEST_F(VideoPlugin, DumpsAnnexBOverItsOwnInput)
+{
+    if (!h264_)
+        GTEST_SKIP() << missingEncoder_;
+    // Longer than FFmpeg reads ahead, so that a dump that truncated its
+    // input before reading it whole would lose frames.
+    GreyClip longClip;
+    longClip.frames = 3000;
+    const std::string file = path("inplace.mp4");
+    ASSERT_TRUE(writeGreyClip(file, longClip, nullptr));
+    ASSERT_GT(fs::file_size(file), 64u * 1024);
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(file, mode);
+    Vidlet decoder;
+    ASSERT_GT(decoder.dumpAnnexB(file.c_str(), file.c_str()), 0);
+    EXPECT_EQ(fs::status(file).permissions(), mode);
+    ASSERT_TRUE(decoder.openFile(file.c_str()));
+    int frames = 0;
+    while (decoder.grabFrame() > 0)
+        ASSERT_NEAR(currentGrey(decoder), greyOfFrame(frames++), kTolerance) << "frame " << frames - 1;
+    EXPECT_EQ(frames, longClip.frames);
+
+    // A failed dump leaves an existing output as it was, and no temporary file.
+    const std::string kept = path("kept.264");
+    std::ofstream(kept, std::ios::binary) << "keep me";
+    EXPECT_LT(decoder.dumpAnnexB(path("clip.avi").c_str(), kept.c_str()), 0);
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "keep me");
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
 TEST_F(VideoPlugin, JpegLsRoundTripsAtEveryDepth)
 {
     Vidlet codec;
