@@ -2,8 +2,7 @@
 
 struct AVFormatContext;
 
-// Opens a local file for demuxing and reads its stream information. The
-// path is taken literally as a file name: no protocol prefix, URL or
-// playlist entry can make FFmpeg read from anywhere but local files.
-// Returns null when the file cannot be opened or understood.
+// Opens a local file for demuxing and reads its stream information.
+// Returns null when the file cannot be opened, is not a regular file, is
+// in a format the program does not open, or cannot be understood.
 AVFormatContext* openLocalInput(const char* path);

@@ -17,18 +17,6 @@ extern "C" {
 
 namespace {
 
-// Demuxers that present still pictures, raw sample dumps or text as video.
-// Such files belong to the picture loader or the raw-settings dialog.
-bool isPictureOrRawDemuxer(const char* name)
-{
-    const std::string demuxer = name ? name : "";
-    const auto endsWith = [&demuxer](const std::string& tail) {
-        return demuxer.size() >= tail.size() && demuxer.compare(demuxer.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    return demuxer.find("image2") != std::string::npos || endsWith("_pipe") || demuxer == "rawvideo" || demuxer == "tty"
-        || demuxer == "bin" || demuxer == "xbin" || demuxer == "idf" || demuxer == "adf";
-}
-
 SwsContext* converterFor(SwsContext* cached, const AVFrame* frame, AVPixelFormat target)
 {
     SwsContext* converter
@@ -107,7 +95,7 @@ bool VideoDecoder::open(const char* path)
 bool VideoDecoder::openStream()
 {
     format_ = openLocalInput(path_.c_str());
-    if (!format_ || isPictureOrRawDemuxer(format_->iformat->name))
+    if (!format_)
         return false;
     const AVCodec* decoder = nullptr;
     stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);

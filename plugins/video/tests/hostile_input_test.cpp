@@ -1,0 +1,139 @@
+// Files made to block the plug-in or make it read files other than the
+// one it was given.
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "grey_clip.h"
+#include "kvt/vidlet.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 1 x 1 grey PNG.
+const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x00\0\0\0\x3a\x7e\x9b\x55"
+                       "\0\0\0\x0aIDATx\x9c\x63\x60\0\0\0\x02\0\x01\xe2\x21\xbc\x33\0\0\0\0IEND\xae\x42\x60\x82",
+                       67);
+
+class HostileInput : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = fs::temp_directory_path() / ("vidlet_hostile_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        GreyClip decoy;
+        decoy.encoder = "mpeg4"; // built into every FFmpeg
+        decoyWritten_ = writeGreyClip(path("decoy.mp4"), decoy, nullptr);
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+    void SetUp() override { ASSERT_TRUE(decoyWritten_); }
+
+    static std::string path(const std::string& name) { return (dir_ / name).string(); }
+    static std::string write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+        return path(name);
+    }
+
+    // The names of the files in the test folder opened while `action` runs.
+    static std::set<std::string> openedDuring(const std::function<void()>& action)
+    {
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        EXPECT_GE(inotify_add_watch(watch, dir_.c_str(), IN_OPEN), 0);
+        action();
+        std::set<std::string> names;
+        alignas(inotify_event) char events[8192];
+        ssize_t length;
+        while ((length = read(watch, events, sizeof events)) > 0)
+            for (const char* at = events; at < events + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len)
+                    names.insert(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        close(watch);
+        return names;
+    }
+
+    // Opening and dumping are refused, no frame comes out, and no file but
+    // the named one is opened.
+    static void expectRefused(const std::string& file)
+    {
+        const std::set<std::string> opened = openedDuring([&file] {
+            Vidlet decoder;
+            EXPECT_FALSE(decoder.openFile(file.c_str())) << file;
+            EXPECT_EQ(decoder.grabFrame(), 0) << file;
+            unsigned char* data = nullptr;
+            int step = 0, width = 0, height = 0, channels = 0;
+            VidletFrameStats stats {};
+            EXPECT_EQ(decoder.retrieveFrame(&data, &step, &width, &height, &channels, &stats, false), 0) << file;
+            EXPECT_LT(decoder.dumpAnnexB(file.c_str(), path("dumped.264").c_str()), 0) << file;
+        });
+        for (const std::string& name : opened)
+            EXPECT_EQ(name, fs::path(file).filename().string()) << "opened on behalf of " << file;
+    }
+
+    static fs::path dir_;
+    static bool decoyWritten_;
+};
+
+fs::path HostileInput::dir_;
+bool HostileInput::decoyWritten_ = false;
+
+TEST_F(HostileInput, TheDecoyItselfOpens)
+{
+    Vidlet decoder;
+    ASSERT_TRUE(decoder.openFile(path("decoy.mp4").c_str()));
+    EXPECT_GT(decoder.grabFrame(), 0);
+}
+
+TEST_F(HostileInput, PlaylistsAndListsThatNameOtherFilesAreRefused)
+{
+    const std::string hls = "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:1.2,\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"holiday.mp4", hls + "decoy.mp4\n#EXT-X-ENDLIST\n"},
+        {"relative.m3u8", hls + "decoy.mp4\n#EXT-X-ENDLIST\n"},
+        {"absolute.mkv", hls + path("decoy.mp4") + "\n#EXT-X-ENDLIST\n"},
+        {"list.ffconcat", "ffconcat version 1.0\nfile decoy.mp4\n"},
+        {"holiday.avi", "ffconcat version 1.0\nfile " + path("decoy.mp4") + "\n"},
+    };
+    for (const auto& c : cases)
+        expectRefused(write(c.name, c.text));
+}
+
+TEST_F(HostileInput, NumberedImageSequencesAreRefused)
+{
+    write("seq000.png", kPng);
+    write("seq001.png", kPng);
+    // The named file exists, so only its format can refuse it.
+    expectRefused(write("seq%03d.png", kPng));
+    expectRefused(write("seq%03d.mp4", kPng));
+}
+
+TEST_F(HostileInput, WhatIsNotARegularFileIsRefusedWithoutBlocking)
+{
+    // Opening a FIFO for reading blocks until a writer comes: without the
+    // refusal this test hangs until ctest's timeout.
+    for (const char* name : {"fifo.mp4", "fifo.264", "fifo.mkv"}) {
+        ASSERT_EQ(mkfifo(path(name).c_str(), 0600), 0) << name;
+        expectRefused(path(name));
+    }
+    fs::create_directory(path("folder.mp4"));
+    expectRefused(path("folder.mp4"));
+    expectRefused("/dev/zero");
+}
+
+} // namespace
