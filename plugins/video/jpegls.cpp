@@ -16,6 +16,23 @@ enum JpegLsError {
     kOutOfMemory = -5,
 };
 
+// CharLS 2.4 spins for seconds when a scan's data end without a marker,
+// and decodes a frame of the size its header states however little data
+// follows. Streams that cannot be whole are refused before CharLS reads
+// their scan: they must end with the EOI marker, and their data must be
+// able to hold the frame, where every line takes at least one bit and one
+// bit codes at most 2^15 pixels (the longest run segment).
+bool endsWithEoi(const uint8_t* in, size_t length)
+{
+    return length >= 2 && in[length - 2] == 0xFF && in[length - 1] == 0xD9;
+}
+
+bool frameFitsData(const charls::frame_info& info, size_t length)
+{
+    const uint64_t bits = uint64_t {length} * 8;
+    return info.height <= bits && uint64_t {info.width} * info.height <= bits << 15;
+}
+
 } // namespace
 
 int encodeJpegLs(const uint16_t* samples, int width, int height, int bitsPerSample, int nearLossless, uint8_t* out,
@@ -60,12 +77,15 @@ int decodeJpegLs(const uint8_t* in, int inLength, uint16_t* out, int outCapacity
 {
     if (!in || !out || inLength <= 0 || outCapacity <= 0)
         return kBadArguments;
+    const size_t length = static_cast<size_t>(inLength);
+    if (!endsWithEoi(in, length))
+        return kCodecRefused;
     try {
         charls::jpegls_decoder decoder;
-        decoder.source(in, static_cast<size_t>(inLength)).read_header();
+        decoder.source(in, length).read_header();
         const charls::frame_info info = decoder.frame_info();
         const uint64_t count = uint64_t {info.width} * info.height * static_cast<uint64_t>(info.component_count);
-        if (count == 0)
+        if (count == 0 || !frameFitsData(info, length))
             return kCodecRefused;
         if (count > static_cast<uint64_t>(outCapacity))
             return kOutputTooSmall;

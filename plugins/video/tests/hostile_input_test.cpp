@@ -1,11 +1,13 @@
-// Files made to block the plug-in or make it read files other than the
-// one it was given.
+// Files made to block the plug-in, stall it, or make it read files other
+// than the one it was given.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -134,6 +136,66 @@ TEST_F(HostileInput, WhatIsNotARegularFileIsRefusedWithoutBlocking)
     fs::create_directory(path("folder.mp4"));
     expectRefused(path("folder.mp4"));
     expectRefused("/dev/zero");
+}
+
+// A 16 x 16 8-bit JPEG-LS stream of a busy picture.
+std::vector<unsigned char> jpegLsStream(Vidlet& codec)
+{
+    std::vector<unsigned short> samples(16 * 16);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<unsigned short>((i * 7) & 0xff);
+    std::vector<unsigned char> stream(4096);
+    int length = static_cast<int>(stream.size());
+    EXPECT_GT(codec.encodeLS(samples.data(), 16, 16, 8, 0, stream.data(), &length), 0);
+    stream.resize(static_cast<size_t>(std::max(length, 0)));
+    return stream;
+}
+
+// Decoding is refused and the output is left as it was.
+void expectJpegLsRefused(Vidlet& codec, std::vector<unsigned char> stream, size_t capacity)
+{
+    std::vector<unsigned short> out(capacity, 0xabcd);
+    EXPECT_LT(codec.decodeLS(stream.data(), static_cast<int>(stream.size()), out.data(), static_cast<int>(capacity)),
+              0);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](unsigned short s) { return s == 0xabcd; }));
+}
+
+TEST(HostileJpegLs, TruncatedStreamsAreRefusedAtOnce)
+{
+    // CharLS 2.4 alone spends seconds on many of these lengths: without the
+    // refusal ctest's timeout ends this test.
+    Vidlet codec;
+    const std::vector<unsigned char> whole = jpegLsStream(codec);
+    ASSERT_GT(whole.size(), 40u);
+    for (size_t length = 1; length < whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        expectJpegLsRefused(codec, std::vector<unsigned char>(whole.begin(), whole.begin() + long(length)), 256);
+    }
+    std::vector<unsigned short> out(256);
+    std::vector<unsigned char> copy = whole;
+    EXPECT_EQ(codec.decodeLS(copy.data(), static_cast<int>(copy.size()), out.data(), 256), 256);
+}
+
+TEST(HostileJpegLs, HeadersClaimingMoreThanTheDataCanHoldAreRefused)
+{
+    Vidlet codec;
+    const std::vector<unsigned char> whole = jpegLsStream(codec);
+    const unsigned char startOfFrame[] = {0xFF, 0xF7};
+    const auto frame = std::search(whole.begin(), whole.end(), std::begin(startOfFrame), std::end(startOfFrame));
+    ASSERT_NE(frame, whole.end()) << "no start of frame";
+    const size_t at = static_cast<size_t>(frame - whole.begin());
+    const struct {
+        unsigned width, height;
+    } claims[] = {{1, 60000}, {16, 30000}};
+    for (const auto& claim : claims) {
+        SCOPED_TRACE(std::to_string(claim.width) + " x " + std::to_string(claim.height));
+        std::vector<unsigned char> patched = whole;
+        patched[at + 5] = static_cast<unsigned char>(claim.height >> 8);
+        patched[at + 6] = static_cast<unsigned char>(claim.height);
+        patched[at + 7] = static_cast<unsigned char>(claim.width >> 8);
+        patched[at + 8] = static_cast<unsigned char>(claim.width);
+        expectJpegLsRefused(codec, patched, size_t {claim.width} * claim.height);
+    }
 }
 
 } // namespace
