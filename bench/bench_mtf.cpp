@@ -1,0 +1,134 @@
+// Slanted-edge MTF of a 200x200 edge region against the same steps written
+// plainly with whole-matrix OpenCV calls.
+#include "ratio_reporter.h"
+
+#include "mtf/mtf.h"
+
+#include "erf_edge.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const cv::Mat& region()
+{
+    static const cv::Mat roi = [] {
+        cv::Mat bgr;
+        cv::cvtColor(renderErfEdge({200, 200}, 5, 1.0), bgr, cv::COLOR_GRAY2BGR);
+        return bgr;
+    }();
+    return roi;
+}
+
+cv::Mat plainWindow(int n, int mid)
+{
+    cv::Mat window(1, n, CV_32F);
+    const int half = std::max(n - mid, mid - 1);
+    for (int i = 0; i < n; ++i)
+        window.at<float>(i) = float(0.54 + 0.46 * std::cos(CV_PI * (i - mid) / half));
+    return window;
+}
+
+float plainMtf50(const cv::Mat& roi, double gamma)
+{
+    std::vector<cv::Mat> planes;
+    cv::split(roi, planes);
+    if (std::abs(planes[0].at<uchar>(0, 0) - planes[0].at<uchar>(1, roi.cols - 1)) <= 49)
+        cv::split(roi.t(), planes);
+    cv::Mat linear;
+    planes[0].convertTo(linear, CV_32F, 1.0 / 255);
+    cv::pow(linear, gamma, linear);
+    linear *= 255;
+    const int w = linear.cols, h = linear.rows;
+
+    cv::Mat deriv;
+    const float step[] = {-1, 1};
+    cv::filter2D(linear, deriv, -1, cv::Mat(1, 2, CV_32F, const_cast<float*>(step)), cv::Point(-1, -1), 0,
+                 cv::BORDER_REPLICATE);
+    deriv = deriv.mul(cv::repeat(plainWindow(w, (w + 1) / 2), h, 1));
+    cv::Mat positions(w, 1, CV_32F), total, moment;
+    for (int j = 0; j < w; ++j)
+        positions.at<float>(j) = float(j + 1);
+    cv::reduce(deriv, total, 1, cv::REDUCE_SUM);
+    moment = deriv * positions;
+    const cv::Mat centroids = moment / total;
+
+    cv::Mat rows(h, 2, CV_32F), line;
+    for (int r = 0; r < h; ++r) {
+        rows.at<float>(r, 0) = float(r);
+        rows.at<float>(r, 1) = 1;
+    }
+    cv::solve(rows, centroids, line, cv::DECOMP_SVD);
+    const double slope = line.at<float>(0);
+
+    const int travel = int(4 * (0 - (h - 1) * slope));
+    const int shift = std::min(travel, 0), span = std::abs(travel);
+    cv::Mat acc = cv::Mat::zeros(2, 4 * w + span + 100, CV_32F);
+    for (int x = 0; x < w; ++x)
+        for (int r = 0; r < h; ++r) {
+            const int bin = int(std::ceil(4 * (x - r * slope))) - shift;
+            acc.at<float>(0, bin) += 1;
+            acc.at<float>(1, bin) += linear.at<float>(r, x);
+        }
+    cv::Mat value;
+    cv::divide(acc.row(1), acc.row(0), value);
+    int last = -1;
+    for (int b = 0; b < acc.cols; ++b) {
+        if (acc.at<float>(0, b) == 0)
+            continue;
+        for (int k = last + 1; last >= 0 && k < b; ++k)
+            value.at<float>(k) = value.at<float>(last)
+                + (value.at<float>(b) - value.at<float>(last)) * float(k - last) / float(b - last);
+        last = b;
+    }
+    const int start = int(std::lround(0.5 * span));
+    const cv::Mat esf = value.colRange(start, start + 4 * w).clone();
+
+    cv::Mat lsf, complex, magnitude;
+    const float central[] = {-0.5f, 0, 0.5f};
+    cv::filter2D(esf, lsf, -1, cv::Mat(1, 3, CV_32F, const_cast<float*>(central)), cv::Point(-1, -1), 0,
+                 cv::BORDER_REPLICATE);
+    cv::dft(lsf, complex, cv::DFT_COMPLEX_OUTPUT);
+    std::vector<cv::Mat> parts;
+    cv::split(complex, parts);
+    cv::magnitude(parts[0], parts[1], magnitude);
+    cv::Mat correction(1, 4 * w, CV_32F);
+    correction.at<float>(0) = 1;
+    for (int k = 1; k < 4 * w; ++k) {
+        const double x = CV_PI * k / (4 * w + 1);
+        correction.at<float>(k) = std::min(float(std::abs(x / std::sin(x))), 10.0f);
+    }
+    cv::multiply(magnitude, correction, magnitude);
+    const int n = int(0.75 * w);
+    const cv::Mat mtf = magnitude.colRange(0, n) / magnitude.at<float>(0);
+    const double cyclesPerBin = 1.0 / (w * std::cos(std::atan(slope)));
+    for (int k = 1; k < n; ++k)
+        if (mtf.at<float>(k) < 0.5f) {
+            const float above = mtf.at<float>(k - 1), below = mtf.at<float>(k);
+            return float(cyclesPerBin * (k - 1 + (above - 0.5f) / (above - below)));
+        }
+    return -1;
+}
+
+void mtfOurs(benchmark::State& state)
+{
+    KvtMTF m;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kvtCheckMTF(region(), &m, 2.2));
+}
+
+void mtfPeer(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainMtf50(region(), 2.2));
+}
+
+} // namespace
+
+BENCHMARK(mtfOurs)->Name("mtf_200x200/ours")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(mtfPeer)->Name("mtf_200x200/peer")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+VT_BENCHMARK_MAIN_WITH_RATIOS()

@@ -1,0 +1,257 @@
+#include "mtf/mtf.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kMinSide = 5;
+constexpr int kBinsPerPixel = 4;
+// Samples at (0, 0) and (1, cols - 1) that differ by no more than this lie on
+// the same side of the edge: it runs horizontally.
+constexpr int kSameSideLimit = 49;
+// A row whose windowed derivative sums to less has no edge in it.
+constexpr float kFlatRow = 1e-5f;
+
+// Asymmetric Hamming window of n samples, 1.0 at index mid.
+cv::Mat ahamming(int n, int mid)
+{
+    if (n <= 0)
+        return cv::Mat();
+    cv::Mat window(1, n, CV_32F);
+    const int half = std::max(n - mid, mid - 1);
+    for (int i = 0; i < n; ++i)
+        window.at<float>(i) = float(0.54f + 0.46f * std::cos(CV_PI * (i - mid) / half));
+    return window;
+}
+
+// Channel 0, turned so that the edge crosses every row.
+cv::Mat workingChannel(const cv::Mat& roi)
+{
+    cv::Mat channel;
+    cv::extractChannel(roi, channel, 0);
+    const int a = channel.at<uchar>(0, 0), b = channel.at<uchar>(1, channel.cols - 1);
+    if (std::abs(a - b) > kSameSideLimit)
+        return channel;
+    cv::Mat transposed;
+    cv::transpose(channel, transposed);
+    return transposed;
+}
+
+// Codes to linear light on the 0..255 scale.
+cv::Mat linearise(const cv::Mat& codes, double gamma)
+{
+    cv::Mat lut(1, 256, CV_32F);
+    for (int c = 0; c < 256; ++c)
+        lut.at<float>(c) = float(255 * std::pow(c / 255.0, gamma));
+    cv::Mat linear;
+    cv::LUT(codes, lut, linear);
+    return linear;
+}
+
+// D(r, x) = L(r, x) - L(r, x - 1), and 0 in column 0.
+cv::Mat rowDerivative(const cv::Mat& linear)
+{
+    cv::Mat deriv(linear.size(), CV_32F);
+    for (int r = 0; r < linear.rows; ++r) {
+        const float* l = linear.ptr<float>(r);
+        float* d = deriv.ptr<float>(r);
+        d[0] = 0;
+        for (int x = 1; x < linear.cols; ++x)
+            d[x] = l[x] - l[x - 1];
+    }
+    return deriv;
+}
+
+// The edge's 1-based column in every row: the centroid of the windowed
+// derivative, with its fraction. Empty when any row has no edge.
+std::vector<float> getCentroids(const cv::Mat& deriv, const cv::Mat& window)
+{
+    CV_Assert(deriv.type() == CV_32F && window.type() == CV_32F && window.cols == deriv.cols);
+    const float* win = window.ptr<float>();
+    std::vector<float> centroids;
+    centroids.reserve(deriv.rows);
+    for (int r = 0; r < deriv.rows; ++r) {
+        const float* d = deriv.ptr<float>(r);
+        float total = 0, moment = 0;
+        for (int j = 0; j < deriv.cols; ++j) {
+            const float v = d[j] * win[j];
+            total += v;
+            moment += float(j + 1) * v;
+        }
+        if (std::abs(total) < kFlatRow)
+            return {};
+        centroids.push_back(moment / total);
+    }
+    return centroids;
+}
+
+struct EdgeLine {
+    double slope; // columns per row
+    double offset; // column at row 0
+};
+
+// Least squares: centroid(r) = slope * r + offset.
+EdgeLine fitLine(const std::vector<float>& centroids)
+{
+    const double n = double(centroids.size());
+    const double meanRow = (n - 1) / 2;
+    double meanCol = 0;
+    for (float c : centroids)
+        meanCol += c;
+    meanCol /= n;
+    double covariance = 0, variance = 0;
+    for (size_t r = 0; r < centroids.size(); ++r) {
+        covariance += (double(r) - meanRow) * (centroids[r] - meanCol);
+        variance += (double(r) - meanRow) * (double(r) - meanRow);
+    }
+    const double slope = variance > 0 ? covariance / variance : 0;
+    return {slope, meanCol - slope * meanRow};
+}
+
+// Fills every empty bin from its nearest filled neighbours: linearly between
+// two, flat beyond the last one on either side. A near-vertical edge leaves
+// bins between whole pixels without samples.
+void fillEmptyBins(std::vector<double>& value, const std::vector<int>& count)
+{
+    const int64_t bins = int64_t(value.size());
+    int64_t last = -1;
+    for (int64_t b = 0; b < bins; ++b) {
+        if (count[b] == 0)
+            continue;
+        if (last < 0)
+            std::fill(value.begin(), value.begin() + b, value[b]);
+        for (int64_t k = last + 1; last >= 0 && k < b; ++k)
+            value[k] = value[last] + (value[b] - value[last]) * double(k - last) / double(b - last);
+        last = b;
+    }
+    if (last >= 0)
+        std::fill(value.begin() + last + 1, value.end(), value[last]);
+}
+
+// Projects every linear sample along the edge into bins of a quarter pixel
+// across the rows and returns the 4w bins around the edge.
+cv::Mat edgeSpread(const cv::Mat& linear, double slope)
+{
+    const int w = linear.cols, h = linear.rows;
+    const auto position = [slope](int x, int r) { return kBinsPerPixel * (x - r * slope); };
+    // The bin range grows by the edge's travel over the rows; shift keeps
+    // the lowest bin at 0.
+    const int64_t travel = int64_t(std::trunc(position(0, h - 1)));
+    const int64_t shift = std::min<int64_t>(travel, 0), span = std::abs(travel);
+    const int64_t bins = int64_t(kBinsPerPixel) * w + span + 100;
+
+    std::vector<int> count(bins, 0);
+    std::vector<double> value(bins, 0.0);
+    for (int r = 0; r < h; ++r) {
+        const float* l = linear.ptr<float>(r);
+        for (int x = 0; x < w; ++x) {
+            const int64_t bin = int64_t(std::ceil(position(x, r))) - shift;
+            ++count[bin];
+            value[bin] += l[x];
+        }
+    }
+    for (int64_t b = 0; b < bins; ++b)
+        if (count[b] > 0)
+            value[b] /= count[b];
+    fillEmptyBins(value, count);
+
+    const int64_t start = std::llround(0.5 * double(span));
+    cv::Mat esf(1, kBinsPerPixel * w, CV_32F);
+    for (int k = 0; k < esf.cols; ++k)
+        esf.at<float>(k) = float(value[start + k]);
+    return esf;
+}
+
+// Central difference, the end values repeated beyond both ends.
+cv::Mat lineSpread(const cv::Mat& esf)
+{
+    const float kernel[] = {-0.5f, 0.0f, 0.5f};
+    cv::Mat lsf;
+    cv::filter2D(esf, lsf, -1, cv::Mat(1, 3, CV_32F, const_cast<float*>(kernel)), cv::Point(-1, -1), 0,
+                 cv::BORDER_REPLICATE);
+    return lsf;
+}
+
+// |DFT| of the line spread function for the first n frequencies, corrected
+// for the difference kernel's own fall-off. Over the samples kept (up to
+// 0.75 cycles per pixel) the correction stays below 1.06.
+cv::Mat spectrum(const cv::Mat& lsf, int n)
+{
+    cv::Mat complex;
+    cv::dft(lsf, complex, cv::DFT_COMPLEX_OUTPUT);
+    const int length = lsf.cols;
+    cv::Mat magnitude(1, n, CV_32F);
+    for (int k = 0; k < n; ++k) {
+        const cv::Vec2f& c = complex.at<cv::Vec2f>(k);
+        float correction = 1;
+        if (k > 0) {
+            const double x = CV_PI * k / (length + 1);
+            correction = float(x / std::sin(x));
+        }
+        magnitude.at<float>(k) = std::hypot(c[0], c[1]) * correction;
+    }
+    return magnitude;
+}
+
+// Linear between the last sample at or above 0.5 and the first below; -1
+// when the curve stays above.
+float interpolatedMtf50(const cv::Mat& mtf, const cv::Mat& freq)
+{
+    for (int k = 1; k < mtf.cols; ++k) {
+        const float below = mtf.at<float>(k);
+        if (below >= 0.5f)
+            continue;
+        const float above = mtf.at<float>(k - 1);
+        const float f0 = freq.at<float>(k - 1), f1 = freq.at<float>(k);
+        return f0 + (f1 - f0) * (above - 0.5f) / (above - below);
+    }
+    return -1;
+}
+
+} // namespace
+
+KvtMTF* kvtCheckMTF(const cv::Mat& roi, KvtMTF* mtf, double gamma)
+{
+    CV_Assert(roi.depth() == CV_8U && roi.channels() <= 4);
+    if (roi.rows < kMinSide || roi.cols < kMinSide)
+        return nullptr;
+
+    const cv::Mat linear = linearise(workingChannel(roi), gamma);
+    const int w = linear.cols, h = linear.rows;
+
+    const std::vector<float> centroids = getCentroids(rowDerivative(linear), ahamming(w, (w + 1) / 2));
+    if (centroids.empty())
+        return nullptr;
+    const EdgeLine line = fitLine(centroids);
+    // An edge that leaves the region sideways does not cross every row.
+    if (!(std::abs(line.slope) * (h - 1) <= w))
+        return nullptr;
+
+    const cv::Mat esf = edgeSpread(linear, line.slope);
+    const int n = int(0.75 * w);
+    const cv::Mat magnitude = spectrum(lineSpread(esf), n);
+    const float zero = magnitude.at<float>(0);
+    if (!(zero > 0) || !cv::checkRange(magnitude) || !cv::checkRange(esf))
+        return nullptr;
+
+    cv::Mat freq(1, n, CV_32F);
+    const double cyclesPerBin = 1.0 / (w * std::cos(std::atan(line.slope)));
+    for (int k = 0; k < n; ++k)
+        freq.at<float>(k) = float(k * cyclesPerBin);
+
+    const cv::Mat curve = magnitude / zero;
+    const float mtf50 = interpolatedMtf50(curve, freq);
+
+    mtf->mtf = curve;
+    mtf->freq = freq;
+    mtf->edgeSlope = float(line.slope);
+    mtf->edgeOffset = float(line.offset);
+    mtf->mtf50 = mtf50;
+    mtf->esf = esf;
+    mtf->status = KVT_MTF_OK;
+    return mtf;
+}

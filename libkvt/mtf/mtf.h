@@ -1,0 +1,44 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+
+// Slanted-edge MTF of a region holding one straight dark-to-bright (or
+// bright-to-dark) edge a few degrees off vertical or horizontal.
+
+enum KvtMtfStatus {
+    KVT_MTF_OK = 1, // an edge was measured; every field was written
+    KVT_MTF_NO_EDGE = -1, // no usable edge; what a caller keeps before its first measurement
+};
+
+struct KvtMTF {
+    cv::Mat mtf; // 1 x n CV_32F, n = 0.75 w: sample 0 (frequency 0) is 1
+    cv::Mat freq; // 1 x n CV_32F, cycles per pixel across the edge
+    float edgeSlope = 0; // fitted edge, columns per row in the working orientation
+    float edgeOffset = 0; // 1-based column of the edge at row 0
+    float mtf50 = -1; // cycles per pixel where the MTF falls to 0.5; -1 when it stays above
+    cv::Mat esf; // 1 x 4w CV_32F edge profile (linear light, 0..255), four bins per pixel
+    int32_t status = KVT_MTF_NO_EDGE;
+};
+
+// Measures channel 0 of an 8-bit region of one to four channels (blue, for
+// BGR). gamma turns the codes into linear light (2.2 for sRGB-like data).
+//
+// The edge is expected to cross every row; a region whose samples at (0, 0)
+// and (1, cols - 1) differ by 49 or less is taken to hold a horizontal edge
+// and is measured transposed; w is the width in that working orientation.
+// The edge's position in every row (the centroid of the windowed row
+// derivative) is fitted with a line, all samples are projected along it
+// into four bins per pixel (the ESF), and the MTF is the magnitude of the
+// transform of its derivative, corrected for the difference kernel and
+// normalised at frequency 0. MTF50 is interpolated linearly between the
+// samples that enclose 0.5.
+//
+// Returns mtf with status KVT_MTF_OK when an edge was measured. Returns null
+// and leaves *mtf exactly as it was when there is no usable edge: a region
+// below 5 x 5, a row without contrast, a fitted edge that travels farther
+// across the rows than the region is wide, or a profile without contrast
+// between its ends. OpenCV errors (a region that is not 8-bit) reach the
+// caller as cv::Exception, also with *mtf unchanged. Re-entrant.
+KvtMTF* kvtCheckMTF(const cv::Mat& roi, KvtMTF* mtf, double gamma);

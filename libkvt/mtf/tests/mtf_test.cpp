@@ -1,0 +1,162 @@
+#include "mtf/mtf.h"
+
+#include "erf_edge.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kGamma = 2.2;
+
+void expectSameRecord(const KvtMTF& got, const KvtMTF& want)
+{
+    EXPECT_EQ(got.status, want.status);
+    EXPECT_EQ(got.mtf50, want.mtf50);
+    EXPECT_EQ(got.edgeSlope, want.edgeSlope);
+    EXPECT_EQ(got.edgeOffset, want.edgeOffset);
+    for (const auto& [a, b] : {std::pair(got.mtf, want.mtf), {got.freq, want.freq}, {got.esf, want.esf}}) {
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_EQ(cv::norm(a, b, cv::NORM_INF), 0);
+    }
+}
+
+// A hard edge from code 100 to 200 leaning 0.09 columns per row.
+cv::Mat hardEdge(cv::Size size)
+{
+    cv::Mat roi(size, CV_8UC1);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            roi.at<uchar>(y, x) = x < size.width / 2 + 0.09 * y ? 100 : 200;
+    return roi;
+}
+
+} // namespace
+
+TEST(SlantedEdgeMtf, Mtf50MatchesTheBlurAndPixelApertureWithinTwoPercent)
+{
+    for (int side : {60, 200})
+        for (double angle : {2.0, 5.0, 10.0})
+            for (double sigma : {0.6, 1.0, 1.5, 2.0}) {
+                SCOPED_TRACE(testing::Message() << side << "x" << side << " at " << angle << " deg, sigma " << sigma);
+                KvtMTF m;
+                ASSERT_EQ(kvtCheckMTF(renderErfEdge({side, side}, angle, sigma), &m, kGamma), &m);
+                EXPECT_EQ(m.status, KVT_MTF_OK);
+                const double truth = erfEdgeMtf50(angle, sigma);
+                EXPECT_NEAR(m.mtf50, truth, 0.02 * truth);
+                EXPECT_NEAR(m.edgeSlope, std::tan(angle * CV_PI / 180), 0.01);
+            }
+}
+
+TEST(SlantedEdgeMtf, NearVerticalEdgesFillEveryBinAndStayWithinTenPercent)
+{
+    for (int side : {60, 200})
+        for (double angle : {0.0, 0.3})
+            for (double sigma : {1.0, 2.0}) {
+                SCOPED_TRACE(testing::Message() << side << "x" << side << " at " << angle << " deg, sigma " << sigma);
+                KvtMTF m;
+                ASSERT_EQ(kvtCheckMTF(renderErfEdge({side, side}, angle, sigma), &m, kGamma), &m);
+                EXPECT_EQ(cv::countNonZero(m.esf), m.esf.cols);
+                const double truth = erfEdgeMtf50(angle, sigma);
+                EXPECT_NEAR(m.mtf50, truth, 0.10 * truth);
+            }
+}
+
+TEST(SlantedEdgeMtf, HorizontalEdgeIsMeasuredAsItsTranspose)
+{
+    const cv::Mat vertical = renderErfEdge({60, 60}, 5, 1.0);
+    KvtMTF v, h;
+    ASSERT_NE(kvtCheckMTF(vertical, &v, kGamma), nullptr);
+    ASSERT_NE(kvtCheckMTF(vertical.t(), &h, kGamma), nullptr);
+    expectSameRecord(h, v);
+}
+
+TEST(SlantedEdgeMtf, OnlyTheFirstChannelIsMeasured)
+{
+    const cv::Mat edge = renderErfEdge({60, 60}, 5, 1.0), flat(edge.size(), CV_8UC1, cv::Scalar(128));
+    cv::Mat edgeFirst, flatFirst;
+    cv::merge(std::vector<cv::Mat> {edge, flat, flat}, edgeFirst);
+    cv::merge(std::vector<cv::Mat> {flat, edge, edge, edge}, flatFirst);
+    KvtMTF grey, bgr, other;
+    ASSERT_NE(kvtCheckMTF(edge, &grey, kGamma), nullptr);
+    ASSERT_NE(kvtCheckMTF(edgeFirst, &bgr, kGamma), nullptr);
+    expectSameRecord(bgr, grey);
+    EXPECT_EQ(kvtCheckMTF(flatFirst, &other, kGamma), nullptr);
+}
+
+TEST(SlantedEdgeMtf, SamplesFiftyApartKeepTheOrientationFortyNineTurnIt)
+{
+    // The region holds a vertical edge. Turned, its columns become rows
+    // without an edge, so turning shows as "no edge".
+    cv::Mat roi = hardEdge({20, 20});
+    KvtMTF m;
+    roi.at<uchar>(1, 19) = 150; // |100 - 150| = 50
+    EXPECT_NE(kvtCheckMTF(roi, &m, kGamma), nullptr);
+    roi.at<uchar>(1, 19) = 149;
+    EXPECT_EQ(kvtCheckMTF(roi, &m, kGamma), nullptr);
+}
+
+TEST(SlantedEdgeMtf, ProfileAndCurveLengthsFollowTheWidth)
+{
+    for (const auto& [width, bins, samples] : {std::tuple(5, 20, 3), {8, 32, 6}, {60, 240, 45}}) {
+        SCOPED_TRACE(width);
+        KvtMTF m;
+        ASSERT_NE(kvtCheckMTF(renderErfEdge({width, 40}, 5, 0.8), &m, kGamma), nullptr);
+        EXPECT_EQ(m.esf.cols, bins);
+        EXPECT_EQ(m.mtf.cols, samples);
+        EXPECT_EQ(m.freq.cols, samples);
+        EXPECT_NEAR(m.mtf.at<float>(0), 1.0f, 1e-6);
+        EXPECT_EQ(m.freq.at<float>(0), 0);
+    }
+}
+
+TEST(SlantedEdgeMtf, Mtf50IsMinusOneWhenTheCurveStaysAboveOneHalf)
+{
+    // Five columns keep frequencies 0, 0.2 and 0.4; a sharp edge stays above 0.5.
+    KvtMTF m;
+    ASSERT_NE(kvtCheckMTF(renderErfEdge({5, 40}, 2, 0.05), &m, kGamma), nullptr);
+    EXPECT_EQ(m.mtf50, -1);
+    EXPECT_GT(m.mtf.at<float>(2), 0.5);
+}
+
+TEST(SlantedEdgeMtf, WithoutAUsableEdgeTheRecordIsLeftAsItWas)
+{
+    // Rows that alternate between a plain step and a bar whose two sides
+    // nearly cancel: their centroids fit a line that leaves the region.
+    cv::Mat wandering(20, 5, CV_8UC1);
+    for (int y = 0; y < 20; ++y) {
+        const uchar plain[] = {0, 100, 100, 100, 100}, bar[] = {0, 200, 200, 183, 183};
+        std::copy_n(y < 10 ? plain : bar, 5, wandering.ptr(y));
+    }
+    cv::Mat flatRow = hardEdge({30, 30});
+    flatRow.row(12).setTo(100);
+
+    const struct {
+        const char* name;
+        cv::Mat roi;
+        double gamma;
+    } cases[] = {
+        {"uniform", cv::Mat(60, 60, CV_8UC3, cv::Scalar(90, 90, 90)), kGamma},
+        {"one flat row", flatRow, kGamma},
+        {"smaller than 5 x 5", hardEdge({4, 30}), kGamma},
+        {"shorter than 5 rows", renderErfEdge({30, 4}, 0, 1).t(), kGamma},
+        {"edge leaving the region", wandering, 1.0},
+        {"infinite linear light", renderErfEdge({30, 30}, 5, 1.0, 0, 1), -1.0},
+    };
+    KvtMTF before;
+    ASSERT_NE(kvtCheckMTF(renderErfEdge({60, 60}, 5, 1.0), &before, kGamma), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvtMTF m = before;
+        EXPECT_EQ(kvtCheckMTF(c.roi, &m, c.gamma), nullptr);
+        expectSameRecord(m, before);
+    }
+}
+
+TEST(SlantedEdgeMtf, ARegionThatIsNotEightBitIsRefused)
+{
+    KvtMTF m;
+    EXPECT_THROW(kvtCheckMTF(cv::Mat(20, 20, CV_16UC1, cv::Scalar(1000)), &m, kGamma), cv::Exception);
+    EXPECT_EQ(m.status, KVT_MTF_NO_EDGE);
+}
