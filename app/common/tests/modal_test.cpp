@@ -1,36 +1,49 @@
 #include "common/modal.h"
+#include "common/tests/recordingmodal.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QTest>
-
-namespace {
-struct Recorder : ModalHandler {
-    QStringList titles;
-    QMessageBox::StandardButton message(QWidget*, Box, const QString& title, const QString&,
-                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        titles << title;
-        return QMessageBox::Yes;
-    }
-    int execDialog(QDialog*) override { return QDialog::Accepted; }
-};
-} // namespace
 
 class ModalTest : public QObject {
     Q_OBJECT
 private slots:
-    void handlerReplacesEveryBoxAndIsRemovable()
+    void handlerReplacesEveryModalAndIsRemovable()
     {
-        Recorder recorder;
-        Modal::setHandler(&recorder);
-        Modal::warning(nullptr, "Error", "text");
-        QCOMPARE(Modal::question(nullptr, "Ask", "text"), QMessageBox::Yes);
-        QDialog dialog;
-        QCOMPARE(Modal::execDialog(&dialog), int(QDialog::Accepted));
-        QCOMPARE(recorder.titles, QStringList({"Error", "Ask"}));
-        Modal::setHandler(nullptr);
-        QVERIFY(&Modal::handler() != &recorder);
+        ModalHandler* const production = &Modal::handler();
+        {
+            RecordingModal recorder;
+            QCOMPARE(&Modal::handler(), &recorder);
+            Modal::warning(nullptr, "Error", "text");
+            recorder.boxAnswer = QMessageBox::Yes;
+            QCOMPARE(Modal::question(nullptr, "Ask", "sure?"), QMessageBox::Yes);
+            QCOMPARE(recorder.boxLines(), QStringList({"Error: text", "Ask: sure?"}));
+            QCOMPARE(recorder.boxes[0].kind, ModalHandler::Box::Warning);
+            QCOMPARE(recorder.boxes[1].kind, ModalHandler::Box::Question);
+
+            QDialog dialog;
+            dialog.setWindowTitle("Choose");
+            new QLabel("Please choose:", &dialog);
+            QCOMPARE(Modal::execDialog(&dialog), int(QDialog::Rejected));
+            recorder.dialogAnswer = [](QDialog*) { return int(QDialog::Accepted); };
+            QCOMPARE(Modal::execDialog(&dialog), int(QDialog::Accepted));
+            QCOMPARE(recorder.dialogs.size(), 2);
+            QCOMPARE(recorder.dialogs[0].title, QString("Choose"));
+            QCOMPARE(recorder.dialogs[0].labels, QStringList({"Please choose:"}));
+
+            recorder.openAnswer = "/tmp/a.png";
+            QCOMPARE(Modal::openFileName(nullptr, "Open", "/tmp", "*"), QString("/tmp/a.png"));
+            QCOMPARE(Modal::saveFileName(nullptr, "Save", "/tmp", "*"), QString());
+            QCOMPARE(recorder.fileDialogCaptions, QStringList({"Open", "Save"}));
+            QVERIFY(Modal::openUrl(QUrl("https://example.org/")));
+            QCOMPARE(recorder.urls, QList<QUrl>({QUrl("https://example.org/")}));
+
+            recorder.clear();
+            QVERIFY(recorder.boxes.isEmpty() && recorder.dialogs.isEmpty() && recorder.urls.isEmpty());
+            QCOMPARE(Modal::execDialog(&dialog), int(QDialog::Rejected));
+        }
+        QCOMPARE(&Modal::handler(), production);
     }
 };
 

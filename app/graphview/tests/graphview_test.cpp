@@ -1,4 +1,3 @@
-#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -8,38 +7,12 @@
 
 #include <opencv2/core.hpp>
 
-#include "common/modal.h"
+#include "common/tests/recordingmodal.h"
 #include "graphview/creategraphview.h"
 #include "graphview/cvmat2qimage.h"
 #include "graphview/explanations.h"
 #include "graphview/graphview.h"
 #include "graphview/graphwidget.h"
-
-// Records what would have been shown instead of opening anything.
-class RecordingModal : public ModalHandler {
-public:
-    struct Box {
-        QString title;
-        QString text;
-    };
-    QList<Box> boxes;
-    QStringList dialogTitles;
-    QStringList dialogTexts;
-
-    QMessageBox::StandardButton message(QWidget*, ModalHandler::Box, const QString& title, const QString& text,
-                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        boxes.append({title, text});
-        return QMessageBox::Ok;
-    }
-    int execDialog(QDialog* dialog) override
-    {
-        dialogTitles << dialog->windowTitle();
-        auto* browser = dialog->findChild<QTextBrowser*>();
-        dialogTexts << (browser ? browser->toPlainText() : QStringLiteral("<none>"));
-        return QDialog::Accepted;
-    }
-};
 
 // The smallest dock: counts its runs and can be told to fail.
 class ProbeDock : public GraphView {
@@ -117,12 +90,7 @@ class GraphViewTest : public QObject {
     RecordingModal modal;
 
 private slots:
-    void init()
-    {
-        modal = RecordingModal();
-        Modal::setHandler(&modal);
-    }
-    void cleanup() { Modal::setHandler(nullptr); }
+    void init() { modal.clear(); }
 
     void conversionTable_data()
     {
@@ -320,9 +288,13 @@ private slots:
         dock.onShowExplanation();
         dock.setExplanation(graphExplanation("Noise"));
         dock.onShowExplanation();
-        QCOMPARE(modal.dialogTitles, (QStringList {"Explanation", "Explanation"}));
-        QCOMPARE(modal.dialogTexts[0], QString());
-        QVERIFY(modal.dialogTexts[1].contains("measures the PSNR in that region."));
+        QCOMPARE(modal.dialogs.size(), 2);
+        for (const RecordingModal::DialogRecord& dialog : modal.dialogs) {
+            QCOMPARE(dialog.title, QString("Explanation"));
+            QCOMPARE(dialog.browsers.size(), 1);
+        }
+        QCOMPARE(modal.dialogs[0].browsers[0], QString());
+        QVERIFY(modal.dialogs[1].browsers[0].contains("measures the PSNR in that region."));
 
         QVERIFY(graphExplanation("CCM").isEmpty());
         QVERIFY(graphExplanation("BayerInfo").isEmpty());

@@ -1,7 +1,8 @@
 // The road of a file through the real window: open, first frame, thumbnails,
 // any frame on request, playback and the recent-file list. Every dialog is
 // answered through the modal seam.
-#include "common/modal.h"
+#include "common/tests/recordingmodal.h"
+#include "connectwarnings.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/decodethread.h"
 #include "vantorel/rawsettings.h"
@@ -27,30 +28,6 @@
 #include <functional>
 
 namespace {
-
-// Records every box and answers dialogs with the function the test sets.
-struct Answers : ModalHandler {
-    QStringList titles;
-    QStringList texts;
-    QStringList dialogMessages; // the first label of every dialog run
-    std::function<int(QDialog*)> answer;
-
-    QMessageBox::StandardButton message(QWidget*, Box, const QString& title, const QString& text,
-                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        titles << title;
-        texts << text;
-        return QMessageBox::Ok;
-    }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return openAnswer; }
-    int execDialog(QDialog* dialog) override
-    {
-        if (auto* label = dialog->findChild<QLabel*>())
-            dialogMessages << label->text();
-        return answer ? answer(dialog) : QDialog::Rejected;
-    }
-    QString openAnswer;
-};
 
 // Answers the raw-settings dialog with a layout.
 std::function<int(QDialog*)> rawAnswer(int width, int height, const QString& type, int pattern, int storage = 0)
@@ -181,11 +158,26 @@ class FileOpenTest : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir mDir;
-    Answers mAnswers;
+    RecordingModal mModal;
     Vantorel* mWindow = nullptr;
 
     QString path(const QString& name) const { return mDir.filePath(name); }
     bool open(QString file) { return mWindow->fileOpen(file, false); }
+    // Three 64x48 YUV 420 frames, opened through the raw-settings dialog.
+    bool openYuvScene(const QString& file)
+    {
+        writeYuv420(file, 64, 48, 3);
+        mModal.dialogAnswer = rawAnswer(64, 48, "YUV", 0);
+        return open(file);
+    }
+    // The first label of every dialog run: what it asked for.
+    QStringList dialogQuestions() const
+    {
+        QStringList questions;
+        for (const RecordingModal::DialogRecord& dialog : mModal.dialogs)
+            questions << dialog.labels.value(0);
+        return questions;
+    }
     void waitForThumbnails(const QString& file, int count)
     {
         QTRY_VERIFY_WITH_TIMEOUT(decodingDone(*mWindow, file), 20000);
@@ -198,23 +190,21 @@ private slots:
         QVERIFY(mDir.isValid());
         qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toLocal8Bit());
         QStandardPaths::setTestModeEnabled(true);
-        Modal::setHandler(&mAnswers);
+        failOnConnectWarnings();
         mWindow = new Vantorel("Vantorel");
     }
-    void cleanupTestCase()
+    void cleanupTestCase() { delete mWindow; }
+    void init()
     {
-        delete mWindow;
-        Modal::setHandler(nullptr);
+        mModal.clear();
+        failOnConnectWarnings();
     }
-    void init() { mAnswers = Answers(); }
 
     void rawFileThroughTheDialog()
     {
         const QString file = path("scene_64x48.yuv");
-        writeYuv420(file, 64, 48, 3);
-        mAnswers.answer = rawAnswer(64, 48, "YUV", 0);
-        QVERIFY(open(file));
-        QCOMPARE(mAnswers.dialogMessages, QStringList({"Please choose settings:"}));
+        QVERIFY(openYuvScene(file));
+        QCOMPARE(dialogQuestions(), QStringList({"Please choose settings:"}));
         QCOMPARE(mWindow->mCurFile, file);
         QCOMPARE(mWindow->windowTitle(), file);
         QCOMPARE(mWindow->mInputType[0], int(YuvFileInput));
@@ -245,12 +235,13 @@ private slots:
         QVERIFY(!mWindow->showFrame(3, file, -1));
         QVERIFY(!mWindow->showFrame(-1, file, -1));
         QCOMPARE(mWindow->mCurFrame, 2);
-        QVERIFY(mAnswers.titles.isEmpty());
+        QVERIFY(mModal.boxes.isEmpty());
     }
 
     void playbackOfRawFileStopsAtItsLastFrame()
     {
-        const QString file = path("scene_64x48.yuv");
+        const QString file = path("playback_64x48.yuv");
+        QVERIFY(openYuvScene(file));
         QVERIFY(mWindow->showFrame(0, file, -1));
         QAction play(mWindow);
         play.setData(">>");
@@ -264,9 +255,11 @@ private slots:
 
     void newRawSettingsDecodeTheFileAgain()
     {
-        const QString file = path("scene_64x48.yuv");
+        const QString file = path("resettings_64x48.yuv");
+        QVERIFY(openYuvScene(file));
+        waitForThumbnails(file, 3);
         // The same bytes read as 32x24 frames: twelve of them.
-        mAnswers.answer = rawAnswer(32, 24, "YUV", 0);
+        mModal.dialogAnswer = rawAnswer(32, 24, "YUV", 0);
         QVERIFY(!mWindow->onRawSettings().empty());
         QCOMPARE(mWindow->mVideoView->panel(0)->image().size(), QSize(32, 24));
         waitForThumbnails(file, 12);
@@ -278,6 +271,9 @@ private slots:
 
     void unreadableFileWithDialogCancelledChangesNothing()
     {
+        const QString kept = path("kept.png");
+        QVERIFY(cv::imwrite(kept.toStdString(), cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3))));
+        QVERIFY(open(kept));
         const QString before = mWindow->mCurFile;
         const uchar* pixels = mWindow->mFrames[0].mat.data;
         Vidlet* decoder = mWindow->mDecoders[0];
@@ -285,9 +281,9 @@ private slots:
             = QSettings(Vantorel::mCompName, Vantorel::mAppName).value("recentFileList").toStringList();
         const QString file = path("notes.txt");
         writeFile(file, "nothing a loader accepts\n");
-        mAnswers.answer = nullptr; // cancel
+        mModal.dialogAnswer = nullptr; // cancel
         QVERIFY(!open(file));
-        QCOMPARE(mAnswers.dialogMessages, QStringList({"Please choose settings:"}));
+        QCOMPARE(dialogQuestions(), QStringList({"Please choose settings:"}));
         QCOMPARE(mWindow->mCurFile, before);
         QCOMPARE(mWindow->mFrames[0].mat.data, pixels);
         QCOMPARE(mWindow->mDecoders[0], decoder);
@@ -300,7 +296,7 @@ private slots:
         const QString file = path("camera.jpg");
         writeFile(file, jpegWithExif());
         QVERIFY(open(file));
-        QVERIFY(mAnswers.dialogMessages.isEmpty());
+        QVERIFY(mModal.dialogs.isEmpty());
         QCOMPARE(mWindow->mInputType[0], int(ImageInput));
         const QString caption = shownCaption(*mWindow);
         QVERIFY2(caption.contains("Resolution: 16x16."), qPrintable(caption));
@@ -318,13 +314,13 @@ private slots:
         samples.at<ushort>(0, 1) = 0;
         QVERIFY(cv::imwrite(file.toStdString(), samples));
         int validBits = 0;
-        mAnswers.answer = [&](QDialog* dialog) {
+        mModal.dialogAnswer = [&](QDialog* dialog) {
             auto* raw = qobject_cast<RawSettings*>(dialog);
             validBits = raw->mValidBits->text().toInt();
             return int(QDialog::Accepted);
         };
         QVERIFY(open(file));
-        QCOMPARE(mAnswers.dialogMessages, QStringList({"Please choose PNG settings:"}));
+        QCOMPARE(dialogQuestions(), QStringList({"Please choose PNG settings:"}));
         QCOMPARE(validBits, 12);
         QCOMPARE(mWindow->mInputType[0], int(PngRawInput));
         QCOMPARE(mWindow->mWorkFrame.mat.type(), CV_16UC1);
@@ -338,10 +334,11 @@ private slots:
 
     void componentsOfTheShownPicture()
     {
-        const QString file = path("camera.jpg");
+        const QString file = path("components.jpg");
+        writeFile(file, jpegWithExif());
         QVERIFY(open(file));
         auto answerBoxes = [&](std::vector<bool> keep) {
-            mAnswers.answer = [keep](QDialog* dialog) {
+            mModal.dialogAnswer = [keep](QDialog* dialog) {
                 const QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
                 int i = 0;
                 for (bool k : keep)
@@ -454,8 +451,7 @@ private slots:
         QFile::remove(files[7]);
         QAction* gone = mWindow->mRecentFileActs[recent.indexOf(files[7])];
         gone->trigger();
-        QCOMPARE(mAnswers.titles, QStringList({"Warning"}));
-        QCOMPARE(mAnswers.texts, QStringList({files[7] + " does not exist"}));
+        QCOMPARE(mModal.boxLines(), QStringList({"Warning: " + files[7] + " does not exist"}));
         QCOMPARE(settings.value("recentFileList").toStringList(), recent);
 
         mWindow->checkRecentFiles();
@@ -465,7 +461,8 @@ private slots:
 
     void droppedFileOpens()
     {
-        QString file = path("recent2.png");
+        QString file = path("dropped.png");
+        QVERIFY(cv::imwrite(file.toStdString(), cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3))));
         emit mWindow->mVideoView->panel(0)->dropFile(file, true);
         QCOMPARE(mWindow->mCurFile, file);
         QCOMPARE(mWindow->mInputType[0], int(ImageInput));
@@ -473,11 +470,12 @@ private slots:
 
     void openDialogAnswer()
     {
-        const QString file = path("recent3.png");
-        mAnswers.openAnswer = file;
+        const QString file = path("chosen.png");
+        QVERIFY(cv::imwrite(file.toStdString(), cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3))));
+        mModal.openAnswer = file;
         mWindow->onFileOpen();
         QCOMPARE(mWindow->mCurFile, file);
-        mAnswers.openAnswer.clear();
+        mModal.openAnswer.clear();
         mWindow->onFileOpen();
         QCOMPARE(mWindow->mCurFile, file);
     }

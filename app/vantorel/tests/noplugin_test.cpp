@@ -1,4 +1,5 @@
-#include "recordingmodal.h"
+#include "common/tests/recordingmodal.h"
+#include "connectwarnings.h"
 #include "vantorel/vantorel.h"
 
 #include <QTemporaryDir>
@@ -13,8 +14,9 @@ private slots:
         QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         RecordingModal modal;
+        failOnConnectWarnings();
         Vantorel* window = Vantorel::getVantorel();
-        QCOMPARE(modal.boxes, QStringList {"Error: Failed to load ffmpeg plugin!!!"});
+        QCOMPARE(modal.boxLines(), QStringList {"Error: Failed to load ffmpeg plugin!!!"});
         QVERIFY(!window->mDecoders[0]->isValid());
         window->show();
         QVERIFY(window->isVisible());

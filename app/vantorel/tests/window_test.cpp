@@ -1,5 +1,6 @@
+#include "common/tests/recordingmodal.h"
+#include "connectwarnings.h"
 #include "graphview/graphview.h"
-#include "recordingmodal.h"
 #include "testworker.h"
 #include "vantorel/toolbar.h"
 #include "vantorel/vantorel.h"
@@ -23,9 +24,11 @@ private slots:
     void initTestCase()
     {
         qputenv("XDG_CONFIG_HOME", mConfig.path().toLocal8Bit());
+        failOnConnectWarnings();
         mWindow = Vantorel::getVantorel();
-        mStartupBoxes = mModal.boxes;
+        mStartupBoxes = mModal.boxLines();
     }
+    void init() { failOnConnectWarnings(); }
 
     void cleanupTestCase() { delete mWindow; }
 
