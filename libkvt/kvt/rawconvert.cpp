@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <opencv2/imgproc.hpp>
 
 #include "kvt/log.h"
 #include "kvt/matutil.h"
+#include "kvt/yuv420.h"
 
 namespace {
 
@@ -28,6 +30,15 @@ bool isFloatDepth(int depth)
 {
     return depth == CV_16F || depth == CV_32F || depth == CV_64F;
 }
+
+// BT.601 limited range in the fixed-point coefficients (scaled by 2^20) of
+// OpenCV's own 4:2:0, NV12 and 4:2:2 conversions, so that every YUV layout
+// shows a colour alike.
+constexpr double kCy = 1220542 / 1048576.0;
+constexpr double kCub = 2116026 / 1048576.0;
+constexpr double kCug = -409993 / 1048576.0;
+constexpr double kCvg = -852492 / 1048576.0;
+constexpr double kCvr = 1673527 / 1048576.0;
 
 // OpenCV names its Bayer codes after the second row's second and third
 // samples, hence the apparent mismatch.
@@ -80,6 +91,29 @@ cv::Mat to8Bit(const cv::Mat& m, unsigned validBits, int inputDepth)
     return out;
 }
 
+// 4:2:0 and NV12 at 8 bits. OpenCV converts even sizes only: an odd frame
+// is padded to even size by repeating its last column and row, which leaves
+// every chroma sample over the pixels it covers, and cropped back.
+cv::Mat yuv420ToBgr(const cv::Mat& plane, int code)
+{
+    const int w = plane.cols, h = kvtYuv420Height(plane.rows, w);
+    if (h <= 0)
+        CV_Error(cv::Error::StsUnmatchedSizes, "not a 4:2:0 frame's plane");
+    cv::Mat bgr;
+    if (w % 2 == 0 && h % 2 == 0) {
+        cv::cvtColor(plane, bgr, code, 3);
+        return bgr;
+    }
+    const cv::Mat flat = plane.isContinuous() ? plane : plane.clone();
+    const int evenW = w + w % 2, evenH = h + h % 2;
+    cv::Mat padded(evenH * 3 / 2, evenW, CV_8UC1);
+    cv::Mat luma = padded.rowRange(0, evenH);
+    cv::copyMakeBorder(cv::Mat(h, w, CV_8UC1, flat.data), luma, 0, evenH - h, 0, evenW - w, cv::BORDER_REPLICATE);
+    std::memcpy(padded.ptr(evenH), flat.data + size_t(w) * h, size_t(evenW) * evenH / 2);
+    cv::cvtColor(padded, bgr, code, 3);
+    return bgr(cv::Rect(0, 0, w, h)).clone();
+}
+
 cv::Mat kvtYuv2Bgr(const cv::Mat& yuv, KvtRawType type, unsigned validBits)
 {
     if (yuv.rows == 0 || yuv.cols == 0)
@@ -89,17 +123,14 @@ cv::Mat kvtYuv2Bgr(const cv::Mat& yuv, KvtRawType type, unsigned validBits)
     // OpenCV's packed and 4:2:0 conversions take 8-bit samples only; deep
     // camera dumps are brought to 8 bits by their valid bits first.
     const cv::Mat src = isFloatDepth(yuv.depth()) ? yuv : to8Bit(yuv, validBits, yuv.depth());
-    int code = cv::COLOR_YUV2BGR_I420;
-    switch (type) {
-    case KVT_YUV422: code = cv::COLOR_YUV2BGR_YUY2; break;
-    case KVT_YUV444: code = cv::COLOR_YUV2BGR; break;
-    case KVT_YUV_NV12: code = cv::COLOR_YUV2BGR_NV12; break;
-    case KVT_YUV_MONO: code = cv::COLOR_GRAY2BGR; break;
-    default: break;
-    }
     cv::Mat bgr;
-    cv::cvtColor(src, bgr, code, 3);
-    return bgr;
+    switch (type) {
+    case KVT_YUV422: cv::cvtColor(src, bgr, cv::COLOR_YUV2BGR_YUY2, 3); return bgr;
+    case KVT_YUV444: return kvtYuv444ToBgr(src);
+    case KVT_YUV_NV12: return yuv420ToBgr(src, cv::COLOR_YUV2BGR_NV12);
+    case KVT_YUV_MONO: cv::cvtColor(src, bgr, cv::COLOR_GRAY2BGR, 3); return bgr;
+    default: return yuv420ToBgr(src, cv::COLOR_YUV2BGR_I420);
+    }
 }
 
 cv::Mat toBgr(const cv::Mat& m, KvtRawType type, unsigned validBits)
@@ -135,8 +166,10 @@ cv::Mat yuvLuma(const cv::Mat& m, KvtRawType type)
     }
     if (type == KVT_YUV_MONO || type == KVT_YUV422 || type == KVT_YUV444)
         return m;
-    // A block of rows = h + ceil(h / 2) for every h, so h = floor(2 * rows / 3).
-    return m.rowRange(0, int(int64_t(m.rows) * 2 / 3));
+    const int h = kvtYuv420Height(m.rows, m.cols);
+    if (h <= 0)
+        CV_Error(cv::Error::StsUnmatchedSizes, "not a 4:2:0 frame's plane");
+    return m.rowRange(0, h);
 }
 
 cv::Mat toGray(const cv::Mat& m, KvtRawType type)
@@ -187,6 +220,17 @@ cv::Mat splitBayer(const cv::Mat& mosaic, KvtRawType type)
 }
 
 } // namespace
+
+cv::Mat kvtYuv444ToBgr(const cv::Mat& yuv)
+{
+    // Rows B, G, R over Y, U, V and 1.
+    const cv::Matx34d bt601(kCy, kCub, 0, -16 * kCy - 128 * kCub, //
+                            kCy, kCug, kCvg, -16 * kCy - 128 * (kCug + kCvg), //
+                            kCy, 0, kCvr, -16 * kCy - 128 * kCvr);
+    cv::Mat bgr;
+    cv::transform(yuv, bgr, bt601);
+    return bgr;
+}
 
 cv::Mat kvtProcessRaw(const cv::Mat& input, KvtRawType rawType, unsigned validBits, unsigned flags)
 {

@@ -32,6 +32,11 @@ cv::Mat kvtProcessRaw(const KvtFrame& frame, unsigned flags);
 cv::Mat kvtToBgr8(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits);
 cv::Mat kvtToBgr8(const KvtFrame& frame);
 
+// Three-channel Y, U, V samples (8-bit, or floats on the 8-bit scale) to
+// BGR of the same depth, with the BT.601 limited-range matrix every YUV
+// layout is shown with: Y 16..235, chroma centred on 128.
+cv::Mat kvtYuv444ToBgr(const cv::Mat& yuv);
+
 // The channel values of element (row, col), zero for missing channels and
 // for an element outside the matrix.
 cv::Scalar kvtGetVal(const cv::Mat& mat, int row, int col);

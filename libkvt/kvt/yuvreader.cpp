@@ -2,10 +2,10 @@
 #include <limits>
 #include <vector>
 
-#include <opencv2/imgproc.hpp>
-
+#include "kvt/rawconvert.h"
 #include "kvt/rawreaders.h"
 #include "kvt/rawstream.h"
+#include "kvt/yuv420.h"
 
 namespace {
 
@@ -19,14 +19,6 @@ YuvLayout yuvLayout(KvtRawType type)
     case KVT_YUV_MONO: return YuvLayout::Mono;
     default: return YuvLayout::Planar420; // 4:2:0 and NV12 share one block layout
     }
-}
-
-// Samples of one 4:2:0 or NV12 frame: the luma plane and half as many chroma
-// samples, rounded up.
-int64_t samples420(const KvtFrame& frame)
-{
-    const int64_t wh = kvtFrameBytes(frame.width, frame.height, 1);
-    return wh < 0 ? -1 : wh + (wh + 1) / 2; // wh < 2^62: no overflow
 }
 
 // Full-size planes of the merged layouts: Y, U and V; 4:2:2 keeps its chroma
@@ -77,10 +69,9 @@ cv::Mat loadFloatYuv(FILE* fp, int n, const KvtFrame& frame, bool swap)
         return cv::Mat();
     if (count == 1)
         return planes[0];
-    cv::Mat yuv, bgr;
+    cv::Mat yuv;
     cv::merge(planes, yuv);
-    cv::cvtColor(yuv, bgr, cv::COLOR_YUV2BGR);
-    return bgr;
+    return kvtYuv444ToBgr(yuv);
 }
 
 // 4:2:0 and NV12: luma and chroma read as one plane of w columns. When the
@@ -88,9 +79,8 @@ cv::Mat loadFloatYuv(FILE* fp, int n, const KvtFrame& frame, bool swap)
 // completed with zeros rather than read past.
 cv::Mat load420(FILE* fp, int n, const KvtFrame& frame, int depth, bool swap)
 {
-    const int64_t w = frame.width;
-    const int64_t samples = samples420(frame);
-    const int64_t rows = (samples + w - 1) / w;
+    const int64_t samples = kvtYuv420Samples(frame.width, frame.height);
+    const int64_t rows = kvtYuv420Rows(frame.width, frame.height);
     const int64_t bps = CV_ELEM_SIZE1(depth);
     if (rows > std::numeric_limits<int>::max() || !kvtSeekRawFrame(fp, n, kvtYuvFrameBytes(frame)))
         return cv::Mat();
@@ -165,7 +155,7 @@ int64_t kvtYuvFrameBytes(const KvtFrame& frame)
         return -1;
     const int64_t bps = CV_ELEM_SIZE1(depth);
     if (depth != CV_32F && yuvLayout(frame.rawType) == YuvLayout::Planar420) {
-        const int64_t samples = samples420(frame);
+        const int64_t samples = kvtYuv420Samples(frame.width, frame.height);
         return samples < 0 ? -1 : kvtFrameBytes(samples, 1, bps);
     }
     return kvtFrameBytes(frame.width, frame.height, planeCount(frame) * bps);

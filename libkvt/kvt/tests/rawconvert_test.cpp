@@ -37,75 +37,64 @@ void expectBlockColours(const cv::Mat& got, const cv::Mat& want, int tolerance)
         }
 }
 
-std::vector<uint8_t> bytesOf(const std::vector<cv::Mat>& planes)
+// BT.601 limited range, written out: what every YUV layout must show.
+cv::Vec3b bt601Bgr(double y, double u, double v)
 {
-    std::vector<uint8_t> out;
-    for (const auto& p : planes) {
-        const cv::Mat c = p.isContinuous() ? p : p.clone();
-        out.insert(out.end(), c.data, c.data + c.total() * c.elemSize());
-    }
-    return out;
+    const double luma = 1.164 * (y - 16);
+    return cv::Vec3b(cv::saturate_cast<uint8_t>(luma + 2.018 * (u - 128)),
+                     cv::saturate_cast<uint8_t>(luma - 0.813 * (v - 128) - 0.391 * (u - 128)),
+                     cv::saturate_cast<uint8_t>(luma + 1.596 * (v - 128)));
 }
 
-// The file layouts, encoded from the picture with OpenCV's own 4:2:0 encoder
-// (whose coefficients the packed decoders share) and its 4:4:4 one.
-struct Encoded {
-    cv::Mat y, u, v; // u and v at quarter size
-};
+// A picture of flat 8x8 blocks given as Y, U, V: red, green and blue of
+// BT.601, a pastel, white and black. Blocks start at even places, so every
+// chroma sample of every layout lies inside one block.
+const cv::Vec3b kYuvBlocks[]
+    = {{81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {170, 110, 150}, {235, 128, 128}, {16, 128, 128}};
 
-Encoded encode420(const cv::Mat& bgr)
+cv::Vec3b yuvAt(int x, int y)
 {
-    cv::Mat i420;
-    cv::cvtColor(bgr, i420, cv::COLOR_BGR2YUV_I420);
-    const int w = bgr.cols, h = bgr.rows;
-    Encoded e;
-    e.y = i420.rowRange(0, h).clone();
-    e.u = cv::Mat(h / 2, w / 2, CV_8UC1, i420.ptr(h)).clone();
-    e.v = cv::Mat(h / 2, w / 2, CV_8UC1, i420.ptr(h) + w * h / 4).clone();
-    return e;
+    return kYuvBlocks[(x / 8 + 3 * (y / 8)) % 6];
 }
 
-std::vector<uint8_t> fileBytes(KvtRawType type, const cv::Mat& bgr)
+// One frame of the layout in file order, each sample widened to `bits`
+// significant bits in 16-bit little-endian storage when bits > 8.
+std::vector<uint8_t> yuvFile(KvtRawType type, int w, int h, int bits)
 {
-    const Encoded e = encode420(bgr);
+    std::vector<int> samples;
+    const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+    const auto plane = [&](int component, int step) {
+        for (int y = 0; y < h; y += step)
+            for (int x = 0; x < w; x += step)
+                samples.push_back(yuvAt(x, y)[component]);
+    };
     switch (type) {
-    case KVT_YUV420: return bytesOf({e.y, e.u, e.v});
-    case KVT_YUV_NV12: {
-        cv::Mat uv;
-        cv::merge(std::vector<cv::Mat> {e.u, e.v}, uv);
-        return bytesOf({e.y, uv});
+    case KVT_YUV420: plane(0, 1), plane(1, 2), plane(2, 2); break;
+    case KVT_YUV_NV12:
+        plane(0, 1);
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x)
+                samples.push_back(yuvAt(2 * x, 2 * y)[1]), samples.push_back(yuvAt(2 * x, 2 * y)[2]);
+        break;
+    case KVT_YUV422: // one U and one V per pair of pixels in raster order: all U, then all V
+        plane(0, 1);
+        for (int component : {1, 2})
+            for (int i = 0; i < w * h / 2; ++i)
+                samples.push_back(yuvAt(2 * i % w, 2 * i / w)[component]);
+        break;
+    default: plane(0, 1), plane(1, 1), plane(2, 1); break;
     }
-    case KVT_YUV422: {
-        // One U and one V per pair of pixels in raster order: all U, then all V.
-        cv::Mat u(1, bgr.total() / 2, CV_8UC1), v = u.clone();
-        for (int i = 0; i < int(bgr.total()) / 2; ++i) {
-            const int y = 2 * i / bgr.cols, x = 2 * i % bgr.cols;
-            u.at<uint8_t>(i) = e.u.at<uint8_t>(y / 2, x / 2);
-            v.at<uint8_t>(i) = e.v.at<uint8_t>(y / 2, x / 2);
+    std::vector<uint8_t> bytes;
+    for (int sample : samples) {
+        if (bits == 8) {
+            bytes.push_back(uint8_t(sample));
+            continue;
         }
-        return bytesOf({e.y, u, v});
+        const int wide = sample << (bits - 8);
+        bytes.push_back(uint8_t(wide & 0xff));
+        bytes.push_back(uint8_t(wide >> 8));
     }
-    case KVT_YUV444: {
-        cv::Mat yuv;
-        std::vector<cv::Mat> planes;
-        cv::cvtColor(bgr, yuv, cv::COLOR_BGR2YUV);
-        cv::split(yuv, planes);
-        return bytesOf(planes);
-    }
-    default: return {};
-    }
-}
-
-// Widens 8-bit samples to `bits` significant bits in 16-bit storage.
-std::vector<uint8_t> widen(const std::vector<uint8_t>& bytes, int bits)
-{
-    std::vector<uint8_t> out;
-    for (uint8_t b : bytes) {
-        const uint16_t s = uint16_t(b << (bits - 8));
-        out.push_back(uint8_t(s & 0xff));
-        out.push_back(uint8_t(s >> 8));
-    }
-    return out;
+    return bytes;
 }
 
 cv::Mat mosaic(const cv::Mat& bgr, const char* pattern)
@@ -139,36 +128,49 @@ protected:
 
 } // namespace
 
-// Every YUV layout, 8-bit and deep, comes back to the picture it was made
-// from; red stays red, so U and V are never taken the wrong way round.
-TEST_F(RawConvert, YuvLayoutsComeBackAsTheirPicture)
+// Every YUV layout, 8-bit and deep, even and odd sizes, shows the colours
+// BT.601 gives its samples: red stays red, so U and V are never taken the
+// wrong way round, and no layout uses another matrix.
+TEST_F(RawConvert, YuvLayoutsShowTheirBt601Colours)
 {
-    const cv::Mat bgr = knownPicture();
     const struct {
         const char* name;
         KvtRawType type;
+        int w, h;
         int bits; // 8: 8-bit storage; more: 16-bit storage with that many valid bits
         unsigned flags;
     } cases[] = {
-        {"420", KVT_YUV420, 8, KVT_TO_BGR},
-        {"nv12", KVT_YUV_NV12, 8, KVT_TO_BGR},
-        {"422", KVT_YUV422, 8, KVT_TO_BGR},
-        {"444", KVT_YUV444, 8, KVT_TO_BGR},
-        {"420 for analysis", KVT_YUV420, 8, KVT_TO_BGR | KVT_TO_8BIT},
-        {"420 12-bit", KVT_YUV420, 12, KVT_TO_BGR},
-        {"nv12 10-bit", KVT_YUV_NV12, 10, KVT_TO_BGR | KVT_TO_8BIT},
-        {"422 10-bit", KVT_YUV422, 10, KVT_TO_BGR},
-        {"444 16-bit", KVT_YUV444, 16, KVT_TO_BGR | KVT_TO_8BIT},
+        {"420", KVT_YUV420, 32, 16, 8, KVT_TO_BGR},
+        {"nv12", KVT_YUV_NV12, 32, 16, 8, KVT_TO_BGR},
+        {"422", KVT_YUV422, 32, 16, 8, KVT_TO_BGR},
+        {"444", KVT_YUV444, 32, 16, 8, KVT_TO_BGR},
+        {"420 for analysis", KVT_YUV420, 32, 16, 8, KVT_TO_BGR | KVT_TO_8BIT},
+        {"420 10-bit", KVT_YUV420, 32, 16, 10, KVT_TO_BGR},
+        {"420 12-bit", KVT_YUV420, 32, 16, 12, KVT_TO_BGR},
+        {"nv12 10-bit", KVT_YUV_NV12, 32, 16, 10, KVT_TO_BGR | KVT_TO_8BIT},
+        {"422 10-bit", KVT_YUV422, 32, 16, 10, KVT_TO_BGR},
+        {"444 16-bit", KVT_YUV444, 32, 16, 16, KVT_TO_BGR | KVT_TO_8BIT},
+        {"420 odd", KVT_YUV420, 29, 13, 8, KVT_TO_BGR},
+        {"420 odd width", KVT_YUV420, 31, 16, 8, KVT_TO_BGR},
+        {"420 odd height 10-bit", KVT_YUV420, 32, 15, 10, KVT_TO_BGR},
+        {"nv12 odd", KVT_YUV_NV12, 29, 13, 8, KVT_TO_BGR},
+        {"444 odd", KVT_YUV444, 29, 13, 8, KVT_TO_BGR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> bytes = fileBytes(c.type, bgr);
-        if (c.bits > 8)
-            bytes = widen(bytes, c.bits);
-        KvtFrame f = load(c.type, c.bits > 8 ? KVT_USHORT : KVT_UCHAR, bgr.cols, bgr.rows, bytes);
+        KvtFrame f = load(c.type, c.bits > 8 ? KVT_USHORT : KVT_UCHAR, c.w, c.h, yuvFile(c.type, c.w, c.h, c.bits));
         f.validBits = unsigned(c.bits);
         const cv::Mat loaded = f.mat.clone();
-        expectBlockColours(kvtProcessRaw(f, c.flags), bgr, 3);
+        const cv::Mat bgr = kvtProcessRaw(f, c.flags);
+        ASSERT_EQ(bgr.type(), CV_8UC3);
+        ASSERT_EQ(bgr.size(), cv::Size(c.w, c.h));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const cv::Vec3b& yuv = yuvAt(x, y);
+                const cv::Vec3b want = bt601Bgr(yuv[0], yuv[1], yuv[2]);
+                ASSERT_LE(cv::norm(bgr.at<cv::Vec3b>(y, x), want, cv::NORM_INF), 2)
+                    << "at " << x << "," << y << ": " << bgr.at<cv::Vec3b>(y, x) << " want " << want;
+            }
         EXPECT_EQ(cv::norm(loaded, f.mat, cv::NORM_INF), 0) << "the frame's pixels must not change";
     }
 }
@@ -288,7 +290,7 @@ TEST_F(RawConvert, GreyOfEachLayout)
         EXPECT_EQ(luma.size(), cv::Size(640, 480));
         EXPECT_EQ(luma.data, plane.data) << "a view, not a copy";
     }
-    const cv::Mat oddBlock(5, 3, CV_8UC1, cv::Scalar(1)); // a 3x3 frame: 9 + 5 samples
+    const cv::Mat oddBlock(6, 3, CV_8UC1, cv::Scalar(1)); // a 3x3 frame: 9 + 2 x (2 x 2) samples
     EXPECT_EQ(kvtProcessRaw(oddBlock, KVT_YUV420, 8, KVT_TO_GRAY).rows, 3);
 
     const cv::Mat yuv444(2, 2, CV_16UC3, cv::Scalar(300, 1, 2));
@@ -307,8 +309,8 @@ TEST_F(RawConvert, GreyOfEachLayout)
     EXPECT_TRUE(kvtProcessRaw(blue, KvtRawType(0), 8, KVT_TO_BGR).empty());
 }
 
-// OpenCV's 4:2:0 conversion needs an even width; the failure is reported and
-// the frame comes back as it was before that step.
+// No 4:2:0 frame has a plane of 5 rows of 3; the failure is reported and the
+// frame comes back as it was before that step.
 TEST_F(RawConvert, FailedStepReturnsTheMatrixBeforeIt)
 {
     const cv::Mat plane(5, 3, CV_8UC1, cv::Scalar(9));
@@ -332,19 +334,6 @@ TEST_F(RawConvert, GetValBounds)
         five.data[ch] = uint8_t(ch + 1);
     EXPECT_EQ(kvtGetVal(five, 0, 0), cv::Scalar(1, 2, 3, 4));
 }
-
-namespace {
-
-// BT.601 limited range, as every YUV layout is shown.
-cv::Vec3b bt601Bgr(double y, double u, double v)
-{
-    const double luma = 1.164 * (y - 16);
-    return cv::Vec3b(cv::saturate_cast<uint8_t>(luma + 2.018 * (u - 128)),
-                     cv::saturate_cast<uint8_t>(luma - 0.813 * (v - 128) - 0.391 * (u - 128)),
-                     cv::saturate_cast<uint8_t>(luma + 1.596 * (v - 128)));
-}
-
-} // namespace
 
 // The one rule every display and measurement goes through: one table of
 // frames and the 8-bit pixel each must give.

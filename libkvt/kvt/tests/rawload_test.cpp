@@ -96,7 +96,8 @@ TEST_F(RawLoad, LayoutTable)
     const LayoutCase cases[] = {
         {"yuv420_8", KVT_YUV420, KVT_UCHAR, 640, 480, 460800, CV_8UC1, 720, false},
         {"nv12_16", KVT_YUV_NV12, KVT_USHORT, 8, 6, 144, CV_16UC1, 9, false},
-        {"yuv420_odd", KVT_YUV420, KVT_UCHAR, 4, 3, 18, CV_8UC1, 5, false},
+        {"yuv420_odd", KVT_YUV420, KVT_UCHAR, 4, 3, 20, CV_8UC1, 5, false},
+        {"yuv420_641x481", KVT_YUV420, KVT_UCHAR, 641, 481, 463043, CV_8UC1, 723, false},
         {"yuv444_8", KVT_YUV444, KVT_UCHAR, 6, 4, 72, CV_8UC3, 4, true},
         {"yuv444_16", KVT_YUV444, KVT_USHORT, 6, 4, 144, CV_16UC3, 4, true},
         {"mono_16", KVT_YUV_MONO, KVT_USHORT, 5, 3, 30, CV_16UC1, 3, false},
@@ -129,14 +130,16 @@ TEST_F(RawLoad, LayoutTable)
     }
 }
 
+// Odd sizes round the chroma planes up, as FFmpeg writes them.
 TEST_F(RawLoad, OddSized420PadsItsLastRowWithZeros)
 {
-    const std::string path = write("odd", Bytes(14, 9)); // 3x3: 9 + 5 samples
+    const std::string path = write("odd", Bytes(17, 9)); // 3x3: 9 + 2 x (2 x 2) samples
     KvtFrame f = describe(KVT_YUV420, KVT_UCHAR, 3, 3);
     ASSERT_TRUE(kvtLoadRaw(path.c_str(), 0, f));
-    ASSERT_EQ(f.mat.size(), cv::Size(3, 5));
-    EXPECT_EQ(f.mat.at<uint8_t>(4, 1), 9);
-    EXPECT_EQ(f.mat.at<uint8_t>(4, 2), 0);
+    ASSERT_EQ(f.mat.size(), cv::Size(3, 6));
+    EXPECT_EQ(f.mat.at<uint8_t>(5, 1), 9);
+    EXPECT_EQ(f.mat.at<uint8_t>(5, 2), 0);
+    EXPECT_EQ(kvtRawFrameBytes(f), 17);
 }
 
 TEST_F(RawLoad, StreamFormReadsConsecutiveFramesUntilTheEnd)
@@ -322,28 +325,30 @@ TEST_F(RawLoad, MultiplierScalesWithSaturation)
     }
 }
 
-// Float YUV files hold three full planes whatever the layout; the loaded
-// frame is BGR, so red stays red on screen.
+// Float YUV files hold three full planes whatever the layout, on the 8-bit
+// scale; the loaded frame is BGR by the BT.601 limited-range matrix every
+// YUV layout is shown with, so red stays red on screen.
 TEST_F(RawLoad, FloatYuvBecomesBgr)
 {
-    const cv::Mat bgr(2, 4, CV_32FC3, cv::Scalar(0.2, 0.4, 0.8));
-    cv::Mat yuv;
-    cv::cvtColor(bgr, yuv, cv::COLOR_BGR2YUV);
-    std::vector<cv::Mat> planes;
-    cv::split(yuv, planes);
+    const float y = 81, u = 90, v = 240; // BT.601 red
     Bytes bytes;
-    for (const auto& p : planes)
-        bytes.insert(bytes.end(), p.data, p.data + p.total() * p.elemSize());
+    for (float sample : {y, u, v})
+        for (int i = 0; i < 4 * 2; ++i) {
+            const auto* b = reinterpret_cast<const uint8_t*>(&sample);
+            bytes.insert(bytes.end(), b, b + sizeof sample);
+        }
     const std::string path = write("float420", bytes);
 
     KvtFrame f = describe(KVT_YUV420, KVT_FLOAT, 4, 2);
     ASSERT_TRUE(kvtLoadRaw(path.c_str(), 0, f));
     ASSERT_EQ(f.mat.type(), CV_32FC3);
     ASSERT_EQ(f.mat.size(), cv::Size(4, 2));
+    const double luma = 1.164 * (y - 16);
+    const cv::Vec3f want(float(luma + 2.018 * (u - 128)), float(luma - 0.813 * (v - 128) - 0.391 * (u - 128)),
+                         float(luma + 1.596 * (v - 128)));
     const cv::Vec3f px = f.mat.at<cv::Vec3f>(1, 3);
-    EXPECT_NEAR(px[0], 0.2f, 1e-3);
-    EXPECT_NEAR(px[1], 0.4f, 1e-3);
-    EXPECT_NEAR(px[2], 0.8f, 1e-3);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(px[c], want[c], 2.0) << "channel " << c;
 }
 
 TEST_F(RawLoad, CopiesShareUntilOneIsReloaded)
