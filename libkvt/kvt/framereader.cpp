@@ -45,6 +45,18 @@ void KvtFrameReader::closeRaw()
     mRawFrames = 0;
 }
 
+void KvtFrameReader::close()
+{
+    closeRaw();
+    if (mDecoder)
+        mDecoder->closeFile();
+}
+
+bool KvtFrameReader::pluginLoaded() const
+{
+    return mDecoder && mDecoder->isValid();
+}
+
 bool KvtFrameReader::openRaw(const char* path, const KvtFrame& settings)
 {
     closeRaw();

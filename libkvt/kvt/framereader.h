@@ -56,6 +56,11 @@ public:
     bool openRaw(const char* path, const KvtFrame& settings);
     // False when the plug-in is missing or cannot open the file.
     bool openVideo(const char* path, KvtVideoFrames frames = {});
+    // Closes the raw file, or the video on the decoder (the caller's too).
+    void close();
+
+    // The video plug-in is loaded; known once a video was to be opened.
+    bool pluginLoaded() const;
 
     // Whole frames in a raw file; a video's count as its container announces
     // it (a damaged or cut file may end earlier), kUnknownFrameCount when it
