@@ -8,37 +8,6 @@
 
 namespace {
 
-bool isIntegerDeeperThan8(int depth)
-{
-    return depth == CV_16U || depth == CV_16S || depth == CV_32S;
-}
-
-int depthBits(int depth)
-{
-    switch (depth) {
-    case CV_16U:
-    case CV_16S: return 16;
-    case CV_32S: return 32;
-    default: return 8;
-    }
-}
-
-cv::Mat to8Bit(const cv::Mat& src, int bits)
-{
-    const int depth = src.depth();
-    if (depth == CV_8U || depth == CV_8S)
-        return src;
-    // Without a useful count of valid bits a grey picture would mostly
-    // saturate to white; its depth's full range is used instead.
-    if (src.channels() == 1 && bits <= 8 && isIntegerDeeperThan8(depth))
-        bits = depthBits(depth);
-    // Scaling and saturating in one pass over the picture.
-    const double scale = (bits > 8 && isIntegerDeeperThan8(depth)) ? 1.0 / double(1ull << std::min(bits - 8, 62)) : 1.0;
-    cv::Mat out;
-    src.convertTo(out, CV_8U, scale);
-    return out;
-}
-
 QImage wrap(const cv::Mat& mat)
 {
     const auto* data = mat.ptr<uchar>();
@@ -74,10 +43,8 @@ QImage cvMat2QImage(const cv::Mat& mat, KvtRawType type, int bits)
     try {
         if (mat.empty())
             return QImage();
-        cv::Mat bgr = (type & KVT_RAW_RGB) ? mat : kvtProcessRaw(mat, type, 0, KVT_TO_BGR);
-        if (bgr.empty() || bgr.channels() == 2)
-            return QImage();
-        return wrap(to8Bit(bgr, bits));
+        const cv::Mat pixels = kvtToBgr8(mat, type, unsigned(std::max(bits, 0)));
+        return pixels.empty() ? QImage() : wrap(pixels);
     } catch (const cv::Exception& e) {
         kvtReportException("cvMat2QImage", 2268, e.what());
     } catch (const std::bad_alloc& e) {

@@ -106,7 +106,7 @@ void GraphView::doProcess(KvtFrame& frame, void* arg)
 {
     mOrigFrame = frame;
     mFrame = mOrigFrame;
-    if (!runGuarded(StepProcess, [this] { mFrame.mat = kvtProcessRaw(mFrame, KVT_TO_BGR | KVT_TO_8BIT); }))
+    if (!runGuarded(StepProcess, [this] { mFrame.mat = kvtToBgr8(mFrame); }))
         return;
     mFrame.rawType = KVT_RGB;
     mFrame.storageType = KVT_UCHAR;

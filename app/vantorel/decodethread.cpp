@@ -1,8 +1,7 @@
 #include "vantorel/decodethread.h"
 
-#include "kvt/rawload.h"
+#include "kvt/framereader.h"
 #include "kvt/saturate.h"
-#include "kvt/vidlet.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/framepicture.h"
 #include "vantorel/paneltypes.h"
@@ -11,7 +10,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 
 DecodeThread::DecodeThread(Vantorel* window, ThumbnailView* view, const QString& file, int type, KvtFrame* frame)
@@ -94,14 +92,16 @@ void DecodeThread::decodePicture()
 
 void DecodeThread::decodeRaw()
 {
-    FILE* fp = std::fopen(QFile::encodeName(mFile).constData(), "rb");
-    if (!fp)
+    KvtFrameReader reader;
+    if (!reader.openRaw(QFile::encodeName(mFile).constData(), mOwn))
         return;
+    KvtFrame frame;
     for (int k = 0; k < MaxItems && !stopRequested(); ++k) {
         try {
-            if (!kvtLoadRaw(fp, k, mOwn))
+            if (reader.next(frame) != KvtRead::Frame)
                 break;
-            if (!sendFrame(mOwn.mat, mOwn.rawType, mOwn.validBits, cv::Size(mOwn.width, mOwn.height), k, 0, mFrame)) {
+            if (!sendFrame(frame.mat, frame.rawType, frame.validBits, cv::Size(frame.width, frame.height), k, 0,
+                           mFrame)) {
                 emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
                 break;
             }
@@ -110,53 +110,47 @@ void DecodeThread::decodeRaw()
             break;
         }
     }
-    std::fclose(fp);
-    mOwn.mat = cv::Mat();
 }
 
 void DecodeThread::decodeVideo()
 {
-    Vidlet decoder;
-    if (!decoder.isValid())
+    KvtFrameReader reader;
+    // Each thumbnail is made before the next frame is decoded: no copy needed.
+    const bool opened = reader.openVideo(QFile::encodeName(mFile).constData(), {false, true});
+    if (!reader.pluginLoaded())
         emit errorMsg("Vantorel failed to load ffmpeg plugin!!!");
-    if (!decoder.openFile(QFile::encodeName(mFile).constData())) {
+    if (!opened) {
         emit errorMsg("Vantorel failed to open " + mFile + "!!!");
         emit finished(mFile, 3, false);
         return;
     }
 
-    const double count = decoder.getProperty(VIDLET_PROP_FRAME_COUNT);
     // An unknown length: decode every frame and send no placeholders.
-    const bool known = count > 0 && count != VIDLET_UNKNOWN_FRAME_COUNT;
-    const int total = known ? kvtSaturatingCast<int>(count) : 0;
+    const int total = reader.frameCount();
+    const bool known = total != KvtFrameReader::kUnknownFrameCount;
     const int limit = known ? std::min(total, MaxDecodedFrames) : MaxItems;
-    const double fps = decoder.getProperty(VIDLET_PROP_FPS);
 
-    VidletFrameStats stats = {};
     int sent = 0;
     int lastTimestamp = 0;
     QSize frameSize;
     while (sent < limit && !stopRequested()) {
         try {
-            if (decoder.grabFrame() <= 0)
+            KvtFrame frame;
+            const KvtRead read = reader.next(frame);
+            if (read == KvtRead::End)
                 break;
-            unsigned char* data = nullptr;
-            int step = 0, width = 0, height = 0, channels = 0;
-            if (decoder.retrieveFrame(&data, &step, &width, &height, &channels, &stats, false) <= 0 || !data
-                || width <= 0 || height <= 0) {
+            if (read == KvtRead::Failed) {
                 emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
                 break;
             }
-            const double position = decoder.getProperty(VIDLET_PROP_POS_MSEC);
-            const int timestamp = position >= 0 ? kvtSaturatingCast<int>(position) : sent * 33;
-            // The plug-in's rows are packed BGR whatever step it reports.
-            const cv::Mat pixels(height, width, CV_8UC3, data, size_t(width) * 3);
-            if (!sendFrame(pixels, KVT_RGB, 8, pixels.size(), sent, timestamp, nullptr)) {
+            const int position = reader.timestampMs();
+            const int timestamp = position >= 0 ? position : sent * 33;
+            if (!sendFrame(frame.mat, KVT_RGB, 8, frame.mat.size(), sent, timestamp, nullptr)) {
                 emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
                 break;
             }
             lastTimestamp = timestamp;
-            frameSize = QSize(width, height);
+            frameSize = QSize(frame.width, frame.height);
             ++sent;
         } catch (const std::exception& e) {
             emit errorMsg("Vantorel failed to decode " + mFile + "!!!\n" + QString::fromLocal8Bit(e.what()));
@@ -164,8 +158,8 @@ void DecodeThread::decodeVideo()
         }
     }
     if (known && sent > 0)
-        sendPlaceholders(sent, total, frameSize, lastTimestamp, fps);
-    decoder.closeFile();
+        sendPlaceholders(sent, total, frameSize, lastTimestamp, reader.fps());
+    reader.close();
     emit finished(mFile, 3, false);
 }
 

@@ -8,31 +8,6 @@
 
 #include <algorithm>
 
-cv::Mat frameToBgr8(const cv::Mat& pixels, KvtRawType type, uint32_t validBits)
-{
-    if (pixels.empty())
-        return cv::Mat();
-    cv::Mat bgr = kvtProcessRaw(pixels, type, validBits, KVT_TO_BGR | KVT_TO_8BIT);
-    if (bgr.depth() != CV_8U)
-        bgr.convertTo(bgr, CV_8U);
-    switch (bgr.channels()) {
-    case 3: return bgr;
-    case 1: {
-        cv::Mat out;
-        cv::cvtColor(bgr, out, cv::COLOR_GRAY2BGR);
-        return out;
-    }
-    default:
-        // A layout the conversion could not take (it hands back the stored planes).
-        return cv::Mat();
-    }
-}
-
-cv::Mat frameToBgr8(const KvtFrame& frame)
-{
-    return frameToBgr8(frame.mat, frame.rawType, frame.validBits);
-}
-
 namespace {
 
 // Averaging every pixel of a 4K frame into 80 columns costs more than the
@@ -75,10 +50,10 @@ QImage thumbnailOf(const cv::Mat& pixels, KvtRawType type, uint32_t validBits, i
         const int step = std::min(width / (size.width * kSamples), height / (size.height * kSamples));
         const cv::Mat small = kvtDecimateYuv(pixels, type, width, height, step);
         if (!small.empty()) {
-            const cv::Mat bgr = frameToBgr8(small, type, validBits);
+            const cv::Mat bgr = kvtToBgr8(small, type, validBits);
             return bgr.empty() ? QImage() : scaledThumbnail(bgr, size);
         }
     }
-    const cv::Mat bgr = frameToBgr8(pixels, type, validBits);
+    const cv::Mat bgr = kvtToBgr8(pixels, type, validBits);
     return bgr.empty() ? QImage() : scaledThumbnail(bgr, size);
 }

@@ -3,11 +3,10 @@
 #include "vantorel/vantorel.h"
 
 #include "exif/exif.h"
+#include "kvt/samplestats.h"
 
 #include <QFile>
 #include <QSize>
-
-#include <opencv2/core.hpp>
 
 namespace {
 
@@ -25,23 +24,15 @@ QString Vantorel::captionFor(int index, const QSize& resolution) const
     if (kind == VideoInput || kind == YuvFileInput || kind == RgbFileInput || kind == BayerFileInput)
         caption += tr("Frame %1\n").arg(index);
 
-    // The stored samples, not the display conversion: an engineer wants the
-    // range and averages of the file's own values.
-    const cv::Mat& samples = mFrames[mCurPid].mat;
-    double lowest = 0, highest = 0;
-    if (!samples.empty())
-        cv::minMaxLoc(samples.reshape(1), &lowest, &highest);
+    const KvtSampleStats stats = kvtSampleStats(mFrames[mCurPid].mat);
     caption += tr("Resolution: %1x%2. Pixel Range: [%3, %4], ")
                    .arg(resolution.width())
                    .arg(resolution.height())
-                   .arg(lowest)
-                   .arg(highest);
+                   .arg(stats.lowest)
+                   .arg(stats.highest);
     caption += "Average: ";
-    if (!samples.empty()) {
-        const cv::Scalar mean = cv::mean(samples);
-        for (int c = 0; c < samples.channels() && c < 4; ++c)
-            caption += tr("%1, ").arg(mean[c]);
-    }
+    for (int c = 0; c < stats.channels; ++c)
+        caption += tr("%1, ").arg(stats.mean[c]);
 
     if (kind == PngRawInput || kind == ImageInput) {
         ExifSummary summary;

@@ -4,13 +4,12 @@
 
 #include "graphview/cvmat2qimage.h"
 #include "graphview/graphview.h"
+#include "kvt/components.h"
+#include "kvt/rawconvert.h"
 #include "thumbnail/thumbnailview.h"
-#include "vantorel/framepicture.h"
 #include "videoview/videoview.h"
 
 #include <QLabel>
-
-#include <opencv2/imgproc.hpp>
 
 #include <exception>
 
@@ -106,33 +105,16 @@ bool Vantorel::updateVideo(int index, int c0, int c1, int c2, int pid)
     if (pid < 0 || pid > 3)
         return false;
     try {
+        KvtComponents choice;
+        choice.hsv = mComponents == 1;
+        choice.keep[0] = c0 != 0;
+        choice.keep[1] = c1 != 0;
+        choice.keep[2] = c2 != 0;
         KvtFrame shown = mFrames[pid];
-        const bool hsv = mComponents == 1;
-        const bool keep[3] = {c0 != 0, c1 != 0, c2 != 0};
-        const bool all = keep[0] && keep[1] && keep[2];
-        if (hsv || !all) {
+        if (choice.hsv || !choice.keepsAll()) {
             // Components are channels of the displayed colours, whatever the
-            // stored layout: start from 8-bit BGR so every channel exists.
-            // That may share the frame's own pixels: results go to new
-            // matrices, never back into it.
-            cv::Mat pixels = frameToBgr8(shown);
-            if (pixels.empty())
-                return false;
-            if (hsv) {
-                cv::Mat converted;
-                cv::cvtColor(pixels, converted, cv::COLOR_BGR2HSV);
-                pixels = converted;
-            }
-            if (!all) {
-                const int selected = keep[0] + keep[1] + keep[2];
-                cv::Mat kept;
-                if (hsv && selected == 1)
-                    cv::extractChannel(pixels, kept, keep[0] ? 0 : keep[1] ? 1 : 2);
-                else // dropped channels masked to 0 in one pass
-                    cv::bitwise_and(pixels, cv::Scalar(keep[0] ? 255 : 0, keep[1] ? 255 : 0, keep[2] ? 255 : 0), kept);
-                pixels = kept;
-            }
-            shown.mat = pixels;
+            // stored layout.
+            shown.mat = kvtSelectComponents(kvtToBgr8(shown), choice);
             shown.rawType = KVT_RGB;
             shown.validBits = 8;
         }

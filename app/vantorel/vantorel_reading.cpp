@@ -2,8 +2,9 @@
 // frames through a decoder, still pictures and raw dumps from their files.
 #include "vantorel/vantorel.h"
 
+#include "kvt/framereader.h"
+#include "kvt/rawconvert.h"
 #include "kvt/rawload.h"
-#include "kvt/saturate.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/framepicture.h"
 
@@ -21,32 +22,7 @@ KvtFrame Vantorel::readVideoFrame(Vidlet& decoder, int index, const QString& sou
     KvtFrame frame;
     if (index != 0 && index >= mThumbnailView->getFrameCount(ViewID::getID(source, -1)))
         return frame;
-
-    // The decoder's position is the number of its current frame: one step
-    // forward is a grab, anything else a seek; going back starts afresh.
-    const int position = kvtSaturatingCast<int>(decoder.getProperty(VIDLET_PROP_POS_FRAMES));
-    int stepped;
-    if (index < position)
-        stepped = decoder.reopen() ? decoder.setProperty(VIDLET_PROP_POS_FRAMES, index) : 0;
-    else if (index - 1 == position)
-        stepped = decoder.grabFrame();
-    else
-        stepped = decoder.setProperty(VIDLET_PROP_POS_FRAMES, index);
-    if (stepped <= 0)
-        return frame;
-
-    unsigned char* data = nullptr;
-    int step = 0, width = 0, height = 0, channels = 0;
-    if (decoder.retrieveFrame(&data, &step, &width, &height, &channels, &mFrameStats, false) <= 0 || !data || width <= 0
-        || height <= 0)
-        return frame;
-    // Rows are packed BGR whatever step the plug-in reports; copy them at once,
-    // the buffer is the plug-in's.
-    frame.mat = cv::Mat(height, width, CV_8UC3, data, size_t(width) * 3).clone();
-    frame.rawType = KVT_RGB;
-    frame.width = width;
-    frame.height = height;
-    frame.frameIndex = index;
+    KvtFrameReader(decoder, &mFrameStats).seek(index, frame);
     return frame;
 }
 
@@ -68,7 +44,7 @@ bool Vantorel::readVideoToWorkFrame(int index, const QString& source)
     ViewID cell;
     if (mThumbnailView->getCellVid(ViewID::getID(source, -1), index, cell) && cell.state == 0) {
         cell.state = 2;
-        mThumbnailView->updateCell(ViewID::getID(source, -1), index, cell, thumbnailOf(frameToBgr8(mWorkFrame)));
+        mThumbnailView->updateCell(ViewID::getID(source, -1), index, cell, thumbnailOf(kvtToBgr8(mWorkFrame)));
     }
     return true;
 }
@@ -102,7 +78,9 @@ bool Vantorel::readRawToWorkFrame(int index, const QString& source, int type)
         if (index != 0 || frame.mat.empty())
             return false;
     } else if (frame.mat.empty() || frame.frameIndex != index) {
-        if (!kvtLoadRaw(QFile::encodeName(source).constData(), index, frame))
+        KvtFrameReader reader;
+        if (!reader.openRaw(QFile::encodeName(source).constData(), frame)
+            || reader.seek(index, frame) != KvtRead::Frame)
             return false;
     }
     mWorkFrame = frame;

@@ -1,5 +1,6 @@
 // Thumbnails of raw YUV frames are made from sampled planes; they must show
 // the colours and size the whole frame's conversion would give.
+#include "kvt/rawconvert.h"
 #include "vantorel/framepicture.h"
 
 #include <opencv2/imgproc.hpp>
@@ -83,7 +84,7 @@ private slots:
         }
 
         const QImage thumbnail = thumbnailOf(stored, raw, validBits, kWidth, kHeight);
-        const QImage whole = thumbnailOf(frameToBgr8(stored, raw, validBits));
+        const QImage whole = thumbnailOf(kvtToBgr8(stored, raw, validBits));
         QCOMPARE(thumbnail.size(), QSize(80, 45));
         QCOMPARE(thumbnail.size(), whole.size());
         // Quadrant centres: far from the edges where averaging mixes colours.
