@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -189,7 +188,6 @@ private slots:
     {
         QVERIFY(mDir.isValid());
         qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toLocal8Bit());
-        QStandardPaths::setTestModeEnabled(true);
         failOnConnectWarnings();
         mWindow = new Vantorel("Vantorel");
     }
