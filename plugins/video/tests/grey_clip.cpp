@@ -84,6 +84,9 @@ bool writeGreyClip(const std::string& path, const GreyClip& clip, std::string* w
     if (clip.encoder == "libx264") {
         av_opt_set(e.codec->priv_data, "preset", "veryfast", 0);
         av_opt_set(e.codec->priv_data, "x264-params", "scenecut=0:qp=12", 0);
+    } else if (clip.encoder == "libx265") {
+        // x265 writes its settings to stderr unless told otherwise.
+        av_opt_set(e.codec->priv_data, "x265-params", "log-level=error", 0);
     } else {
         e.codec->flags |= AV_CODEC_FLAG_QSCALE;
         e.codec->global_quality = FF_QP2LAMBDA * 2;

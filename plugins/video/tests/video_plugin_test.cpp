@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "dialog_clips.h"
 #include "grey_clip.h"
 #include "kvt/dll.h"
 #include "kvt/vidlet.h"
@@ -123,6 +125,25 @@ TEST_F(VideoPlugin, RetrievesGreyFramesPacked)
     for (int k = 0; k < 30; ++k) {
         ASSERT_GT(decoder.grabFrame(), 0);
         EXPECT_NEAR(currentGrey(decoder, true), greyOfFrame(k), kTolerance) << "frame " << k;
+    }
+}
+
+TEST_F(VideoPlugin, OpensEveryKindOfVideoTheDialogOffers)
+{
+    for (const DialogClip& kind : kDialogClips) {
+        SCOPED_TRACE(kind.name);
+        const std::string file = path(std::string("dialog-") + kind.name);
+        std::string why;
+        if (!writeGreyClip(file, kind.clip(), &why)) {
+            std::cout << "not tried: " << kind.name << ": " << why << '\n';
+            continue;
+        }
+        Vidlet decoder;
+        ASSERT_TRUE(decoder.openFile(file.c_str()));
+        int frames = 0;
+        while (decoder.grabFrame() > 0)
+            EXPECT_NEAR(currentGrey(decoder), greyOfFrame(frames++), kTolerance + 2) << "frame " << frames - 1;
+        EXPECT_EQ(frames, 30);
     }
 }
 
