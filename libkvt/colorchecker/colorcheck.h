@@ -1,0 +1,60 @@
+#pragma once
+
+// Grading a camera on a 24-patch ColorChecker: colour error of every patch
+// against the chart's reference (CIE 1976 L*a*b*), white balance on the
+// neutral row, tone curve, exposure error and saturation; and the single
+// patch grading of a user region against one reference patch.
+//
+// Colours are measured as OpenCV's sRGB L*a*b* (D65 white) of each patch's
+// mean and compared with the D50 reference table of labreference.h, a pairing
+// that stored results rely on (see there).
+
+#include <cstdint>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+struct KvtColorChecker {
+    float minDeltaE = 0; // Delta E*ab over the patches
+    float meanDeltaE = 0;
+    float maxDeltaE = 0;
+    float minDeltaC = 0; // Delta C*ab, the distance in the a*b* plane
+    float meanDeltaC = 0;
+    float maxDeltaC = 0;
+    float grayMinDeltaC = 0; // Delta C*ab of the neutral row
+    float grayMeanDeltaC = 0; // not filled
+    float grayMaxDeltaC = 0; // the white-balance figure
+    int32_t patchIndex = 0; // reference patch of the single-patch grading
+    cv::Mat lab; // CV_32FC3, measured L*, a*, b* per patch
+    cv::Mat distance; // CV_32FC3, (Delta C*ab, Delta E*ab, 0) per patch
+    float gammaSlope = 0; // of the tone-curve fit; the gamma is 1 / gammaSlope
+    float gammaOffset = 0;
+    std::vector<float> logCaptured; // log10(measured grey / 255), neutral row, darkest first
+    std::vector<float> logReference; // log10(reference grey / 255), same order
+    float exposureError = 0; // in f-stops
+    float saturation = 0; // measured chroma in percent of the reference chroma
+};
+
+// Grades the chart. img is 8-bit BGR; patches the 4 x 6 CV_16UC4 box matrix
+// of kvtGetColorPatches, every box (x0, y0, x1, y1) non-empty and inside img.
+// Anything else throws cv::Exception and leaves cc as it was. Row 3 is the
+// neutral row, white first.
+//
+// Tone curve: logCaptured ~ gammaSlope * logReference + gammaOffset,
+// fitted over the four inner neutral patches. Exposure error: the mean over
+// those patches of (log10 measured - log10 reference) * gammaSlope, in stops.
+// patchIndex and grayMeanDeltaC are left as they were. Writes the fit
+// through kvtLog. Returns cc.
+KvtColorChecker* kvtCheckColor(const cv::Mat& img, const cv::Mat& patches, KvtColorChecker* cc);
+
+// Grades one region of img against the reference patch of a single-patch
+// type (labreference.h): types 0 to 3 their own patch, types from 4 up the
+// neutral patch 19 to 23 nearest in Delta E*ab (the lower index on a tie).
+// Fills patchIndex, lab, distance and the six Delta fields, whose minimum,
+// mean and maximum are the region's values; types 0 to 3 also fill
+// saturation. Returns null and changes nothing for an empty region or a
+// negative type; a region outside img throws cv::Exception.
+KvtColorChecker* kvtCheckSFS(const cv::Mat& img, const cv::Rect& roi, int type, KvtColorChecker* cc);
+
+// The name of a single-patch type; "Gray(White)" from 4 up, empty below 0.
+const char* kvtGetSFSName(int type);
