@@ -1,5 +1,9 @@
 set(VT_QT_TEST_FUNCTIONS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VtQtTestFunctions.cmake)
 
+# Tests that drive the plotting bridge against the recording double of the
+# plug-in run from here, away from the real plug-in in bin/.
+set(VT_PLOT_DOUBLE_DIR ${CMAKE_BINARY_DIR}/plot_double)
+
 # vt_add_test(NAME SOURCES src... [LIBS lib...] [QT] [DIR dir] [TIMEOUT s])
 #   Builds one test executable and registers it with CTest.
 #   QT: a QtTest/Qt-widgets test, run offscreen with Qt's own leaks ignored.

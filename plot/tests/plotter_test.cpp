@@ -2,52 +2,17 @@
 // which answers every run with a transcript of what it was handed.
 
 #include "plot/plotter.h"
+#include "plot/tests/transcript.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
-// The transcript lines that are commands, without the "cmd " prefix.
-std::vector<std::string> commands(const Plotter::SvgInfo& info)
-{
-    std::vector<std::string> out;
-    for (const auto& line : lines(info.svg))
-        if (line.rfind("cmd ", 0) == 0)
-            out.push_back(line.substr(4));
-    return out;
-}
-
-// The commands after the nine styles and the terminal size.
-std::vector<std::string> body(const Plotter::SvgInfo& info)
-{
-    auto all = commands(info);
-    return all.size() < 10 ? all : std::vector<std::string>(all.begin() + 10, all.end());
-}
-
-std::vector<std::string> afterHeader(const Plotter::SvgInfo& info, const std::string& first)
-{
-    auto all = lines(info.svg);
-    for (size_t i = 0; i < all.size(); ++i)
-        if (all[i] == first)
-            return std::vector<std::string>(all.begin() + i, all.end());
-    return {};
-}
 
 std::string programDir()
 {
@@ -57,7 +22,10 @@ std::string programDir()
     return path.substr(0, path.rfind('/') + 1);
 }
 
-using Lines = std::vector<std::string>;
+using transcript::body;
+using transcript::commands;
+using transcript::lines;
+using transcript::Lines;
 
 TEST(PlotterBridge, ConstructorQueuesStylesSizeAndTitle)
 {
@@ -114,7 +82,7 @@ TEST(PlotterBridge, DataBlocksReachTheirCommands)
         "cmd plot '-' using 1:2 title 'a' with lines ls 2", "data 2 0 1.5", "data 2 1 2",     "end",
         "cmd plot '-' using 1:2 with lines ls 3 notitle",   "end",          "cmd set output",
     };
-    EXPECT_EQ(afterHeader(info, expected.front()), expected);
+    EXPECT_EQ(transcript::from(info, expected.front()), expected);
 }
 
 // Each "get <max>" line makes the double call the data callback once.
@@ -137,7 +105,7 @@ TEST(PlotterBridge, GetCellTable)
         "cmd get 8", "get 2 5 6", "cmd get 8", "get -1", "cmd get 8", "get -1",
     };
     expected.push_back("cmd set output");
-    EXPECT_EQ(afterHeader(info, expected.front()), expected);
+    EXPECT_EQ(transcript::from(info, expected.front()), expected);
     EXPECT_EQ(plotter.cellIndex, 4);
 }
 
