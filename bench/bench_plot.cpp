@@ -3,27 +3,16 @@
 // When gnuplot is installed, the same command lines and data go to it (SVG
 // to /dev/null) as the peer, and the ratio is reported.
 
+#include "gnuplot_peer.h"
 #include "plot/plotter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The queue of the histogram dock's chart: five series of 256 levels
 // overlaid, y range set before the multiplot.
@@ -64,79 +53,6 @@ std::unique_ptr<Plotter> sharpnessQueue()
     return p;
 }
 
-// The last run's command lines and data, as a gnuplot script that writes
-// its SVG to /dev/null.
-std::string lastRunAsScript()
-{
-    std::string script;
-    size_t cell = 0;
-    for (const std::string& line : plotter.cmds) {
-        if (line == "set output\n")
-            continue;
-        script += line;
-        if (line.rfind("set term", 0) == 0)
-            script += "set output '/dev/null'\n";
-        if (line.rfind("plot '-'", 0) == 0 || line.rfind("splot '-'", 0) == 0) {
-            for (; cell < plotter.cells.size() && plotter.cells[cell].count != 0; ++cell) {
-                const Plotter::Cell& c = plotter.cells[cell];
-                for (int k = 0; k < c.count; ++k)
-                    script += std::to_string(c.values[k]) + (k + 1 < c.count ? " " : "\n");
-            }
-            ++cell;
-            script += "e\n";
-        }
-    }
-    return script;
-}
-
-bool gnuplotInstalled()
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && access((dir + "/gnuplot").c_str(), X_OK) == 0)
-            return true;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
-}
-
-// Runs gnuplot on the script through a pipe, without a shell.
-bool runGnuplot(const std::string& script)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    char name[] = "gnuplot";
-    char* argv[] = {name, nullptr};
-    pid_t pid;
-    int spawned = posix_spawnp(&pid, "gnuplot", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[0]);
-    bool ok = spawned == 0;
-    for (size_t done = 0; ok && done < script.size();) {
-        ssize_t n = write(fds[1], script.data() + done, script.size() - done);
-        ok = n > 0;
-        done += n > 0 ? static_cast<size_t>(n) : 0;
-    }
-    close(fds[1]);
-    int status = 0;
-    if (spawned == 0)
-        waitpid(pid, &status, 0);
-    return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 using Queue = std::unique_ptr<Plotter> (*)();
 
 // Time of one run: the bridge feeding the queue to the plug-in and the
@@ -159,38 +75,12 @@ void BM_Chart(benchmark::State& state)
     }
 }
 
-// The peer: gnuplot on the same chart, with our own time measured alongside
-// so that the ratio holds on a busy machine.
+// The peer: gnuplot on the same chart.
 template <Queue MakeQueue>
 void BM_ChartGnuplotPeer(benchmark::State& state)
 {
-    if (!gnuplotInstalled()) {
-        state.SkipWithError("gnuplot is not installed; no peer figure");
-        return;
-    }
-    MakeQueue()->exec();
-    const std::string script = lastRunAsScript();
-    double peerSeconds = 0, ourSeconds = 0;
-    int64_t runs = 0;
-    for (auto _ : state) {
-        auto queue = MakeQueue();
-        auto t0 = Clock::now();
-        if (!runGnuplot(script)) {
-            state.SkipWithError("gnuplot failed on the chart");
-            return;
-        }
-        auto t1 = Clock::now();
-        benchmark::DoNotOptimize(queue->exec().svg.size());
-        auto t2 = Clock::now();
-        peerSeconds += std::chrono::duration<double>(t1 - t0).count();
-        ourSeconds += std::chrono::duration<double>(t2 - t1).count();
-        ++runs;
-    }
-    if (runs == 0 || ourSeconds <= 0)
-        return;
-    state.counters["gnuplot_ms"] = peerSeconds / runs * 1e3;
-    state.counters["plugin_ms"] = ourSeconds / runs * 1e3;
-    state.counters["gnuplot_over_plugin"] = peerSeconds / ourSeconds;
+    gnuplot_peer::compare(state, MakeQueue,
+                          [](std::unique_ptr<Plotter>& queue) { benchmark::DoNotOptimize(queue->exec().svg.size()); });
 }
 
 BENCHMARK_TEMPLATE(BM_Chart, histogramQueue)->Name("Histogram5x256")->Unit(benchmark::kMillisecond);
