@@ -42,7 +42,7 @@ void fitToneCurve(const cv::Mat& means, KvtColorChecker* cc)
     // Darkest first: neutral patch j goes to entry 5 - j.
     std::vector<float> cap(kChartColumns), ref(kChartColumns);
     for (int j = 0; j < kChartColumns; ++j) {
-        capGrey[j] = greyOfMean(means.at<cv::Vec3d>(kNeutralRow, j));
+        capGrey[j] = kvtGreyOfMean(means.at<cv::Vec3d>(kNeutralRow, j));
         cap[kChartColumns - 1 - j] = float(std::log10(capGrey[j] / 255));
         ref[kChartColumns - 1 - j] = float(std::log10(refGrey[j] / 255));
     }
@@ -78,10 +78,10 @@ void fitToneCurve(const cv::Mat& means, KvtColorChecker* cc)
 KvtColorChecker* kvtCheckColor(const cv::Mat& img, const cv::Mat& patches, KvtColorChecker* cc)
 {
     requireChartGrid(patches);
-    const cv::Mat means = measurePatchMeans(img, patches);
-    cc->lab = labOfMeans(means, getMatMax(img));
+    const cv::Mat means = kvtMeasurePatchMeans(img, patches);
+    cc->lab = kvtLabOfMeans(means, getMatMax(img));
     getColorDistance(cc->lab, 0, cc->distance);
-    setDistanceRange(cc->distance, cc);
+    kvtSetDistanceRange(cc->distance, cc);
 
     cv::Mat neutralDeltaC;
     cv::extractChannel(cc->distance.row(kNeutralRow), neutralDeltaC, 0);

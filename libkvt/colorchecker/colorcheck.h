@@ -2,8 +2,8 @@
 
 // Grading a camera on a 24-patch ColorChecker: colour error of every patch
 // against the chart's reference (CIE 1976 L*a*b*), white balance on the
-// neutral row, tone curve, exposure error and saturation; and the single
-// patch grading of a user region against one reference patch.
+// neutral row, tone curve, exposure error and saturation. The record is also
+// filled by the single-patch grading (singlepatch.h).
 //
 // Colours are measured as OpenCV's sRGB L*a*b* (D65 white) of each patch's
 // mean and compared with the D50 reference table of labreference.h, a pairing
@@ -46,15 +46,3 @@ struct KvtColorChecker {
 // patchIndex and grayMeanDeltaC are left as they were. Writes the fit
 // through kvtLog. Returns cc.
 KvtColorChecker* kvtCheckColor(const cv::Mat& img, const cv::Mat& patches, KvtColorChecker* cc);
-
-// Grades one region of img against the reference patch of a single-patch
-// type (labreference.h): types 0 to 3 their own patch, types from 4 up the
-// neutral patch 19 to 23 nearest in Delta E*ab (the lower index on a tie).
-// Fills patchIndex, lab, distance and the six Delta fields, whose minimum,
-// mean and maximum are the region's values; types 0 to 3 also fill
-// saturation. Returns null and changes nothing for an empty region or a
-// negative type; a region outside img throws cv::Exception.
-KvtColorChecker* kvtCheckSFS(const cv::Mat& img, const cv::Rect& roi, int type, KvtColorChecker* cc);
-
-// The name of a single-patch type; "Gray(White)" from 4 up, empty below 0.
-const char* kvtGetSFSName(int type);

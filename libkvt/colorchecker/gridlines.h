@@ -10,9 +10,7 @@
 
 #include <opencv2/core.hpp>
 
-namespace patchgrid {
-
-using Lines = std::vector<cv::Vec4i>;
+using KvtLines = std::vector<cv::Vec4i>;
 
 // True when a lies above b (orders horizontal lines top to bottom).
 bool hcompare(cv::Vec4i a, cv::Vec4i b);
@@ -21,24 +19,22 @@ bool vcompare(cv::Vec4i a, cv::Vec4i b);
 
 // Taken from the last segment to the first: a segment longer in x than in y
 // is horizontal, any other vertical.
-void splitSegments(const Lines& segments, Lines& horizontal, Lines& vertical);
+void kvtSplitSegments(const KvtLines& segments, KvtLines& horizontal, KvtLines& vertical);
 
 // Keeps a line only when it runs more than 45 times as far along its
 // direction as across it (within about 1.3 degrees).
-void keepStraight(Lines& horizontal, Lines& vertical);
+void kvtKeepStraightLines(KvtLines& horizontal, KvtLines& vertical);
 
 // Fuses lines whose two ends lie within 9 pixels of each other across their
 // direction: the fused line spans both and sits halfway between them.
-void fuseDuplicates(Lines& horizontal, Lines& vertical);
+void kvtFuseDuplicateLines(KvtLines& horizontal, KvtLines& vertical);
 
 // Sorts both lists and keeps one line per grid boundary: a line closer than
 // 0.8 of the mean spacing to its neighbour in the sorted list is fused into
 // the line kept before it. An empty list leaves both unchanged.
-void removeInvalidLines(Lines& horizontal, Lines& vertical);
+void removeInvalidLines(KvtLines& horizontal, KvtLines& vertical);
 
 // One box per cell of the sorted lines, inset by a third of the cell height
 // and by 1/3.5 of its width on each side, mapped back into the picture from a
 // working picture scaled by scale whose origin lies at origin.
-cv::Mat patchBoxes(const Lines& horizontal, const Lines& vertical, float scale, cv::Point origin);
-
-} // namespace patchgrid
+cv::Mat kvtPatchBoxes(const KvtLines& horizontal, const KvtLines& vertical, float scale, cv::Point origin);

@@ -41,7 +41,7 @@ void referenceRange(const cv::Mat& lab, int offset)
 
 } // namespace
 
-cv::Mat measurePatchMeans(const cv::Mat& img, const cv::Mat& patches)
+cv::Mat kvtMeasurePatchMeans(const cv::Mat& img, const cv::Mat& patches)
 {
     requireBgr8(img);
     if (patches.type() != CV_16UC4)
@@ -65,14 +65,14 @@ cv::Mat measurePatchMeans(const cv::Mat& img, const cv::Mat& patches)
     return means;
 }
 
-cv::Mat measureRegionMean(const cv::Mat& img, const cv::Rect& region)
+cv::Mat kvtMeasureRegionMean(const cv::Mat& img, const cv::Rect& region)
 {
     requireBgr8(img);
     requireInside(img, region, "region");
     return cv::Mat(1, 1, CV_64FC3, cv::Scalar(meanInside(img, region)));
 }
 
-cv::Mat labOfMeans(const cv::Mat& means, int fullScale)
+cv::Mat kvtLabOfMeans(const cv::Mat& means, int fullScale)
 {
     cv::Mat unit;
     means.convertTo(unit, CV_32F, 1.0 / fullScale);
@@ -81,7 +81,7 @@ cv::Mat labOfMeans(const cv::Mat& means, int fullScale)
     return lab;
 }
 
-double greyOfMean(const cv::Vec3d& mean)
+double kvtGreyOfMean(const cv::Vec3d& mean)
 {
     return 0.114 * mean[0] + 0.587 * mean[1] + 0.299 * mean[2];
 }
@@ -111,7 +111,7 @@ cv::Mat getSaturation(const cv::Mat& lab, int offset)
     return sat;
 }
 
-void setDistanceRange(const cv::Mat& distance, KvtColorChecker* cc)
+void kvtSetDistanceRange(const cv::Mat& distance, KvtColorChecker* cc)
 {
     const cv::Scalar mean = cv::mean(distance);
     cc->meanDeltaC = float(mean[0]);

@@ -14,16 +14,16 @@
 
 // Mean colour (blue, green, red) of every box of a CV_16UC4 box matrix, in
 // the matrix's shape, as CV_64FC3.
-cv::Mat measurePatchMeans(const cv::Mat& img, const cv::Mat& patches);
+cv::Mat kvtMeasurePatchMeans(const cv::Mat& img, const cv::Mat& patches);
 // Mean colour of one region, as a 1 x 1 CV_64FC3 matrix.
-cv::Mat measureRegionMean(const cv::Mat& img, const cv::Rect& region);
+cv::Mat kvtMeasureRegionMean(const cv::Mat& img, const cv::Rect& region);
 
 // OpenCV's sRGB L*a*b* (D65 white) of mean colours whose full scale is
 // fullScale (getMatMax of the picture), as CV_32FC3.
-cv::Mat labOfMeans(const cv::Mat& means, int fullScale);
+cv::Mat kvtLabOfMeans(const cv::Mat& means, int fullScale);
 
 // Grey of an 8-bit mean colour, with the weights of COLOR_BGR2GRAY.
-double greyOfMean(const cv::Vec3d& mean);
+double kvtGreyOfMean(const cv::Vec3d& mean);
 
 // distance(i, j) := (Delta C*ab, Delta E*ab, 0) of lab(i, j) against
 // reference patch offset + i * columns + j, as CV_32FC3.
@@ -35,4 +35,4 @@ cv::Mat getSaturation(const cv::Mat& lab, int offset);
 
 // The smallest, mean and largest Delta C*ab and Delta E*ab of a distance
 // matrix into the six fields of cc.
-void setDistanceRange(const cv::Mat& distance, KvtColorChecker* cc);
+void kvtSetDistanceRange(const cv::Mat& distance, KvtColorChecker* cc);

@@ -16,7 +16,7 @@ constexpr size_t kMinLines = 5;
 // once more.
 constexpr size_t kChartLineProduct = 35;
 
-bool enoughLines(const patchgrid::Lines& horizontal, const patchgrid::Lines& vertical)
+bool enoughLines(const KvtLines& horizontal, const KvtLines& vertical)
 {
     return horizontal.size() >= kMinLines && vertical.size() >= kMinLines;
 }
@@ -40,29 +40,29 @@ int kvtGetColorPatches(const cv::Mat& img, cv::Rect& roi, cv::Mat& patches)
     cv::Mat edges;
     cv::Canny(grey, edges, 20, 100, 3, true);
     cv::GaussianBlur(edges, edges, cv::Size(3, 3), 2.0, 2.0);
-    patchgrid::Lines segments;
+    KvtLines segments;
     cv::HoughLinesP(edges, segments, 1, CV_PI / 180, 50, 50, 10);
 
-    patchgrid::Lines horizontal, vertical;
-    patchgrid::splitSegments(segments, horizontal, vertical);
+    KvtLines horizontal, vertical;
+    kvtSplitSegments(segments, horizontal, vertical);
     if (!enoughLines(horizontal, vertical))
         return 0;
-    patchgrid::keepStraight(horizontal, vertical);
+    kvtKeepStraightLines(horizontal, vertical);
     if (!enoughLines(horizontal, vertical))
         return 0;
-    patchgrid::fuseDuplicates(horizontal, vertical);
+    kvtFuseDuplicateLines(horizontal, vertical);
     if (!enoughLines(horizontal, vertical))
         return 0;
-    patchgrid::removeInvalidLines(horizontal, vertical);
+    removeInvalidLines(horizontal, vertical);
     if (!enoughLines(horizontal, vertical))
         return 0;
     if (horizontal.size() * vertical.size() > kChartLineProduct)
-        patchgrid::removeInvalidLines(horizontal, vertical);
+        removeInvalidLines(horizontal, vertical);
     if (kvtLog)
         kvtLog("detected %dx%d lines\n", int(horizontal.size()), int(vertical.size()));
     if (!enoughLines(horizontal, vertical))
         return 0;
 
-    patches = patchgrid::patchBoxes(horizontal, vertical, scale, roi.tl());
+    patches = kvtPatchBoxes(horizontal, vertical, scale, roi.tl());
     return 1;
 }

@@ -1,4 +1,4 @@
-#include "colorchecker/colorcheck.h"
+#include "colorchecker/singlepatch.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ void takeMeasurement(const cv::Mat& lab, const cv::Mat& distance, int index, Kvt
     cc->patchIndex = index;
     cc->lab = lab.clone();
     cc->distance = distance.clone();
-    setDistanceRange(distance, cc);
+    kvtSetDistanceRange(distance, cc);
 }
 
 } // namespace
@@ -28,7 +28,7 @@ KvtColorChecker* kvtCheckSFS(const cv::Mat& img, const cv::Rect& roi, int type, 
         kvtLog("%s: type=%d, roi=(%d, %d, %d, %d)\n", "kvtCheckSFS", type, roi.x, roi.y, roi.width, roi.height);
     if (roi.width <= 0 || roi.height <= 0 || type < 0)
         return nullptr;
-    const cv::Mat lab = labOfMeans(measureRegionMean(img, roi), getMatMax(img));
+    const cv::Mat lab = kvtLabOfMeans(kvtMeasureRegionMean(img, roi), getMatMax(img));
     cv::Mat distance;
 
     if (type < kSfsNeutralType) {

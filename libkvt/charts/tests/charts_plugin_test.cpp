@@ -4,42 +4,16 @@
 
 #include "charts/charts.h"
 
-#include <gtest/gtest.h>
-
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
+#include "plot/tests/svgrendering.h"
 
 #include <cmath>
 
 namespace {
 
-class QtEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "charts_plugin_test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QGuiApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] testing::Environment* const qtEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Pixels that are neither white nor near it.
-int inkedPixels(QSvgRenderer& renderer)
+// Pixels of the drawn document that are neither white nor near it.
+int inkedPixels(const Plotter::SvgInfo& info, QSize size)
 {
-    QImage image(renderer.defaultSize(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
+    const QImage image = svgrendering::render(info, size);
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -98,7 +72,7 @@ TEST(ChartsPlugin, everyChartIsADocumentQtDraws)
         QSvgRenderer renderer(QByteArray::fromStdString(c.info.svg));
         ASSERT_TRUE(renderer.isValid());
         EXPECT_EQ(renderer.defaultSize(), c.size);
-        EXPECT_GT(inkedPixels(renderer), 500);
+        EXPECT_GT(inkedPixels(c.info, c.size), 500);
         EXPECT_EQ(c.info.canvasRight + 1, c.size.width());
     }
 }

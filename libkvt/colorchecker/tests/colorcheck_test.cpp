@@ -5,16 +5,15 @@
 #include "colorchecker/labreference.h"
 #include "colorchecker/patchfinder.h"
 #include "colorchecker/polyfit.h"
+#include "colorchecker/singlepatch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <functional>
 #include <string>
 
-#include "kvt/log.h"
+#include "kvt/tests/logcapture.h"
 #include "renderedchart.h"
 
 namespace {
@@ -48,28 +47,6 @@ double chroma(double a, double b)
 {
     return std::hypot(a, b);
 }
-
-// The log lines written during a test.
-std::string logged;
-int recordLog(const char* format, ...)
-{
-    char line[256];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    logged += line;
-    return n;
-}
-
-struct LogCapture {
-    LogCapture()
-    {
-        logged.clear();
-        kvtLog = recordLog;
-    }
-    ~LogCapture() { kvtLog = nullptr; }
-};
 
 TEST(ColorCheck, gradesTheChartOnTheBoxesTheFinderFound)
 {
@@ -166,9 +143,9 @@ TEST(ColorCheck, aSecondRunReplacesTheLogsAndWritesTheFit)
     kvtCheckColor(picture, insetBoxes(), &cc);
     EXPECT_EQ(cc.logCaptured.size(), 6u);
     EXPECT_EQ(cc.logReference.size(), 6u);
-    EXPECT_EQ(logged.rfind("gamma[1]: ", 0), 0u) << logged;
-    EXPECT_NE(logged.find("\ngamma[4]: "), std::string::npos);
-    EXPECT_NE(logged.find("\nalpha = "), std::string::npos);
+    EXPECT_EQ(capturedLog().rfind("gamma[1]: ", 0), 0u) << capturedLog();
+    EXPECT_NE(capturedLog().find("\ngamma[4]: "), std::string::npos);
+    EXPECT_NE(capturedLog().find("\nalpha = "), std::string::npos);
 }
 
 TEST(ColorCheck, refusesWhatIsNotAChartOfTwentyFourBoxes)
@@ -273,7 +250,7 @@ TEST(SinglePatch, logsItsCallAndRefusesARegionOutsideThePicture)
     LogCapture capture;
     EXPECT_THROW(kvtCheckSFS(picture, cv::Rect(990, 690, 20, 20), 2, &cc), cv::Exception);
     EXPECT_THROW(kvtCheckSFS(picture, cv::Rect(-5, 10, 20, 20), 2, &cc), cv::Exception);
-    EXPECT_EQ(logged.substr(0, logged.find('\n') + 1), "kvtCheckSFS: type=2, roi=(990, 690, 20, 20)\n");
+    EXPECT_EQ(capturedLog().substr(0, capturedLog().find('\n') + 1), "kvtCheckSFS: type=2, roi=(990, 690, 20, 20)\n");
 }
 
 TEST(SinglePatch, namesAndReferenceValues)

@@ -11,8 +11,6 @@
 
 namespace {
 
-using patchgrid::Lines;
-
 struct FinderCase {
     const char* name;
     cv::Size picture;
@@ -107,9 +105,9 @@ TEST(PatchFinderLines, onlyNearlyAxisParallelSegmentsStay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.segment);
-        Lines horizontal, vertical;
-        patchgrid::splitSegments({c.segment}, horizontal, vertical);
-        patchgrid::keepStraight(horizontal, vertical);
+        KvtLines horizontal, vertical;
+        kvtSplitSegments({c.segment}, horizontal, vertical);
+        kvtKeepStraightLines(horizontal, vertical);
         EXPECT_EQ(horizontal.size(), c.horizontal);
         EXPECT_EQ(vertical.size(), c.vertical);
     }
@@ -119,7 +117,7 @@ TEST(PatchFinderLines, duplicatesWithinNinePixelsAreFused)
 {
     struct Case {
         int apart;
-        Lines horizontal, vertical; // after fusing
+        KvtLines horizontal, vertical; // after fusing
     };
     const Case cases[] = {
         {9, {{0, 104, 130, 104}}, {{104, 0, 104, 130}}},
@@ -129,9 +127,9 @@ TEST(PatchFinderLines, duplicatesWithinNinePixelsAreFused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.apart);
         const int d = c.apart;
-        Lines horizontal {{0, 100, 60, 100}, {70, 100 + d, 130, 100 + d}};
-        Lines vertical {{100, 0, 100, 60}, {100 + d, 70, 100 + d, 130}};
-        patchgrid::fuseDuplicates(horizontal, vertical);
+        KvtLines horizontal {{0, 100, 60, 100}, {70, 100 + d, 130, 100 + d}};
+        KvtLines vertical {{100, 0, 100, 60}, {100 + d, 70, 100 + d, 130}};
+        kvtFuseDuplicateLines(horizontal, vertical);
         EXPECT_EQ(horizontal, c.horizontal);
         EXPECT_EQ(vertical, c.vertical);
     }
@@ -141,37 +139,37 @@ TEST(PatchFinderLines, closeLinesCollapseIntoOneBoundary)
 {
     // Spacing threshold int(int(400 / 7) * 0.8) = 45: 100, 105 and 110 are
     // each close to the one before and end up as one line.
-    Lines horizontal {{0, 300, 9, 300}, {0, 0, 9, 0},     {0, 105, 9, 105}, {0, 400, 9, 400},
-                      {0, 100, 9, 100}, {0, 200, 9, 200}, {0, 110, 9, 110}};
-    Lines vertical {{40, 0, 40, 9}, {0, 0, 0, 9}};
-    patchgrid::removeInvalidLines(horizontal, vertical);
-    const Lines expected {{0, 0, 9, 0}, {0, 106, 9, 106}, {0, 200, 9, 200}, {0, 300, 9, 300}, {0, 400, 9, 400}};
+    KvtLines horizontal {{0, 300, 9, 300}, {0, 0, 9, 0},     {0, 105, 9, 105}, {0, 400, 9, 400},
+                         {0, 100, 9, 100}, {0, 200, 9, 200}, {0, 110, 9, 110}};
+    KvtLines vertical {{40, 0, 40, 9}, {0, 0, 0, 9}};
+    removeInvalidLines(horizontal, vertical);
+    const KvtLines expected {{0, 0, 9, 0}, {0, 106, 9, 106}, {0, 200, 9, 200}, {0, 300, 9, 300}, {0, 400, 9, 400}};
     EXPECT_EQ(horizontal, expected);
-    EXPECT_EQ(vertical, (Lines {{0, 0, 0, 9}, {40, 0, 40, 9}}));
+    EXPECT_EQ(vertical, (KvtLines {{0, 0, 0, 9}, {40, 0, 40, 9}}));
 
-    Lines none;
-    const Lines unsorted = vertical = {{40, 0, 40, 9}, {0, 0, 0, 9}};
-    patchgrid::removeInvalidLines(none, vertical);
+    KvtLines none;
+    const KvtLines unsorted = vertical = {{40, 0, 40, 9}, {0, 0, 0, 9}};
+    removeInvalidLines(none, vertical);
     EXPECT_EQ(vertical, unsorted);
 }
 
 TEST(PatchFinderLines, cellsBecomeInsetBoxesInThePicture)
 {
     // 7 horizontal and 5 vertical lines: cells 70 wide and 60 high.
-    Lines horizontal, vertical;
+    KvtLines horizontal, vertical;
     for (int j = 0; j < 7; ++j)
         horizontal.push_back({0, 60 * j, 280, 60 * j});
     for (int i = 0; i < 5; ++i)
         vertical.push_back({70 * i, 0, 70 * i, 360});
 
-    const cv::Mat boxes = patchgrid::patchBoxes(horizontal, vertical, 1.0f, {0, 0});
+    const cv::Mat boxes = kvtPatchBoxes(horizontal, vertical, 1.0f, {0, 0});
     ASSERT_EQ(boxes.size(), cv::Size(4, 6));
     // Inset by 70 / 3.5 = 20 left and right and by 60 / 3 = 20 top and bottom.
     EXPECT_EQ(boxes.at<cv::Vec4w>(0, 0), cv::Vec4w(20, 20, 50, 40));
     EXPECT_EQ(boxes.at<cv::Vec4w>(5, 3), cv::Vec4w(230, 320, 260, 340));
 
     // From a working picture at a third of the size whose origin is (1000, 500).
-    const cv::Mat mapped = patchgrid::patchBoxes(horizontal, vertical, 0.3f, {1000, 500});
+    const cv::Mat mapped = kvtPatchBoxes(horizontal, vertical, 0.3f, {1000, 500});
     EXPECT_EQ(mapped.at<cv::Vec4w>(0, 0), cv::Vec4w(1067, 567, 1167, 633));
 }
 

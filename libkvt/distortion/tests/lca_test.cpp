@@ -1,5 +1,3 @@
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "distortion/circlegrid.h"
 #include "distortion/lca.h"
 #include "kvt/log.h"
+#include "kvt/tests/logcapture.h"
 
 namespace {
 
@@ -32,19 +31,6 @@ cv::Mat chart(const cv::Mat& blue, const cv::Mat& green, const cv::Mat& red)
     cv::Mat bgr;
     cv::merge(std::vector<cv::Mat> {blue, green, red}, bgr);
     return bgr;
-}
-
-std::string gLog;
-
-int recordLog(const char* fmt, ...)
-{
-    char line[512];
-    va_list args;
-    va_start(args, fmt);
-    const int n = std::vsnprintf(line, sizeof line, fmt, args);
-    va_end(args);
-    gLog += line;
-    return n;
 }
 
 } // namespace
@@ -92,24 +78,24 @@ TEST(CheckLCA, IncompleteOrMissingGridsFailWithZeroes)
 TEST(CheckLCA, LogNamesEachPlaneByItsColour)
 {
     const cv::Mat plane = dotPlane(15, 0, 0);
-    gLog.clear();
-    kvtLog = recordLog;
+    capturedLog().clear();
+    kvtLog = captureLog;
     KvtLCA lca;
     kvtCheckLCA(chart(plane, plane, plane), &lca);
     kvtLog = nullptr;
-    const size_t b = gLog.find("detect circles on B\n"), g = gLog.find("detect circles on G\n"),
-                 r = gLog.find("detect circles on R\n");
+    const size_t b = capturedLog().find("detect circles on B\n"), g = capturedLog().find("detect circles on G\n"),
+                 r = capturedLog().find("detect circles on R\n");
     ASSERT_NE(b, std::string::npos);
     ASSERT_NE(g, std::string::npos);
     ASSERT_NE(r, std::string::npos);
     EXPECT_LT(b, g);
     EXPECT_LT(g, r);
-    EXPECT_NE(gLog.find("size=20\n"), std::string::npos);
-    EXPECT_NE(gLog.find("xmin=80, xmax=400, xstep=80\n"), std::string::npos);
+    EXPECT_NE(capturedLog().find("size=20\n"), std::string::npos);
+    EXPECT_NE(capturedLog().find("xmin=80, xmax=400, xstep=80\n"), std::string::npos);
 
-    gLog.clear();
+    capturedLog().clear();
     kvtCheckLCA(chart(plane, plane, plane), &lca);
-    EXPECT_TRUE(gLog.empty()) << "nothing is written once the hook is cleared";
+    EXPECT_TRUE(capturedLog().empty()) << "nothing is written once the hook is cleared";
 }
 
 TEST(ResultMat, ArrangesDotsIntoCellsWhateverTheirOrder)

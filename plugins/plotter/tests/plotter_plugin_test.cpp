@@ -2,10 +2,10 @@
 // program's charts send, and its documents drawn with Qt's SVG renderer.
 
 #include "plot/plotter.h"
+#include "plot/tests/svgrendering.h"
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -20,34 +20,7 @@
 
 namespace {
 
-class QtEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "plotter_plugin_test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QGuiApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] testing::Environment* const qtEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-QImage render(const Plotter::SvgInfo& info, QSize size)
-{
-    QSvgRenderer renderer(QByteArray::fromStdString(info.svg));
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    if (!renderer.isValid())
-        return QImage();
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
-}
+using svgrendering::render;
 
 QSize canvasSize(const Plotter::SvgInfo& info)
 {
