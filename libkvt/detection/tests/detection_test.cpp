@@ -1,5 +1,7 @@
 #include "detection/detection.h"
 
+#include "cascades.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,8 +11,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kCascadeDir = "/usr/share/opencv4/haarcascades";
 
 struct TempDir {
     fs::path path = fs::temp_directory_path() / ("kvt_detect_" + std::to_string(::getpid()));
