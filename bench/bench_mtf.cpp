@@ -45,9 +45,7 @@ float plainMtf50(const cv::Mat& roi, double gamma)
     const int w = linear.cols, h = linear.rows;
 
     cv::Mat deriv;
-    const float step[] = {-1, 1};
-    cv::filter2D(linear, deriv, -1, cv::Mat(1, 2, CV_32F, const_cast<float*>(step)), cv::Point(-1, -1), 0,
-                 cv::BORDER_REPLICATE);
+    cv::filter2D(linear, deriv, -1, cv::Matx12f(-1, 1), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
     deriv = deriv.mul(cv::repeat(plainWindow(w, (w + 1) / 2), h, 1));
     cv::Mat positions(w, 1, CV_32F), total, moment;
     for (int j = 0; j < w; ++j)
@@ -88,9 +86,7 @@ float plainMtf50(const cv::Mat& roi, double gamma)
     const cv::Mat esf = value.colRange(start, start + 4 * w).clone();
 
     cv::Mat lsf, complex, magnitude;
-    const float central[] = {-0.5f, 0, 0.5f};
-    cv::filter2D(esf, lsf, -1, cv::Mat(1, 3, CV_32F, const_cast<float*>(central)), cv::Point(-1, -1), 0,
-                 cv::BORDER_REPLICATE);
+    cv::filter2D(esf, lsf, -1, cv::Matx13f(-0.5f, 0, 0.5f), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
     cv::dft(lsf, complex, cv::DFT_COMPLEX_OUTPUT);
     std::vector<cv::Mat> parts;
     cv::split(complex, parts);

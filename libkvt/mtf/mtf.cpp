@@ -19,8 +19,6 @@ constexpr float kFlatRow = 1e-5f;
 // Asymmetric Hamming window of n samples, 1.0 at index mid.
 cv::Mat ahamming(int n, int mid)
 {
-    if (n <= 0)
-        return cv::Mat();
     cv::Mat window(1, n, CV_32F);
     const int half = std::max(n - mid, mid - 1);
     for (int i = 0; i < n; ++i)
@@ -169,10 +167,8 @@ cv::Mat edgeSpread(const cv::Mat& linear, double slope)
 // Central difference, the end values repeated beyond both ends.
 cv::Mat lineSpread(const cv::Mat& esf)
 {
-    const float kernel[] = {-0.5f, 0.0f, 0.5f};
     cv::Mat lsf;
-    cv::filter2D(esf, lsf, -1, cv::Mat(1, 3, CV_32F, const_cast<float*>(kernel)), cv::Point(-1, -1), 0,
-                 cv::BORDER_REPLICATE);
+    cv::filter2D(esf, lsf, -1, cv::Matx13f(-0.5f, 0.0f, 0.5f), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
     return lsf;
 }
 
