@@ -11,7 +11,11 @@
 #include <filesystem>
 #include <string>
 
+#include <fstream>
+
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,13 +72,33 @@ Startup runProbe(const std::string& name)
     return result;
 }
 
+// A loopback port that takes connections into its backlog and never answers.
+int silentLoopbackPort()
+{
+    static int port = [] {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 64) != 0
+            || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return 0;
+        return int(ntohs(address.sin_port));
+    }();
+    return port;
+}
+
 void prepareEnvironment()
 {
-    // Offscreen unless a display is there; the settings go to a scratch folder.
+    // Offscreen unless a display is there; the settings go to a scratch folder,
+    // where the version ping goes to a loopback port instead of the maker's site.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static const fs::path config = fs::temp_directory_path() / ("bench_startup_" + std::to_string(getpid()));
-    fs::create_directories(config);
+    fs::create_directories(config / "Ostrevo Co. Limited");
+    std::ofstream(config / "Ostrevo Co. Limited" / "Vantorel.conf")
+        << "[General]\nsiteUrl=http://127.0.0.1:" << silentLoopbackPort() << "/\n";
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     std::atexit([] { fs::remove_all(config); });
 }

@@ -106,5 +106,6 @@ ToolBarPanel::ToolBarPanel(const QString& title, Vantorel* window)
 ToolBarAbout::ToolBarAbout(const QString& title, Vantorel* window)
     : ToolBar(title, window)
 {
-    addToolAction(this, tr("About Vantorel"), ":/images/about.png");
+    connect(addToolAction(this, tr("About Vantorel"), ":/images/about.png"), &QAction::triggered, window,
+            &Vantorel::onAboutMe);
 }

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QFile>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTimer>
@@ -48,6 +49,11 @@ const AnalysisDock kAnalysisDocks[] = {
 };
 
 } // namespace
+
+QSettings Vantorel::settingsStore()
+{
+    return QSettings(mCompName, mAppName);
+}
 
 Vantorel* Vantorel::getVantorel()
 {

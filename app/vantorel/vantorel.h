@@ -20,6 +20,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSettings;
 class QSize;
 class QStackedWidget;
 class QTextBrowser;
@@ -51,6 +52,8 @@ public:
 
     static QString mCompName;
     static QString mAppName;
+    // The program's settings store.
+    static QSettings settingsStore();
 
     VideoView* mVideoView = nullptr;
     QString mVersion;
@@ -146,6 +149,10 @@ public slots:
     virtual void onOpenCamera();
     void onUpdateCamera();
     void showThumbnails();
+    // About box, feedback page and version ping (vantorel_about.cpp).
+    void onAboutMe();
+    void onFeedback();
+    virtual void checkUpdate();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

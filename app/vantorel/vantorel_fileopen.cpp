@@ -20,11 +20,6 @@ namespace {
 const char* const kOpenFilter = "*.jpeg *.jpg *.jp2 *.png *.bmp *.webp *.tiff *.tif *.pbm *.mp4 *.avi *.mov "
                                 "*.wmv *.webm *.mkv *.flv *.yuv *.420 *.422 *.264 *.265 *.hevc;;All(*)";
 
-QSettings settingsStore()
-{
-    return QSettings(Vantorel::mCompName, Vantorel::mAppName);
-}
-
 } // namespace
 
 void Vantorel::onFileOpen()
