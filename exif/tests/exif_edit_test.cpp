@@ -67,6 +67,18 @@ ExifTagNode* asciiNode(uint16_t tag, const char* text)
     return node;
 }
 
+// Appends an IFD of `kind` that holds one ASCII entry.
+ExifIfdTable** withAsciiIfd(ExifIfdTable** array, int kind, uint16_t tag, const char* text)
+{
+    int result = 0;
+    array = insertIfdTableToIfdTableArray(array, kind, &result);
+    EXPECT_EQ(result, 0);
+    ExifTagNode* node = asciiNode(tag, text);
+    EXPECT_EQ(insertTagNodeToIfdTableArray(array, kind, node), 0);
+    freeTagInfo(node);
+    return array;
+}
+
 TEST_F(ExifEditTest, RoundTripThroughUpdate)
 {
     for (bool big : {false, true}) {
@@ -88,12 +100,7 @@ TEST_F(ExifEditTest, RoundTripThroughUpdate)
         EXPECT_EQ(insertTagNodeToIfdTableArray(array, EXIF_IFD_0TH, model), 0);
         freeTagInfo(model);
         EXPECT_EQ(setSingleNumDataToTag(getTagInfoFromIfd(array[1], EXIF_TAG_ISO), 12800), 1);
-        int result = 0;
-        array = insertIfdTableToIfdTableArray(array, EXIF_IFD_GPS, &result);
-        ASSERT_EQ(result, 0);
-        ExifTagNode* ref = asciiNode(1, "N");
-        EXPECT_EQ(insertTagNodeToIfdTableArray(array, EXIF_IFD_GPS, ref), 0);
-        freeTagInfo(ref);
+        array = withAsciiIfd(array, EXIF_IFD_GPS, 1, "N");
 
         // Written over its own input.
         ASSERT_EQ(updateExifSegmentInJPEGFile(in.c_str(), in.c_str(), array), 1);
@@ -109,6 +116,7 @@ TEST_F(ExifEditTest, RoundTripThroughUpdate)
         ASSERT_NE(array, nullptr);
         EXPECT_EQ(getIfdType(array[2]), EXIF_IFD_GPS);
         unsigned size = 0;
+        int result = 0;
         uint8_t* thumb = getThumbnailDataOnIfdTableArray(array, &size, &result);
         ASSERT_NE(thumb, nullptr);
         EXPECT_EQ(Bytes(thumb, thumb + size), kThumbnail);
@@ -159,12 +167,7 @@ TEST_F(ExifEditTest, WritersRefuseWhatWouldBeCorruptOrFail)
     // An Interoperability IFD with no Exif IFD to point to it.
     ExifIfdTable** noExif = parse(in, 3);
     EXPECT_EQ(removeIfdTableFromIfdTableArray(noExif, EXIF_IFD_EXIF), 1);
-    int result = 0;
-    noExif = insertIfdTableToIfdTableArray(noExif, EXIF_IFD_INTEROP, &result);
-    ASSERT_EQ(result, 0);
-    ExifTagNode* index = asciiNode(1, "R98");
-    EXPECT_EQ(insertTagNodeToIfdTableArray(noExif, EXIF_IFD_INTEROP, index), 0);
-    freeTagInfo(index);
+    noExif = withAsciiIfd(noExif, EXIF_IFD_INTEROP, 1, "R98");
     EXPECT_EQ(updateExifSegmentInJPEGFile(in.c_str(), in.c_str(), noExif), EXIF_ERR_FAILED);
     freeIfdTableArray(noExif);
 
