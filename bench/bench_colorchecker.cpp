@@ -42,14 +42,15 @@ void finderOurs(benchmark::State& state)
     }
 }
 
-// The finder's own image steps, without its line handling.
+// The finder's own image steps, without its line handling; like the finder,
+// each run makes its own pictures.
 void finderPeer(benchmark::State& state)
 {
     const cv::Mat region = scene().picture(scene().region);
     const double scale = 800.0 / scene().region.width;
-    cv::Mat small, grey, edges;
-    std::vector<cv::Vec4i> segments;
     for (auto _ : state) {
+        cv::Mat small, grey, edges;
+        std::vector<cv::Vec4i> segments;
         cv::resize(region, small, cv::Size(), scale, scale, cv::INTER_LINEAR);
         cv::cvtColor(small, grey, cv::COLOR_BGR2GRAY);
         cv::Canny(grey, edges, 20, 100, 3, true);
@@ -78,8 +79,8 @@ void gradingPeer(benchmark::State& state)
         state.SkipWithError("the finder found no chart");
         return;
     }
-    cv::Mat means(boxes.size(), CV_32FC3), lab;
     for (auto _ : state) {
+        cv::Mat means(boxes.size(), CV_32FC3), lab;
         for (int i = 0; i < boxes.rows; ++i)
             for (int j = 0; j < boxes.cols; ++j) {
                 const cv::Vec4w b = boxes.at<cv::Vec4w>(i, j);
