@@ -94,7 +94,7 @@ float plainMtf50(const cv::Mat& roi, double gamma)
     cv::Mat correction(1, 4 * w, CV_32F);
     correction.at<float>(0) = 1;
     for (int k = 1; k < 4 * w; ++k) {
-        const double x = CV_PI * k / (4 * w + 1);
+        const double x = 2 * CV_PI * k / (4 * w);
         correction.at<float>(k) = std::min(float(std::abs(x / std::sin(x))), 10.0f);
     }
     cv::multiply(magnitude, correction, magnitude);

@@ -173,8 +173,10 @@ cv::Mat lineSpread(const cv::Mat& esf)
 }
 
 // |DFT| of the line spread function for the first n frequencies, corrected
-// for the difference kernel's own fall-off. Over the samples kept (up to
-// 0.75 cycles per pixel) the correction stays below 1.06.
+// for the fall-off of the central difference that made it: its response is
+// sin(2 pi k / N) where a true derivative's is 2 pi k / N. Over the samples
+// kept (up to 0.75 cycles per pixel, k / N <= 3 / 16) the correction stays
+// below 1.28.
 cv::Mat spectrum(const cv::Mat& lsf, int n)
 {
     cv::Mat complex;
@@ -185,7 +187,7 @@ cv::Mat spectrum(const cv::Mat& lsf, int n)
         const cv::Vec2f& c = complex.at<cv::Vec2f>(k);
         float correction = 1;
         if (k > 0) {
-            const double x = CV_PI * k / (length + 1);
+            const double x = 2 * CV_PI * k / length;
             correction = float(x / std::sin(x));
         }
         magnitude.at<float>(k) = std::hypot(c[0], c[1]) * correction;

@@ -32,19 +32,22 @@ inline cv::Mat renderErfEdge(cv::Size size, double angleDegrees, double sigma, d
     return codes;
 }
 
-// The frequency (cycles per pixel) at which that MTF is 0.5, by bisection.
-inline double erfEdgeMtf50(double angleDegrees, double sigma)
+// That MTF at frequency f (cycles per pixel).
+inline double erfEdgeMtf(double angleDegrees, double sigma, double f)
 {
     const double angle = angleDegrees * CV_PI / 180;
     const auto sinc = [](double x) { return x == 0 ? 1.0 : std::sin(CV_PI * x) / (CV_PI * x); };
-    const auto mtf = [&](double f) {
-        return std::exp(-2 * CV_PI * CV_PI * sigma * sigma * f * f)
-            * std::abs(sinc(f * std::cos(angle)) * sinc(f * std::sin(angle)));
-    };
+    return std::exp(-2 * CV_PI * CV_PI * sigma * sigma * f * f)
+        * std::abs(sinc(f * std::cos(angle)) * sinc(f * std::sin(angle)));
+}
+
+// The frequency (cycles per pixel) at which that MTF is 0.5, by bisection.
+inline double erfEdgeMtf50(double angleDegrees, double sigma)
+{
     double lo = 0, hi = 0.9; // the MTF falls monotonically there
     for (int i = 0; i < 60; ++i) {
         const double mid = (lo + hi) / 2;
-        (mtf(mid) > 0.5 ? lo : hi) = mid;
+        (erfEdgeMtf(angleDegrees, sigma, mid) > 0.5 ? lo : hi) = mid;
     }
     return (lo + hi) / 2;
 }

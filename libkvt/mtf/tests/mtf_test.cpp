@@ -49,6 +49,24 @@ TEST(SlantedEdgeMtf, Mtf50MatchesTheBlurAndPixelApertureWithinTwoPercent)
             }
 }
 
+// Up to the Nyquist frequency the whole curve, not only its 0.5 crossing,
+// follows the blur and pixel aperture: the 0.01 covers the 8-bit floor
+// where the curve is small. Correcting for another difference kernel than
+// the one used reads 12 % low near Nyquist and fails here.
+TEST(SlantedEdgeMtf, CurveFollowsTheBlurAndPixelApertureUpToNyquist)
+{
+    for (double sigma : {0.6, 1.0})
+        for (double angle : {5.0, 10.0}) {
+            SCOPED_TRACE(testing::Message() << "sigma " << sigma << ", " << angle << " degrees");
+            KvtMTF m;
+            ASSERT_NE(kvtCheckMTF(renderErfEdge({200, 200}, angle, sigma), &m, kGamma), nullptr);
+            for (int k = 0; k < m.freq.cols && m.freq.at<float>(k) <= 0.5f; ++k) {
+                const double truth = erfEdgeMtf(angle, sigma, m.freq.at<float>(k));
+                EXPECT_NEAR(m.mtf.at<float>(k), truth, 0.01 + 0.02 * truth) << "at " << m.freq.at<float>(k);
+            }
+        }
+}
+
 TEST(SlantedEdgeMtf, NearVerticalEdgesFillEveryBinAndStayWithinTenPercent)
 {
     for (int side : {60, 200})
