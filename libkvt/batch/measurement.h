@@ -1,0 +1,42 @@
+#pragma once
+
+#include "batch/report.h"
+
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+// One line of the batch driver, checked and ready to run.
+struct Measurement {
+    int test = 0;
+    std::string picturePath;
+    cv::Mat picture; // 8-bit BGR
+    cv::Rect region; // inside the picture; the whole of it when none was given
+    std::vector<int> numbers; // test 2: mode, columns, rows; test 6: the target type
+    std::string patches; // test 4: the boxes as test 1 prints them
+};
+
+// Reads the test's arguments into m; false when they are wrong: given only
+// in part, or a region with nothing of the picture in it.
+bool parseTestArguments(const std::vector<std::string>& args, Measurement& m);
+
+// Runs the measurement and writes its result to the report. OpenCV errors
+// reach the caller.
+void runMeasurement(const Measurement& m, Report& report);
+
+// The batch tests by number.
+enum BatchTest {
+    kTestPatches = 1,
+    kTestUniformity = 2,
+    kTestLca = 3,
+    kTestColorChecker = 4,
+    kTestNothing = 5,
+    kTestSinglePatch = 6,
+    kTestMtf = 7,
+    kTestHistogram = 8,
+    kTestSharpness = 9,
+    kTestNoise = 10,
+    kTestNoise2 = 11,
+    kTestFindAndCheckColor = 100,
+};

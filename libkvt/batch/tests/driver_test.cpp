@@ -1,0 +1,207 @@
+#include "batch/zelkmain.h"
+#include "kvt/log.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() / ("batch_driver_" + std::to_string(::getpid()));
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::string contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string writePicture(const fs::path& path, int width, int height)
+{
+    cv::Mat picture(height, width, CV_8UC3, cv::Scalar(90, 140, 200));
+    EXPECT_TRUE(cv::imwrite(path.string(), picture));
+    return path.string();
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+Outcome call(int (*entry)(int, char**), std::vector<std::string> args)
+{
+    args.insert(args.begin(), "vantorel-batch");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    Outcome o;
+    o.status = entry(int(argv.size()), argv.data());
+    o.out = testing::internal::GetCapturedStdout();
+    return o;
+}
+
+Outcome callNormalApp(const std::vector<std::string>& args)
+{
+    return call(normal_app, args);
+}
+
+// Runs the program beside this test, no shell between, stdout to a file.
+Outcome runProgram(const std::vector<std::string>& args, const fs::path& dir)
+{
+    const std::string program = (fs::read_symlink("/proc/self/exe").parent_path() / "vantorel-batch").string();
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const fs::path out = dir / "stdout.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome o;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    o.out = contents(out);
+    return o;
+}
+
+} // namespace
+
+TEST(NormalApp, ChecksItsInputBeforeItWritesAReport)
+{
+    TempDir dir;
+    const std::string picture = writePicture(dir.path / "vga.png", 640, 480);
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } cases[] = {
+        {"an unknown test gives the size", {"", "99", picture}, 0, "640x480\n"},
+        {"test 0 too", {"", "0", picture, "1", "2"}, 0, "640x480\n"},
+        {"test 5 does nothing", {"", "5", picture}, 0, ""},
+        {"too few arguments", {"", "99"}, 1, "Wrong input\n"},
+        {"no arguments", {}, 1, "Wrong input\n"},
+        {"unreadable picture",
+         {"", "99", (dir.path / "none.png").string()},
+         1,
+         "Cannot open file: " + (dir.path / "none.png").string() + "\n"},
+        {"region in part", {"", "7", picture, "10", "10", "50"}, 1, "Wrong input\n"},
+        {"single patch without its type", {"", "6", picture, "10", "10", "50", "50"}, 1, "Wrong input\n"},
+        {"region outside the picture", {"", "10", picture, "640", "0", "20", "20"}, 1, "Wrong input\n"},
+        {"region of nothing", {"", "7", picture, "10", "10", "0", "20"}, 1, "Wrong input\n"},
+        {"patch finder region past the corner", {"", "1", picture, "640", "480", "5", "5"}, 1, "Wrong input\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = callNormalApp(c.args);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.out, c.out);
+    }
+
+    // Wrong input leaves an existing report alone.
+    const fs::path report = dir.path / "report.html";
+    std::ofstream(report) << "kept";
+    EXPECT_EQ(callNormalApp({report.string(), "7", picture, "1"}).status, 1);
+    EXPECT_EQ(contents(report), "kept");
+}
+
+TEST(NormalApp, ChromaticAberrationLineOnADotChart)
+{
+    TempDir dir;
+    cv::Mat planes[3];
+    for (int c = 0; c < 3; ++c) {
+        planes[c] = cv::Mat(400, 480, CV_8UC1, cv::Scalar(220));
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 5; ++col)
+                cv::circle(planes[c], cv::Point(80 + col * 80 + (c == 2 ? 3 : 0), 80 + row * 80 + (c == 0 ? 2 : 0)), 15,
+                           cv::Scalar(35), cv::FILLED, cv::LINE_AA);
+    }
+    cv::Mat chart;
+    cv::merge(planes, 3, chart);
+    const fs::path picture = dir.path / "dots.png", report = dir.path / "lca.html";
+    ASSERT_TRUE(cv::imwrite(picture.string(), chart));
+    const Outcome o = call(ZelkMain, {report.string(), "3", picture.string()});
+    kvtLog = nullptr;
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("detect circles on B\n"), std::string::npos) << "the log reaches standard output";
+    EXPECT_EQ(contents(report), "LCA: maxD=3.000000, meanD=2.500000\n");
+}
+
+TEST(BatchProgram, RunsArgumentFilesLineByLine)
+{
+    TempDir dir;
+    const std::string picture = writePicture(dir.path / "it's <a> & #1.png", 64, 48);
+    const std::string other = writePicture(dir.path / "other.png", 32, 16);
+    const std::string report = (dir.path / "report.html").string();
+    const struct {
+        const char* name;
+        std::string file;
+        int status;
+        std::string report;
+    } cases[] = {
+        {"one line, final line feed", "x " + report + " 99 " + other + "\n", 0, "32x16\n"},
+        {"CRLF and tabs", "x\t" + report + "\t99 \t" + other + "\r\n", 0, "32x16\n"},
+        {"several lines make one report",
+         "x " + report + " 99 " + other + "\n\nx " + report + " 5 " + other + "\r\nx " + report + " 42 " + other + "\n",
+         0, "32x16\n32x16\n"},
+        {"a line of too many tokens, then a good one",
+         "x " + report + " 99 " + other + std::string(130, ' ') +
+             [] {
+                 std::string t;
+                 for (int i = 0; i < 61; ++i)
+                     t += " t";
+                 return t;
+             }()
+             + "\nx " + report + " 99 " + other + "\n",
+         1, "32x16\n"},
+        {"a wrong line, then a good one", "x " + report + " 7 " + other + " 1\nx " + report + " 99 " + other, 1,
+         "32x16\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(report);
+        const fs::path arguments = dir.path / "arguments.txt";
+        std::ofstream(arguments, std::ios::binary) << c.file;
+        const Outcome o = runProgram({arguments.string()}, dir.path);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(contents(report), c.report);
+    }
+
+    // On the command line, with a name no shell would take unquoted.
+    const Outcome o = runProgram({"", "99", picture}, dir.path);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "64x48\n");
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string> {}, {(dir.path / "no-such-arguments.txt").string()}}) {
+        const Outcome none = runProgram(args, dir.path);
+        EXPECT_EQ(none.status, 1);
+        EXPECT_EQ(none.out, "Wrong input\n");
+    }
+}

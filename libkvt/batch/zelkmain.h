@@ -1,0 +1,17 @@
+#pragma once
+
+// The batch measurement driver: runs measurements on pictures without the
+// window and writes their results as HTML fragments.
+
+// Command line "program output test picture [arguments...]" runs one
+// measurement; "program file" runs every line of an argument file, each line
+// "name output test picture [arguments...]". Sets kvtLog to printf so the
+// measurements' diagnostic lines reach standard output. 0 when every
+// measurement ran, 1 otherwise.
+int ZelkMain(int argc, char** argv);
+
+// One measurement: argv[1] the report (empty: standard output), argv[2] the
+// test number, argv[3] the picture, then the test's arguments; argv[0] is
+// not read. 0 when it ran, 1 after wrong input, an unreadable picture or an
+// error inside the measurement.
+int normal_app(int argc, char** argv);
