@@ -90,6 +90,41 @@ Outcome runProgram(const std::vector<std::string>& args, const fs::path& dir)
     return o;
 }
 
+// Dark dots in a 4 x 5 grid; red 3 px right of green, blue 2 px down.
+cv::Mat dotChart()
+{
+    cv::Mat planes[3];
+    for (int c = 0; c < 3; ++c) {
+        planes[c] = cv::Mat(400, 480, CV_8UC1, cv::Scalar(220));
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 5; ++col)
+                cv::circle(planes[c], cv::Point(80 + col * 80 + (c == 2 ? 3 : 0), 80 + row * 80 + (c == 0 ? 2 : 0)), 15,
+                           cv::Scalar(35), cv::FILLED, cv::LINE_AA);
+    }
+    cv::Mat chart;
+    cv::merge(planes, 3, chart);
+    return chart;
+}
+
+// One grey pixel of 100 on black: Laplacian -400 there and 100 at its four
+// neighbours, so over 10 x 10 pixels the mean square is 200000 / 100.
+cv::Mat onePixel()
+{
+    cv::Mat picture(10, 10, CV_8UC3, cv::Scalar::all(0));
+    picture.at<cv::Vec3b>(5, 5) = cv::Vec3b(100, 100, 100);
+    return picture;
+}
+
+// Columns alternating blue 10/30 and red 100/140 at green 50, in the left
+// half; the right half flat.
+cv::Mat stripes()
+{
+    cv::Mat picture(20, 40, CV_8UC3, cv::Scalar(60, 70, 80));
+    for (int x = 0; x < 20; ++x)
+        picture.colRange(x, x + 1).setTo(x % 2 ? cv::Scalar(30, 50, 140) : cv::Scalar(10, 50, 100));
+    return picture;
+}
+
 } // namespace
 
 TEST(NormalApp, ChecksItsInputBeforeItWritesAReport)
@@ -131,26 +166,59 @@ TEST(NormalApp, ChecksItsInputBeforeItWritesAReport)
     EXPECT_EQ(contents(report), "kept");
 }
 
-TEST(NormalApp, ChromaticAberrationLineOnADotChart)
+TEST(NormalApp, ReportsMeasurementsOfKnownPictures)
 {
     TempDir dir;
-    cv::Mat planes[3];
-    for (int c = 0; c < 3; ++c) {
-        planes[c] = cv::Mat(400, 480, CV_8UC1, cv::Scalar(220));
-        for (int row = 0; row < 4; ++row)
-            for (int col = 0; col < 5; ++col)
-                cv::circle(planes[c], cv::Point(80 + col * 80 + (c == 2 ? 3 : 0), 80 + row * 80 + (c == 0 ? 2 : 0)), 15,
-                           cv::Scalar(35), cv::FILLED, cv::LINE_AA);
+    const cv::Mat flat(60, 80, CV_8UC3, cv::Scalar(60, 70, 80));
+    const struct {
+        const char* name;
+        cv::Mat picture;
+        std::vector<std::string> args;
+        std::string report;
+    } cases[] = {
+        {"chromatic aberration", dotChart(), {"3"}, "LCA: maxD=3.000000, meanD=2.500000\n"},
+        {"no dots, no line", flat, {"3"}, ""},
+        {"sharpness of the grey picture",
+         onePixel(),
+         {"9"},
+         "<b>Sharpness Result</b><br><pre> Summary:<br>   Mean: 2000.00, Max: 400<br></pre>"},
+        {"noise of a region",
+         stripes(),
+         {"10", "0", "0", "20", "20"},
+         "<b>Noise Result</b><br><pre> Summary:<br>   Mean: (20.00, 50.00, 120.00)   StdDev: (10.00, 0.00, "
+         "20.00)</pre>"},
+        {"noise of a region cut to the picture",
+         stripes(),
+         {"10", "30", "-5", "100", "100"},
+         "<b>Noise Result</b><br><pre> Summary:<br>   Mean: (60.00, 70.00, 80.00)   StdDev: (0.00, 0.00, "
+         "0.00)</pre>"},
+        {"denoised noise of a flat picture",
+         flat,
+         {"11"},
+         "<b>Noise Result</b><br><pre> Summary:<br>   Mean: (60.00, 70.00, 80.00)   StdDev: (0.00, 0.00, "
+         "0.00)</pre>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path picture = dir.path / "picture.png", report = dir.path / "report.html";
+        ASSERT_TRUE(cv::imwrite(picture.string(), c.picture));
+        std::vector<std::string> args = {report.string(), c.args[0], picture.string()};
+        args.insert(args.end(), c.args.begin() + 1, c.args.end());
+        const Outcome o = callNormalApp(args);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(contents(report), c.report);
     }
-    cv::Mat chart;
-    cv::merge(planes, 3, chart);
-    const fs::path picture = dir.path / "dots.png", report = dir.path / "lca.html";
-    ASSERT_TRUE(cv::imwrite(picture.string(), chart));
-    const Outcome o = call(ZelkMain, {report.string(), "3", picture.string()});
+}
+
+TEST(ZelkMain, SendsTheMeasurementLogToStandardOutput)
+{
+    TempDir dir;
+    const fs::path picture = dir.path / "dots.png";
+    ASSERT_TRUE(cv::imwrite(picture.string(), dotChart()));
+    const Outcome o = call(ZelkMain, {(dir.path / "lca.html").string(), "3", picture.string()});
     kvtLog = nullptr;
     EXPECT_EQ(o.status, 0);
-    EXPECT_NE(o.out.find("detect circles on B\n"), std::string::npos) << "the log reaches standard output";
-    EXPECT_EQ(contents(report), "LCA: maxD=3.000000, meanD=2.500000\n");
+    EXPECT_NE(o.out.find("detect circles on B\n"), std::string::npos);
 }
 
 TEST(BatchProgram, RunsArgumentFilesLineByLine)
