@@ -17,14 +17,6 @@ struct Measurement {
     std::string patches; // test 4: the boxes as test 1 prints them
 };
 
-// Reads the test's arguments into m; false when they are wrong: given only
-// in part, or a region with nothing of the picture in it.
-bool parseTestArguments(const std::vector<std::string>& args, Measurement& m);
-
-// Runs the measurement and writes its result to the report. OpenCV errors
-// reach the caller.
-void runMeasurement(const Measurement& m, Report& report);
-
 // The batch tests by number.
 enum BatchTest {
     kTestPatches = 1,
@@ -40,3 +32,23 @@ enum BatchTest {
     kTestNoise2 = 11,
     kTestFindAndCheckColor = 100,
 };
+
+// Reads the test's arguments into m; false when they are wrong: given only
+// in part, or a region with nothing of the picture in it.
+bool parseTestArguments(const std::vector<std::string>& args, Measurement& m);
+
+// Runs the measurement and writes its result to the report; a measurement
+// that finds nothing writes nothing. OpenCV errors reach the caller.
+void runMeasurement(const Measurement& m, Report& report);
+
+// The tests of the ColorChecker (colortests.cpp).
+void reportPatches(const Measurement& m, Report& report);
+void reportColorChecker(const Measurement& m, Report& report);
+void reportSinglePatch(const Measurement& m, Report& report);
+// The other measurements (measuretests.cpp).
+void reportUniformity(const Measurement& m, Report& report);
+void reportLca(const Measurement& m, Report& report);
+void reportMtf(const Measurement& m, Report& report);
+void reportHistogram(const Measurement& m, Report& report);
+void reportSharpness(const Measurement& m, Report& report);
+void reportNoise(const Measurement& m, Report& report);

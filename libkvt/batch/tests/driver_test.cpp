@@ -1,4 +1,4 @@
-#include "batch/zelkmain.h"
+#include "batchfixture.h"
 #include "kvt/log.h"
 
 #include <gtest/gtest.h>
@@ -9,30 +9,11 @@
 #include <fstream>
 #include <sstream>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
-
-namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("batch_driver_" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-std::string contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using namespace batchtest;
 
 std::string writePicture(const fs::path& path, int width, int height)
 {
@@ -41,53 +22,17 @@ std::string writePicture(const fs::path& path, int width, int height)
     return path.string();
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
-
-Outcome call(int (*entry)(int, char**), std::vector<std::string> args)
-{
-    args.insert(args.begin(), "vantorel-batch");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    testing::internal::CaptureStdout();
-    Outcome o;
-    o.status = entry(int(argv.size()), argv.data());
-    o.out = testing::internal::GetCapturedStdout();
-    return o;
-}
-
 Outcome callNormalApp(const std::vector<std::string>& args)
 {
     return call(normal_app, args);
 }
 
-// Runs the program beside this test, no shell between, stdout to a file.
-Outcome runProgram(const std::vector<std::string>& args, const fs::path& dir)
+// Runs the program beside this test.
+Outcome runBatch(const std::vector<std::string>& args, const fs::path& dir)
 {
-    const std::string program = (fs::read_symlink("/proc/self/exe").parent_path() / "vantorel-batch").string();
-    std::vector<std::string> all = {program};
+    std::vector<std::string> all = {(fs::read_symlink("/proc/self/exe").parent_path() / "vantorel-batch").string()};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const fs::path out = dir / "stdout.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome o;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    o.out = contents(out);
-    return o;
+    return runProgram(all, dir);
 }
 
 // Dark dots in a 4 x 5 grid; red 3 px right of green, blue 2 px down.
@@ -129,7 +74,7 @@ cv::Mat stripes()
 
 TEST(NormalApp, ChecksItsInputBeforeItWritesAReport)
 {
-    TempDir dir;
+    TempDir dir("batch_driver");
     const std::string picture = writePicture(dir.path / "vga.png", 640, 480);
     const struct {
         const char* name;
@@ -168,7 +113,7 @@ TEST(NormalApp, ChecksItsInputBeforeItWritesAReport)
 
 TEST(NormalApp, ReportsMeasurementsOfKnownPictures)
 {
-    TempDir dir;
+    TempDir dir("batch_driver");
     const cv::Mat flat(60, 80, CV_8UC3, cv::Scalar(60, 70, 80));
     const struct {
         const char* name;
@@ -212,7 +157,7 @@ TEST(NormalApp, ReportsMeasurementsOfKnownPictures)
 
 TEST(ZelkMain, SendsTheMeasurementLogToStandardOutput)
 {
-    TempDir dir;
+    TempDir dir("batch_driver");
     const fs::path picture = dir.path / "dots.png";
     ASSERT_TRUE(cv::imwrite(picture.string(), dotChart()));
     const Outcome o = call(ZelkMain, {(dir.path / "lca.html").string(), "3", picture.string()});
@@ -223,7 +168,7 @@ TEST(ZelkMain, SendsTheMeasurementLogToStandardOutput)
 
 TEST(BatchProgram, RunsArgumentFilesLineByLine)
 {
-    TempDir dir;
+    TempDir dir("batch_driver");
     const std::string picture = writePicture(dir.path / "it's <a> & #1.png", 64, 48);
     const std::string other = writePicture(dir.path / "other.png", 32, 16);
     const std::string report = (dir.path / "report.html").string();
@@ -232,6 +177,7 @@ TEST(BatchProgram, RunsArgumentFilesLineByLine)
         std::string file;
         int status;
         std::string report;
+        std::string err = "";
     } cases[] = {
         {"one line, final line feed", "x " + report + " 99 " + other + "\n", 0, "32x16\n"},
         {"CRLF and tabs", "x\t" + report + "\t99 \t" + other + "\r\n", 0, "32x16\n"},
@@ -250,25 +196,29 @@ TEST(BatchProgram, RunsArgumentFilesLineByLine)
          1, "32x16\n"},
         {"a wrong line, then a good one", "x " + report + " 7 " + other + " 1\nx " + report + " 99 " + other, 1,
          "32x16\n"},
+        // Boxes of nothing: the grading throws, and the next line still runs.
+        {"a failing measurement, then a good one",
+         "x " + report + " 4 " + other + " +0_0_1_1_9_9\nx " + report + " 99 " + other, 1, "32x16\n", "normal_app@"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(report);
         const fs::path arguments = dir.path / "arguments.txt";
         std::ofstream(arguments, std::ios::binary) << c.file;
-        const Outcome o = runProgram({arguments.string()}, dir.path);
+        const Outcome o = runBatch({arguments.string()}, dir.path);
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(contents(report), c.report);
+        EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
     }
 
     // On the command line, with a name no shell would take unquoted.
-    const Outcome o = runProgram({"", "99", picture}, dir.path);
+    const Outcome o = runBatch({"", "99", picture}, dir.path);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "64x48\n");
 
     for (const std::vector<std::string>& args :
          {std::vector<std::string> {}, {(dir.path / "no-such-arguments.txt").string()}}) {
-        const Outcome none = runProgram(args, dir.path);
+        const Outcome none = runBatch(args, dir.path);
         EXPECT_EQ(none.status, 1);
         EXPECT_EQ(none.out, "Wrong input\n");
     }

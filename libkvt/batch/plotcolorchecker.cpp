@@ -1,0 +1,31 @@
+#include "batch/reportwriters.h"
+
+#include "charts/charts.h"
+#include "colorchecker/colorcheck.h"
+
+void plotColorChecker(Report& report, const char* name, const KvtColorChecker& cc)
+{
+    FILE* out = report.out();
+    const float gamma = 1 / cc.gammaSlope;
+    std::fprintf(out,
+                 "<b>ColorChecker Evaluation Result</b><br><pre>Summary:<br>   Max. Delta C*ab = %f, Max. Delta E = "
+                 "%f<br>   AWB: %f<br>   Exposure error: %f f-stops<br>   Gamma is %f(1/%f)<br>   Saturation is "
+                 "%f<br><br><br></pre>",
+                 cc.maxDeltaC, cc.maxDeltaE, cc.grayMaxDeltaC, cc.exposureError, gamma, cc.gammaSlope, cc.saturation);
+
+    const std::string picture = report.newFile(name, ".color_error.png");
+    const cv::Mat errors = colorErrorPicture(cc, 0, 75, false);
+    std::fprintf(out,
+                 "<b>Color Accuracy</b>(Delta C*ab error)<br><pre>   Delta C*ab: (max = %f, mean = %f)<br>   Delta "
+                 "E: (max = %f, mean = %f)<br></pre>",
+                 cc.maxDeltaC, cc.meanDeltaC, cc.maxDeltaE, cc.meanDeltaE);
+    report.linkPng(picture, errors, "<img src='%s' border='0'><br>");
+    std::fprintf(out, "<pre>AWB Accuracy: %f<br></pre>", cc.grayMaxDeltaC);
+    std::fprintf(out, "<pre>Exposure error: %f f-stops<br></pre>", cc.exposureError);
+    std::fprintf(out, "<pre>Contrast(gamma): %f(1/%f)<br></pre>", gamma, cc.gammaSlope);
+
+    const std::string chart = report.newFile(name, ".gamma.svg");
+    report.linkSvg(chart, plotGamma(640, 480, chart.c_str(), cc, 1.0f).svg,
+                   "<br>Gamma Graph<br><img src='%s' border='0'>");
+    std::fprintf(out, "<pre>Saturation: %f<br></pre>", cc.saturation);
+}
