@@ -1,36 +1,26 @@
 #include "batch/report.h"
+#include "batchfixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <unistd.h>
-
-namespace fs = std::filesystem;
+using namespace batchtest;
 
 namespace {
 
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("batch_report_" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(path / "pictures"); }
-    ~TempDir() { fs::remove_all(path); }
+// A scratch folder with a pictures/ folder in it.
+struct Folders : TempDir {
+    Folders()
+        : TempDir("batch_report")
+    {
+        fs::create_directories(path / "pictures");
+    }
 };
-
-std::string contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 } // namespace
 
 TEST(Report, NamesGetACounterOnceWrittenInTheRun)
 {
-    TempDir dir;
+    Folders dir;
     BatchRun run;
     Report report("", run);
     const std::string picture = (dir.path / "pictures/a.png").string();
@@ -47,7 +37,7 @@ TEST(Report, NamesGetACounterOnceWrittenInTheRun)
 
 TEST(Report, LinksAreRelativeToTheReportPercentEncodedAndEscaped)
 {
-    TempDir dir;
+    Folders dir;
     BatchRun run;
     const Report report((dir.path / "report.html").string(), run);
     const struct {
@@ -66,7 +56,7 @@ TEST(Report, LinksAreRelativeToTheReportPercentEncodedAndEscaped)
 
 TEST(Report, AReportNamedAgainInTheRunIsAppendedTo)
 {
-    TempDir dir;
+    Folders dir;
     const fs::path path = dir.path / "report.html";
     std::ofstream(path) << "old";
     BatchRun run;
@@ -94,7 +84,7 @@ TEST(Report, AReportThatCannotBeOpenedGoesToStandardOutput)
 
 TEST(Report, FilesThatCannotBeWrittenLeaveTheirTagOut)
 {
-    TempDir dir;
+    Folders dir;
     const fs::path path = dir.path / "report.html";
     BatchRun run;
     {
