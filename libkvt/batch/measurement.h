@@ -33,6 +33,9 @@ enum BatchTest {
     kTestFindAndCheckColor = 100,
 };
 
+// A decimal number as strtol reads it, held to the range of int.
+int readNumber(const std::string& text);
+
 // Reads the test's arguments into m; false when they are wrong: given only
 // in part, or a region with nothing of the picture in it.
 bool parseTestArguments(const std::vector<std::string>& args, Measurement& m);

@@ -37,7 +37,7 @@ int normal_app(int argc, char** argv, BatchRun& run)
             std::printf("Cannot open file: %s\n", argv[3]);
             return 1;
         }
-        m.test = int(std::strtol(argv[2], nullptr, 10));
+        m.test = readNumber(argv[2]);
         if (!parseTestArguments(std::vector<std::string>(argv + 4, argv + argc), m))
             return wrongInput();
         Report report(argv[1], run);

@@ -6,13 +6,6 @@
 
 namespace {
 
-// A decimal number as strtol reads it, held to the range of int.
-int number(const std::string& text)
-{
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    return kvtSaturatingCast<int>(double(value));
-}
-
 // The part of (x, y, w, h) inside the picture, in 64-bit arithmetic.
 cv::Rect clipToPicture(int64_t x, int64_t y, int64_t w, int64_t h, const cv::Size& size)
 {
@@ -27,7 +20,7 @@ bool readRegion(const std::vector<std::string>& args, Measurement& m)
 {
     if (args.size() < 4)
         return false;
-    int64_t x = number(args[0]), y = number(args[1]), w = number(args[2]), h = number(args[3]);
+    int64_t x = readNumber(args[0]), y = readNumber(args[1]), w = readNumber(args[2]), h = readNumber(args[3]);
     // The patch finder takes a small size as "to the picture's far edges".
     if (m.test == kTestPatches && (w <= 15 || h <= 15)) {
         w = m.picture.cols - x;
@@ -38,6 +31,11 @@ bool readRegion(const std::vector<std::string>& args, Measurement& m)
 }
 
 } // namespace
+
+int readNumber(const std::string& text)
+{
+    return kvtSaturatingCast<int>(double(std::strtol(text.c_str(), nullptr, 10)));
+}
 
 bool parseTestArguments(const std::vector<std::string>& args, Measurement& m)
 {
@@ -51,11 +49,11 @@ bool parseTestArguments(const std::vector<std::string>& args, Measurement& m)
     case kTestSinglePatch:
         if (args.size() < 5 || !readRegion(args, m))
             return false;
-        m.numbers = {number(args[4])};
+        m.numbers = {readNumber(args[4])};
         return true;
     case kTestUniformity:
         for (size_t i = 0; i < args.size() && i < 3; ++i)
-            m.numbers.push_back(number(args[i]));
+            m.numbers.push_back(readNumber(args[i]));
         return true;
     case kTestColorChecker: m.patches = args[0]; return true;
     default: return true;

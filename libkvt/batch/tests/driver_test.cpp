@@ -95,6 +95,11 @@ TEST(NormalApp, ChecksItsInputBeforeItWritesAReport)
         {"single patch without its type", {"", "6", picture, "10", "10", "50", "50"}, 1, "Wrong input\n"},
         {"region outside the picture", {"", "10", picture, "640", "0", "20", "20"}, 1, "Wrong input\n"},
         {"region of nothing", {"", "7", picture, "10", "10", "0", "20"}, 1, "Wrong input\n"},
+        {"numbers past the range of int",
+         {"", "10", picture, "0", "470", "99999999999999999999", "80"},
+         0,
+         "<b>Noise Result</b><br><pre> Summary:<br>   Mean: (90.00, 140.00, 200.00)   StdDev: (0.00, 0.00, "
+         "0.00)</pre>"},
         {"patch finder region past the corner", {"", "1", picture, "640", "480", "5", "5"}, 1, "Wrong input\n"},
     };
     for (const auto& c : cases) {
