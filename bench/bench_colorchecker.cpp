@@ -27,6 +27,7 @@ struct Scene {
     }
 };
 
+// Made once, before the first benchmark that asks for it starts timing.
 const Scene& scene()
 {
     static const Scene s;
@@ -35,10 +36,11 @@ const Scene& scene()
 
 void finderOurs(benchmark::State& state)
 {
+    const Scene& s = scene();
     cv::Mat patches;
     for (auto _ : state) {
-        cv::Rect roi = scene().region;
-        benchmark::DoNotOptimize(kvtGetColorPatches(scene().picture, roi, patches));
+        cv::Rect roi = s.region;
+        benchmark::DoNotOptimize(kvtGetColorPatches(s.picture, roi, patches));
     }
 }
 
@@ -62,19 +64,21 @@ void finderPeer(benchmark::State& state)
 
 void gradingOurs(benchmark::State& state)
 {
-    if (scene().patches.empty()) {
+    const Scene& s = scene();
+    if (s.patches.empty()) {
         state.SkipWithError("the finder found no chart");
         return;
     }
     KvtColorChecker cc;
     for (auto _ : state)
-        benchmark::DoNotOptimize(kvtCheckColor(scene().picture, scene().patches, &cc));
+        benchmark::DoNotOptimize(kvtCheckColor(s.picture, s.patches, &cc));
 }
 
 // The mean of every box and one conversion of the 24 means to L*a*b*.
 void gradingPeer(benchmark::State& state)
 {
-    const cv::Mat& boxes = scene().patches;
+    const Scene& s = scene();
+    const cv::Mat& boxes = s.patches;
     if (boxes.empty()) {
         state.SkipWithError("the finder found no chart");
         return;
@@ -84,7 +88,7 @@ void gradingPeer(benchmark::State& state)
         for (int i = 0; i < boxes.rows; ++i)
             for (int j = 0; j < boxes.cols; ++j) {
                 const cv::Vec4w b = boxes.at<cv::Vec4w>(i, j);
-                const cv::Scalar m = cv::mean(scene().picture(cv::Rect(cv::Point(b[0], b[1]), cv::Point(b[2], b[3]))));
+                const cv::Scalar m = cv::mean(s.picture(cv::Rect(cv::Point(b[0], b[1]), cv::Point(b[2], b[3]))));
                 means.at<cv::Vec3f>(i, j) = cv::Vec3f(float(m[0] / 255), float(m[1] / 255), float(m[2] / 255));
             }
         cv::cvtColor(means, lab, cv::COLOR_BGR2Lab);
