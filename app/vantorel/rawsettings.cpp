@@ -1,5 +1,7 @@
 #include "vantorel/rawsettings.h"
 
+#include "kvt/rawload.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -15,6 +17,25 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const QStringList kStorages = {"uchar(8 bit)", "ushort(16 bit)", "uint(32 bit)", "float(32 bit)"};
+const QStringList kYuvLayouts = {"YUV 420", "YUV 422", "YUV 444", "YUV NV12", "YUV MONO"};
+const QStringList kRgbLayouts = {"RGB", "RGBA"};
+const QStringList kBayerPatterns = {"BGGR", "RGGB", "GBRG", "GRBG"};
+
+// The dialog's name of a layout, as its pattern list shows it.
+QString layoutName(KvtRawType type)
+{
+    const struct {
+        int category;
+        const QStringList& names;
+    } lists[] = {{KVT_RAW_BAYER, kBayerPatterns}, {KVT_RAW_RGB, kRgbLayouts}, {KVT_RAW_YUV, kYuvLayouts}};
+    for (const auto& list : lists) {
+        if (type & list.category)
+            return list.names.value(type - list.category, "?");
+    }
+    return "?";
+}
 
 // Sizes of 30 pixels or less are no real guess (0 when nothing was known).
 QString sizeText(int value, const char* fallback)
@@ -45,7 +66,7 @@ RawSettings::RawSettings(int width, int height, const QString& title, const QStr
 
     mBigEndian = new QCheckBox;
     mStorage = new QComboBox;
-    mStorage->addItems({"uchar(8 bit)", "ushort(16 bit)", "uint(32 bit)", "float(32 bit)"});
+    mStorage->addItems(kStorages);
     mImageType = new QComboBox;
     mImageType->addItems({"YUV", "RGB", "Raw(Bayer)"});
     mPattern = new QComboBox;
@@ -77,16 +98,23 @@ RawSettings::RawSettings(int width, int height, const QString& title, const QStr
     buttons->addWidget(mOk);
     buttons->addStretch();
 
+    mProblem = new QLabel;
+    mProblem->setStyleSheet("QLabel { color: darkred; }");
+    mProblem->setWordWrap(true);
+    mProblem->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(msg));
     layout->addSpacerItem(new QSpacerItem(10, 10));
     layout->addLayout(form);
     layout->addSpacerItem(new QSpacerItem(10, 10));
+    layout->addWidget(mProblem);
     layout->addLayout(buttons);
 
     for (QLineEdit* edit : {mWidth, mHeight, mMultiplier, mValidBits})
         connect(edit, &QLineEdit::textChanged, this, &RawSettings::updateOkButton);
-    connect(mPattern, &QComboBox::currentIndexChanged, this, &RawSettings::updateOkButton);
+    for (QComboBox* box : {mPattern, mStorage, mImageType})
+        connect(box, &QComboBox::currentIndexChanged, this, &RawSettings::updateOkButton);
 
     connect(mImageType, &QComboBox::currentTextChanged, this, &RawSettings::onImageTypeChanged);
     // Passing through another type fills the pattern list of the first one.
@@ -140,14 +168,14 @@ void RawSettings::onImageTypeChanged(const QString& type)
     const QString kind = type.toLower();
     mPattern->clear();
     if (kind.contains("yuv")) {
-        mPattern->addItems({"YUV 420", "YUV 422", "YUV 444", "YUV NV12", "YUV MONO"});
+        mPattern->addItems(kYuvLayouts);
         // Float YUV files always hold three full planes.
         mPattern->setCurrentIndex(mStorage->currentText().contains("float") ? 2 : 0);
     } else if (kind.contains("rgb")) {
-        mPattern->addItems({"RGB", "RGBA"});
+        mPattern->addItems(kRgbLayouts);
         mPattern->setCurrentIndex(0);
     } else if (kind.contains("bayer")) {
-        mPattern->addItems({"BGGR", "RGGB", "GBRG", "GRBG"});
+        mPattern->addItems(kBayerPatterns);
         mPattern->setCurrentIndex(0);
         // Sensor dumps are nearly always 12-bit samples in 16-bit words.
         mStorage->setCurrentIndex(1);
@@ -155,9 +183,70 @@ void RawSettings::onImageTypeChanged(const QString& type)
     }
 }
 
+void RawSettings::setFileBytes(qint64 bytes)
+{
+    mFileBytes = bytes;
+    updateOkButton();
+}
+
+int RawSettings::rawType() const
+{
+    const QString type = mImageType->currentText().toLower();
+    const int pattern = mPattern->currentIndex();
+    if (type.contains("bayer"))
+        return KVT_RAW_BAYER + pattern;
+    if (type.contains("rgb"))
+        return KVT_RAW_RGB + pattern;
+    if (type.contains("yuv"))
+        return KVT_RAW_YUV + pattern;
+    return 0;
+}
+
+void RawSettings::describe(KvtFrame& frame) const
+{
+    frame.width = mWidth->text().toInt();
+    frame.height = mHeight->text().toInt();
+    frame.bigEndian = mBigEndian->isChecked();
+    frame.validBits = mValidBits->text().toUInt();
+    frame.multiplier = QLocale::c().toFloat(mMultiplier->text());
+    frame.storageType = KvtStorageType(mStorage->currentIndex());
+    frame.rawType = KvtRawType(rawType());
+}
+
+QString RawSettings::problemWith(const KvtFrame& settings, qint64 fileBytes)
+{
+    // RGBA pixels are four bytes whatever the storage says.
+    const int storedBits = settings.rawType == KVT_RGBA ? 8 : kvtStorageBits(settings.storageType);
+    if (storedBits > 0 && settings.validBits > unsigned(storedBits))
+        return tr("Valid Bits %1 exceed the %2 bits each sample is stored in.").arg(settings.validBits).arg(storedBits);
+    const int64_t frameBytes = kvtRawFrameBytes(settings);
+    if (frameBytes < 0) {
+        if (settings.width <= 0 || settings.height <= 0)
+            return tr("A frame needs a width and a height.");
+        return tr("%1 frames cannot be stored as %2.")
+            .arg(layoutName(settings.rawType), kStorages.value(settings.storageType, "?"));
+    }
+    if (fileBytes >= 0 && frameBytes > fileBytes)
+        return tr("The file holds %1 bytes, one frame needs %2.").arg(fileBytes).arg(frameBytes);
+    return QString();
+}
+
+QString RawSettings::problem() const
+{
+    return mProblem->text();
+}
+
 void RawSettings::updateOkButton()
 {
-    const bool acceptable = mWidth->hasAcceptableInput() && mHeight->hasAcceptableInput()
+    const bool typed = mWidth->hasAcceptableInput() && mHeight->hasAcceptableInput()
         && mMultiplier->hasAcceptableInput() && mValidBits->hasAcceptableInput() && mPattern->currentIndex() >= 0;
-    mOk->setEnabled(acceptable);
+    QString problem;
+    if (typed) {
+        KvtFrame settings;
+        describe(settings);
+        problem = problemWith(settings, mFileBytes);
+    }
+    mProblem->setText(problem);
+    mProblem->setVisible(!problem.isEmpty());
+    mOk->setEnabled(typed && problem.isEmpty());
 }

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "kvt/frame.h"
+
 #include <QDialog>
 #include <QSize>
 #include <QString>
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // Asks how a headerless raw file is laid out: size, sample storage, valid
 // bits, byte order, image type, pixel pattern and gain. OK stays disabled
-// until every field holds an acceptable value, so the caller never reads a
-// half-typed size.
+// until every field holds an acceptable value and the settings describe
+// frames the file can hold, so the caller never reads a half-typed size;
+// what stands against them is shown above the buttons.
 class RawSettings : public QDialog {
     Q_OBJECT
 public:
@@ -27,7 +31,26 @@ public:
     // offer fall back to the first entry.
     void preset(const QString& fileName, int storageIndex, int patternIndex);
 
+    // The size of the file the settings are for; frames larger than it keep
+    // OK disabled. Not checked until set.
+    void setFileBytes(qint64 bytes);
+
+    // The raw type chosen (category bit plus pattern index); 0 for an image
+    // type the dialog does not know.
+    int rawType() const;
+    // Size, storage, valid bits, byte order, multiplier and raw type as
+    // chosen, into a frame's settings; its pixels are left alone.
+    void describe(KvtFrame& frame) const;
+
+    // Why frames so described cannot be read from a file of fileBytes (-1:
+    // size not checked): valid bits beyond the storage, a storage the layout
+    // does not use, a frame larger than the file. Empty when nothing does.
+    static QString problemWith(const KvtFrame& settings, qint64 fileBytes);
+
     QPushButton* okButton() const { return mOk; }
+    // What keeps OK disabled; empty while it is enabled or a field is
+    // half-typed.
+    QString problem() const;
 
     QCheckBox* mBigEndian;
     QComboBox* mStorage;
@@ -46,4 +69,6 @@ private slots:
 
 private:
     QPushButton* mOk;
+    QLabel* mProblem;
+    qint64 mFileBytes = -1;
 };

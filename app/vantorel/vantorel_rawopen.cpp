@@ -4,13 +4,14 @@
 
 #include "common/modal.h"
 #include "exif/png_text.h"
+#include "kvt/framereader.h"
 #include "kvt/log.h"
-#include "kvt/rawload.h"
 #include "vantorel/rawsettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include <opencv2/imgcodecs.hpp>
@@ -30,30 +31,6 @@ int layoutIndex(KvtRawType type)
     return 0;
 }
 
-// The raw type the dialog describes, or 0 for an image type it does not know.
-int chosenRawType(const RawSettings& dialog)
-{
-    const QString type = dialog.mImageType->currentText().toLower();
-    const int pattern = dialog.mPattern->currentIndex();
-    if (type.contains("bayer"))
-        return KVT_RAW_BAYER + pattern;
-    if (type.contains("rgb"))
-        return KVT_RAW_RGB + pattern;
-    if (type.contains("yuv"))
-        return KVT_RAW_YUV + pattern;
-    return 0;
-}
-
-void applyDialog(const RawSettings& dialog, KvtFrame& frame)
-{
-    frame.width = dialog.mWidth->text().toInt();
-    frame.height = dialog.mHeight->text().toInt();
-    frame.bigEndian = dialog.mBigEndian->isChecked();
-    frame.validBits = dialog.mValidBits->text().toUInt();
-    frame.multiplier = QLocale::c().toFloat(dialog.mMultiplier->text());
-    frame.storageType = KvtStorageType(dialog.mStorage->currentIndex());
-}
-
 // Fewest bits that hold every sample: 16-bit PNGs from sensors mostly carry
 // 10 or 12 significant bits.
 int significantBits(const cv::Mat& samples)
@@ -70,29 +47,48 @@ int significantBits(const cv::Mat& samples)
 
 cv::Mat Vantorel::onRawSettings(const char* filename, QString msg)
 {
+    // A 16-bit PNG knows its size and storage: asked again, its own dialog
+    // asks what its samples mean.
+    if (!filename && mInputType[mCurPid] == PngRawInput) {
+        if (!openPng16(mCurFile))
+            return cv::Mat();
+        adoptOpenedFile(mCurFile, keepRawFrame(mCurFile));
+        return mWorkFrame.mat;
+    }
+
     const QString name = filename ? QFile::decodeName(filename) : mCurFile;
     if (msg.isEmpty())
         msg = "Please choose settings:";
     const QSize size = RawSettings::guessSize(name, QSize(mWorkFrame.width, mWorkFrame.height));
     RawSettings dialog(size.width(), size.height(), "Raw Image Settings", msg, this);
     dialog.preset(name, mWorkFrame.storageType, layoutIndex(mWorkFrame.rawType));
+    const QFileInfo file(name);
+    const qint64 fileBytes = file.isFile() ? file.size() : -1;
+    dialog.setFileBytes(fileBytes);
     if (Modal::execDialog(&dialog) != QDialog::Accepted)
         return cv::Mat();
 
     // Settings go into a copy: a load that fails leaves the working frame,
     // which the panels and tools still use, as it was.
     KvtFrame frame = mWorkFrame;
-    applyDialog(dialog, frame);
-    const int rawType = chosenRawType(dialog);
+    dialog.describe(frame);
+    const int rawType = dialog.rawType();
     if (!rawType)
         return cv::Mat();
-    frame.rawType = KvtRawType(rawType);
+    KvtRead read = KvtRead::Failed;
     try {
-        if (!kvtLoadRaw(QFile::encodeName(name).constData(), 0, frame))
-            return cv::Mat();
+        KvtFrameReader reader;
+        if (reader.openRaw(QFile::encodeName(name).constData(), frame))
+            read = reader.seek(0, frame);
     } catch (const std::exception& e) {
         kvtReportException("onRawSettings", __LINE__, e.what());
-        Modal::warning(this, "Error", "Failed to load raw image!!!");
+    }
+    if (read != KvtRead::Frame) {
+        QString text = "Failed to load raw image!!!";
+        const QString problem = RawSettings::problemWith(frame, fileBytes);
+        if (!problem.isEmpty())
+            text += "\n" + problem;
+        Modal::warning(this, "Error", text);
         return cv::Mat();
     }
     mWorkFrame = frame;
@@ -139,14 +135,14 @@ bool Vantorel::openPng16(const QString& name)
         return false;
 
     KvtFrame frame;
-    applyDialog(dialog, frame);
+    dialog.describe(frame);
     frame.width = samples.cols;
     frame.height = samples.rows;
     frame.storageType = KVT_USHORT;
     frame.bigEndian = 0;
     // One channel is a Bayer mosaic or a grey picture, whatever else was chosen.
-    const int rawType = chosenRawType(dialog);
-    frame.rawType = (rawType & KVT_RAW_BAYER) ? KvtRawType(rawType) : KVT_YUV_MONO;
+    if (!(frame.rawType & KVT_RAW_BAYER))
+        frame.rawType = KVT_YUV_MONO;
     if (frame.multiplier != 0.0f && frame.multiplier != 1.0f)
         samples.convertTo(samples, -1, frame.multiplier);
     frame.mat = samples;

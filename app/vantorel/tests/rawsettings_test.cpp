@@ -2,9 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 class RawSettingsTest : public QObject {
     Q_OBJECT
@@ -60,34 +63,42 @@ private slots:
         QTest::addColumn<QString>("storageText");
         QTest::addColumn<QString>("patternText");
         QTest::addColumn<QString>("validBits");
+        QTest::addColumn<QString>("problem"); // what keeps OK disabled
         QTest::newRow("yuv keeps last") << "c.yuv" << 1 << 3 << "YUV"
                                         << "ushort(16 bit)"
                                         << "YUV NV12"
-                                        << "8";
+                                        << "8"
+                                        << "";
         QTest::newRow("rgb") << "scene_RGB.bin" << 0 << 1 << "RGB"
                              << "uchar(8 bit)"
                              << "RGBA"
-                             << "8";
+                             << "8"
+                             << "";
         QTest::newRow("raw is bayer") << "sensor.raw" << 0 << 2 << "Raw(Bayer)"
                                       << "uchar(8 bit)"
                                       << "GBRG"
-                                      << "12";
+                                      << "12"
+                                      << "Valid Bits 12 exceed the 8 bits each sample is stored in.";
         QTest::newRow("float") << "plane_float.yuv" << 0 << 2 << "YUV"
                                << "float(32 bit)"
                                << "YUV 444"
-                               << "8";
+                               << "8"
+                               << "";
         QTest::newRow("pattern outside list") << "x_rgb.bin" << 0 << 4 << "RGB"
                                               << "uchar(8 bit)"
                                               << "RGB"
-                                              << "8";
+                                              << "8"
+                                              << "";
         QTest::newRow("storage outside list") << "c.yuv" << 8 << -1 << "YUV"
                                               << "uchar(8 bit)"
                                               << "YUV 420"
-                                              << "8";
+                                              << "8"
+                                              << "";
         QTest::newRow("folder says nothing") << "/raw/rgb/c.yuv" << 0 << 0 << "YUV"
                                              << "uchar(8 bit)"
                                              << "YUV 420"
-                                             << "8";
+                                             << "8"
+                                             << "";
     }
     void presetsFromNameAndLastSettings()
     {
@@ -100,7 +111,8 @@ private slots:
         QTEST(dialog.mStorage->currentText(), "storageText");
         QTEST(dialog.mPattern->currentText(), "patternText");
         QTEST(dialog.mValidBits->text(), "validBits");
-        QVERIFY(dialog.okButton()->isEnabled());
+        QTEST(dialog.problem(), "problem");
+        QCOMPARE(dialog.okButton()->isEnabled(), dialog.problem().isEmpty());
     }
 
     void bayerTypeSwitchesToTwelveBitWords()
@@ -150,6 +162,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         RawSettings dialog(640, 480, "t", "m");
+        // Storage that holds any count of valid bits the field accepts.
+        dialog.mStorage->setCurrentText("float(32 bit)");
         QVERIFY(dialog.okButton()->isEnabled());
         QLineEdit* edit = field == "width" ? dialog.mWidth
             : field == "height"            ? dialog.mHeight
@@ -158,6 +172,62 @@ private slots:
         // setText bypasses the validator, the way a paste of nonsense would.
         edit->setText(text);
         QTEST(dialog.okButton()->isEnabled(), "enabled");
+    }
+
+    // Settings that contradict themselves or the file keep OK disabled and
+    // say why; mending the field enables it again.
+    void contradictionsKeepOkDisabled_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("pattern");
+        QTest::addColumn<int>("storage");
+        QTest::addColumn<QString>("validBits");
+        QTest::addColumn<qint64>("fileBytes");
+        QTest::addColumn<QString>("problem");
+        // 64 x 48: 3072 pixels.
+        QTest::newRow("fits") << "YUV" << 0 << 0 << "8" << qint64(4608) << "";
+        QTest::newRow("size not known") << "YUV" << 0 << 0 << "8" << qint64(-1) << "";
+        QTest::newRow("12 bits in bytes")
+            << "YUV" << 0 << 0 << "12" << qint64(-1) << "Valid Bits 12 exceed the 8 bits each sample is stored in.";
+        QTest::newRow("16 bits in words") << "YUV" << 0 << 1 << "16" << qint64(9216) << "";
+        QTest::newRow("17 bits in words") << "Raw(Bayer)" << 1 << 1 << "17" << qint64(-1)
+                                          << "Valid Bits 17 exceed the 16 bits each sample is stored in.";
+        QTest::newRow("RGBA is bytes") << "RGB" << 1 << 1 << "10" << qint64(-1)
+                                       << "Valid Bits 10 exceed the 8 bits each sample is stored in.";
+        QTest::newRow("YUV in uint") << "YUV" << 3 << 2 << "8" << qint64(-1)
+                                     << "YUV NV12 frames cannot be stored as uint(32 bit).";
+        QTest::newRow("frame larger than the file")
+            << "YUV" << 0 << 0 << "8" << qint64(4607) << "The file holds 4607 bytes, one frame needs 4608.";
+        QTest::newRow("uint for an 8-bit RGB file")
+            << "RGB" << 0 << 2 << "8" << qint64(9216) << "The file holds 9216 bytes, one frame needs 36864.";
+    }
+    void contradictionsKeepOkDisabled()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, pattern);
+        QFETCH(int, storage);
+        QFETCH(QString, validBits);
+        QFETCH(qint64, fileBytes);
+        QFETCH(QString, problem);
+        RawSettings dialog(64, 48, "t", "m");
+        dialog.setFileBytes(fileBytes);
+        dialog.mImageType->setCurrentText(type);
+        dialog.mPattern->setCurrentIndex(pattern);
+        dialog.mStorage->setCurrentIndex(storage);
+        dialog.mValidBits->setText(validBits);
+        QCOMPARE(dialog.problem(), problem);
+        QCOMPARE(dialog.okButton()->isEnabled(), problem.isEmpty());
+        // The reason is on show while it holds.
+        const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+        const bool shown = std::any_of(labels.begin(), labels.end(),
+                                       [&](QLabel* label) { return !label->isHidden() && label->text() == problem; });
+        QCOMPARE(shown, !problem.isEmpty());
+
+        dialog.mValidBits->setText("8");
+        dialog.mStorage->setCurrentIndex(0);
+        dialog.setFileBytes(-1);
+        QVERIFY(dialog.okButton()->isEnabled());
+        QVERIFY(dialog.problem().isEmpty());
     }
 };
 

@@ -99,7 +99,13 @@ bool writeGreyClip(const std::string& path, const GreyClip& clip, std::string* w
     e.stream = avformat_new_stream(e.output, nullptr);
     avcodec_parameters_from_context(e.stream->codecpar, e.codec);
     e.stream->time_base = e.codec->time_base;
-    if (avio_open(&e.output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(e.output, nullptr) < 0)
+    AVDictionary* options = nullptr;
+    if (clip.indexFirst)
+        av_dict_set(&options, "movflags", "faststart", 0);
+    const bool started = avio_open(&e.output->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0
+        && avformat_write_header(e.output, &options) >= 0;
+    av_dict_free(&options);
+    if (!started)
         return fail(why, "cannot write " + path);
 
     e.frame = av_frame_alloc();

@@ -15,6 +15,9 @@ struct GreyClip {
     int bFrames = 2;
     // Frames at uneven times (gaps of 1.5, 0.5, 1 and 1 frame periods).
     bool variableRate = false;
+    // MP4: the index ahead of the frames, as files made for streaming have
+    // it, so that a file cut short still announces every frame.
+    bool indexFirst = false;
 };
 
 // The grey (0..255, as 8-bit BGR shows it) painted into frame k.
