@@ -133,12 +133,15 @@ void DecodeThread::decodeVideo()
     int sent = 0;
     int lastTimestamp = 0;
     QSize frameSize;
+    bool ended = false;
     while (sent < limit && !stopRequested()) {
         try {
             KvtFrame frame;
             const KvtRead read = reader.next(frame);
-            if (read == KvtRead::End)
+            if (read == KvtRead::End) {
+                ended = true;
                 break;
+            }
             if (read == KvtRead::Failed) {
                 emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
                 break;
@@ -157,10 +160,29 @@ void DecodeThread::decodeVideo()
             break;
         }
     }
-    if (known && sent > 0)
-        sendPlaceholders(sent, total, frameSize, lastTimestamp, reader.fps());
+    if (known && sent > 0) {
+        const int end = ended ? sent : realEnd(reader, sent, total);
+        if (end < total)
+            emit errorMsg(
+                QString("Vantorel found only %1 of the %2 frames announced in %3!!!").arg(end).arg(total).arg(mFile));
+        sendPlaceholders(sent, end, frameSize, lastTimestamp, reader.fps());
+    }
     reader.close();
     emit finished(mFile, 3, false);
+}
+
+int DecodeThread::realEnd(KvtFrameReader& reader, int decoded, int announced)
+{
+    KvtFrame frame;
+    if (decoded >= announced || reader.seek(announced - 1, frame) == KvtRead::Frame)
+        return announced;
+    // A cut or damaged file: count on from the last frame decoded.
+    int end = decoded;
+    if (reader.seek(decoded - 1, frame) != KvtRead::Frame)
+        return end;
+    while (end < announced && !stopRequested() && reader.next(frame) != KvtRead::End)
+        ++end;
+    return end;
 }
 
 void DecodeThread::sendPlaceholders(int first, int total, const QSize& frameSize, int lastTimestamp, double fps)

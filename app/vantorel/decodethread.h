@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+class KvtFrameReader;
 class ThumbnailView;
 class Vantorel;
 
@@ -45,6 +46,9 @@ private:
     // false when it could not be converted.
     bool sendFrame(const cv::Mat& pixels, KvtRawType type, uint32_t validBits, const cv::Size& size, int item,
                    int timestamp, KvtFrame* settings);
+    // Frames a video really holds when fewer than it announces: placeholders
+    // beyond them would stand for nothing.
+    int realEnd(KvtFrameReader& reader, int decoded, int announced);
     void sendPlaceholders(int first, int total, const QSize& frameSize, int lastTimestamp, double fps);
     void deliver(const QImage& img, int item, const ViewID& vid);
 

@@ -180,4 +180,8 @@ private:
 
     // Playback (vantorel_playback.cpp).
     void setPlaybackVisible(bool visible);
+
+    // The components last chosen in mComponents' mode (vantorel_components.cpp):
+    // every frame shown keeps to them until the user chooses again.
+    bool mKeptComponents[3] = {true, true, true};
 };

@@ -14,6 +14,9 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 void Vantorel::onSelectComponent()
 {
     auto* action = qobject_cast<QAction*>(sender());
@@ -22,6 +25,7 @@ void Vantorel::onSelectComponent()
     const QString choice = action->data().toString();
     if (choice == "OFF") {
         mComponents = 0;
+        std::fill(std::begin(mKeptComponents), std::end(mKeptComponents), true);
         updateVideo(mCurFrame, 1, 1, 1, 0);
         return;
     }
@@ -57,5 +61,7 @@ void Vantorel::onSelectComponent()
     layout->addLayout(buttons);
 
     Modal::execDialog(&dialog);
-    updateVideo(mCurFrame, boxes[0]->isChecked(), boxes[1]->isChecked(), boxes[2]->isChecked(), 0);
+    for (int c = 0; c < 3; ++c)
+        mKeptComponents[c] = boxes[c]->isChecked();
+    updateVideo(mCurFrame, mKeptComponents[0], mKeptComponents[1], mKeptComponents[2], 0);
 }

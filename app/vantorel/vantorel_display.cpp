@@ -10,6 +10,7 @@
 #include "videoview/videoview.h"
 
 #include <QLabel>
+#include <QTimer>
 
 #include <exception>
 
@@ -60,8 +61,11 @@ bool Vantorel::showFrame(int index, const QString& view_id, int type)
         read = false;
     }
     if (!read) {
-        // A frame past the end stops playback; the picture on screen stays.
+        // A frame past the end stops playback; the picture on screen stays,
+        // and so does the strip's highlight, which a click on a cell moves
+        // there once this returns.
         mPlayMode = 0;
+        QTimer::singleShot(0, this, [this] { mThumbnailView->focusOn(ViewID::getID(mCurFile, -1), mCurFrame); });
         return false;
     }
     if (!view_id.isEmpty() && view_id != mCurFile)
@@ -75,7 +79,7 @@ void Vantorel::showWorkFrame(int index)
     if (!mWorkFrame.mat.empty()) {
         mFrames[mCurPid] = mWorkFrame;
         mPanelChanged = true;
-        updateVideo(index, 1, 1, 1, mCurPid);
+        updateVideo(index, mKeptComponents[0], mKeptComponents[1], mKeptComponents[2], mCurPid);
     }
     mThumbnailView->focusOn(ViewID::getID(mCurFile, -1), index);
 

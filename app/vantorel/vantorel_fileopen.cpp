@@ -20,6 +20,13 @@ namespace {
 const char* const kOpenFilter = "*.jpeg *.jpg *.jp2 *.png *.bmp *.webp *.tiff *.tif *.pbm *.mp4 *.avi *.mov "
                                 "*.wmv *.webm *.mkv *.flv *.yuv *.420 *.422 *.264 *.265 *.hevc;;All(*)";
 
+// Files the open dialog offers as videos and elementary streams.
+bool namesAVideo(const QString& name)
+{
+    static const QStringList suffixes = {"mp4", "avi", "mov", "wmv", "webm", "mkv", "flv", "264", "265", "hevc"};
+    return suffixes.contains(QFileInfo(name).suffix().toLower());
+}
+
 } // namespace
 
 void Vantorel::onFileOpen()
@@ -64,6 +71,14 @@ bool Vantorel::fileOpen(QString& filename, bool)
             mInputType[mCurPid] = VideoInput;
             setPlaybackVisible(true);
             loaded = true;
+        } else if (namesAVideo(name)) {
+            // It still goes on to the raw settings, as every file no loader takes.
+            const bool plugin = mDecoders[0] && mDecoders[0]->isValid();
+            Modal::warning(this, "Error",
+                           "Vantorel failed to open " + name + "!!!\n"
+                               + (plugin ? "The video may be cut short or damaged: its index or first frame "
+                                           "cannot be read."
+                                         : "The ffmpeg plugin is not loaded."));
         }
     }
     if (!loaded) {

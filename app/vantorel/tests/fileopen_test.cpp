@@ -3,6 +3,9 @@
 // answered through the modal seam.
 #include "common/tests/recordingmodal.h"
 #include "connectwarnings.h"
+#include "grey_clip.h"
+#include "kvt/framereader.h"
+#include "thumbnail/thumbnail.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/decodethread.h"
 #include "vantorel/rawsettings.h"
@@ -15,7 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,20 +138,66 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// A lossless clip whose frame k is the flat grey 10 + 20k (modulo 256).
-bool writeGreyClip(const QString& path, int frames, int width, int height)
+// A clip whose frame k is the flat grey greyOfFrame(k): H.264 where the
+// encoder exists, else MPEG-4, in the container the name asks for.
+bool writeClip(const QString& path, GreyClip clip)
 {
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg",
-                 {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "gray", "-s",
-                  QString("%1x%2").arg(width).arg(height), "-r", "25", "-i", "pipe:0", "-c:v", "ffv1", "-pix_fmt",
-                  "yuv444p", path});
-    if (!ffmpeg.waitForStarted())
-        return false;
-    for (int k = 0; k < frames; ++k)
-        ffmpeg.write(QByteArray(width * height, char((10 + 20 * k) & 0xff)));
-    ffmpeg.closeWriteChannel();
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+    std::string why;
+    if (writeGreyClip(path.toStdString(), clip, &why))
+        return true;
+    clip.encoder = "mpeg4";
+    return writeGreyClip(path.toStdString(), clip, &why);
+}
+
+void truncateFile(const QString& path, qint64 bytes)
+{
+    QFile file(path);
+    QVERIFY(file.resize(bytes));
+}
+
+// Where the frames of an MP4 start: after the top-level boxes ahead of its
+// "mdat" box and that box's own header.
+qint64 mp4FramesStart(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    for (qint64 at = 0; at + 8 <= bytes.size();) {
+        const auto* box = reinterpret_cast<const uchar*>(bytes.constData() + at);
+        const qint64 size = qint64(box[0]) << 24 | box[1] << 16 | box[2] << 8 | box[3];
+        if (bytes.mid(at + 4, 4) == "mdat")
+            return at + 8;
+        if (size < 8)
+            return -1;
+        at += size;
+    }
+    return -1;
+}
+
+// BT.601 limited range, written out.
+QRgb bt601(double y, double u, double v)
+{
+    const double luma = 1.164 * (y - 16);
+    return qRgb(cv::saturate_cast<uchar>(luma + 1.596 * (v - 128)),
+                cv::saturate_cast<uchar>(luma - 0.813 * (v - 128) - 0.391 * (u - 128)),
+                cv::saturate_cast<uchar>(luma + 2.018 * (u - 128)));
+}
+
+// Flat 4:2:0 frames of the given Y, U, V.
+void writeFlatYuv420(const QString& path, int width, int height, const QList<QVector<int>>& frames)
+{
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    for (const QVector<int>& yuv : frames)
+        out << std::string(size_t(width) * height, char(yuv[0]))
+            << std::string(size_t(width) * height / 4, char(yuv[1]))
+            << std::string(size_t(width) * height / 4, char(yuv[2]));
+}
+
+bool near(QRgb got, QRgb want, int tolerance)
+{
+    return std::abs(qRed(got) - qRed(want)) <= tolerance && std::abs(qGreen(got) - qGreen(want)) <= tolerance
+        && std::abs(qBlue(got) - qBlue(want)) <= tolerance;
 }
 
 } // namespace
@@ -371,9 +420,12 @@ private slots:
 
     void videoThroughThePlugin()
     {
-        const QString file = path("grey.mkv");
-        if (!writeGreyClip(file, 12, 32, 24))
-            QSKIP("the ffmpeg tool cannot make the test clip here");
+        const QString file = path("grey.mp4");
+        GreyClip clip;
+        clip.width = 32;
+        clip.height = 24;
+        clip.frames = 12;
+        QVERIFY(writeClip(file, clip));
         QVERIFY(open(file));
         QCOMPARE(mWindow->mInputType[0], int(VideoInput));
         waitForThumbnails(file, 12);
@@ -384,7 +436,7 @@ private slots:
 
         for (int k : {5, 2, 3, 4, 11, 0}) {
             QVERIFY(mWindow->showFrame(k, file, -1));
-            QVERIFY2(std::abs(cv::mean(mWindow->mWorkFrame.mat)[1] - (10 + 20 * k)) < 2.0,
+            QVERIFY2(std::abs(cv::mean(mWindow->mWorkFrame.mat)[1] - greyOfFrame(k)) <= 3.0,
                      qPrintable(QString("frame %1").arg(k)));
         }
         QVERIFY(!mWindow->showFrame(12, file, -1));
@@ -396,13 +448,17 @@ private slots:
         play.trigger();
         QTRY_COMPARE(mWindow->mPlayMode, 0);
         QCOMPARE(mWindow->mCurFrame, 11);
+        QVERIFY(mModal.boxes.isEmpty());
     }
 
     void longVideoGetsPlaceholders()
     {
-        const QString file = path("long.mkv");
-        if (!writeGreyClip(file, 130, 16, 16))
-            QSKIP("the ffmpeg tool cannot make the test clip here");
+        const QString file = path("long.mp4");
+        GreyClip clip;
+        clip.width = 16;
+        clip.height = 16;
+        clip.frames = 130;
+        QVERIFY(writeClip(file, clip));
         QVERIFY(open(file));
         waitForThumbnails(file, 130);
         ViewID last, placeholder;
@@ -414,9 +470,217 @@ private slots:
         QCOMPARE(placeholder.width, 16);
 
         QVERIFY(mWindow->showFrame(120, file, -1));
-        QVERIFY(std::abs(cv::mean(mWindow->mWorkFrame.mat)[1] - ((10 + 20 * 120) & 0xff)) < 2.0);
+        QVERIFY(std::abs(cv::mean(mWindow->mWorkFrame.mat)[1] - greyOfFrame(120)) <= 3.0);
         QVERIFY(mWindow->mThumbnailView->getCellVid(file, 120, placeholder));
         QCOMPARE(placeholder.state, 2);
+        QVERIFY(mModal.boxes.isEmpty());
+    }
+
+    // A clip whose index announces three times the frames it holds: no cell
+    // stands for a frame that is not there, and the user is told.
+    void clipCutShortGetsNoPlaceholdersPastItsEnd()
+    {
+        const QString file = path("cut.mp4");
+        GreyClip clip;
+        clip.width = 16;
+        clip.height = 16;
+        clip.frames = 450;
+        clip.indexFirst = true;
+        QVERIFY(writeClip(file, clip));
+        const qint64 framesStart = mp4FramesStart(file);
+        QVERIFY(framesStart > 0);
+        truncateFile(file, framesStart + (QFileInfo(file).size() - framesStart) / 3);
+        int frames = 0;
+        {
+            KvtFrameReader reader;
+            KvtFrame frame;
+            QVERIFY(reader.openVideo(file.toLocal8Bit().constData()));
+            QCOMPARE(reader.frameCount(), 450);
+            while (reader.next(frame) == KvtRead::Frame)
+                ++frames;
+        }
+        QVERIFY2(frames > DecodeThread::MaxDecodedFrames && frames < 450, qPrintable(QString::number(frames)));
+
+        QVERIFY(open(file));
+        waitForThumbnails(file, frames);
+        ViewID cell;
+        QVERIFY(mWindow->mThumbnailView->getCellVid(file, frames - 1, cell));
+        QCOMPARE(cell.state, 0);
+        QVERIFY(mWindow->showFrame(frames - 1, file, -1));
+        QCOMPARE(mModal.boxLines(),
+                 QStringList({QString("Error: Vantorel found only %1 of the 450 frames "
+                                      "announced in %2!!!")
+                                  .arg(frames)
+                                  .arg(file)}));
+    }
+
+    void mp4CutBeforeItsIndexSaysSo()
+    {
+        const QString file = path("noindex.mp4");
+        QVERIFY(writeClip(file, GreyClip()));
+        truncateFile(file, QFileInfo(file).size() / 2); // the index comes last
+        QVERIFY(!open(file));
+        QCOMPARE(mModal.boxLines(),
+                 QStringList({"Error: Vantorel failed to open " + file
+                              + "!!!\nThe video may be cut short or damaged: its index or first frame cannot be "
+                                "read."}));
+        // Then, as for every file no loader takes, the raw settings.
+        QCOMPARE(dialogQuestions(), QStringList({"Please choose settings:"}));
+    }
+
+    void rawFileTooShortForTheTypedSizeSaysSo_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("storage");
+        QTest::addColumn<QString>("reason");
+        // The file holds one 64 x 48 4:2:0 frame: 4608 bytes.
+        QTest::newRow("frame too large") << "short.yuv"
+                                         << "YUV" << 0 << "The file holds 4608 bytes, one frame needs 460800.";
+        QTest::newRow("uint for 8-bit samples") << "short_rgb.bin"
+                                                << "RGB" << 2 << "The file holds 4608 bytes, one frame needs 3686400.";
+        QTest::newRow("YUV in uint") << "short_uint.yuv"
+                                     << "YUV" << 2 << "YUV 420 frames cannot be stored as uint(32 bit).";
+    }
+    void rawFileTooShortForTheTypedSizeSaysSo()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(int, storage);
+        QFETCH(QString, reason);
+        const QString kept = path("kept_short.png");
+        QVERIFY(cv::imwrite(kept.toStdString(), cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3))));
+        QVERIFY(open(kept));
+        const uchar* pixels = mWindow->mFrames[0].mat.data;
+        mModal.clear();
+
+        const QString file = path(name);
+        writeYuv420(file, 64, 48, 1);
+        bool okEnabled = true;
+        QString shownReason;
+        mModal.dialogAnswer = [&](QDialog* dialog) {
+            rawAnswer(640, 480, type, 0, storage)(dialog);
+            auto* raw = qobject_cast<RawSettings*>(dialog);
+            okEnabled = raw->okButton()->isEnabled();
+            shownReason = raw->problem();
+            return int(QDialog::Accepted); // as if OK could be pressed
+        };
+        QVERIFY(!open(file));
+        // The dialog said it first, and kept OK disabled.
+        QVERIFY(!okEnabled);
+        QCOMPARE(shownReason, reason);
+        QCOMPARE(mModal.boxLines(), QStringList({"Error: Failed to load raw image!!!\n" + reason}));
+        QCOMPARE(mWindow->mCurFile, kept);
+        QCOMPARE(mWindow->mFrames[0].mat.data, pixels);
+    }
+
+    // The choice of components holds for every frame shown after it, of this
+    // file or the next, until "OFF".
+    void componentsStayInForceForTheNextFrames()
+    {
+        const QString file = path("pastel_64x48.yuv");
+        const QList<QVector<int>> frames = {{170, 110, 150}, {100, 150, 100}};
+        writeFlatYuv420(file, 64, 48, frames);
+        mModal.dialogAnswer = rawAnswer(64, 48, "YUV", 0);
+        QVERIFY(open(file));
+        const QString picture = path("other.jpg");
+        writeFile(picture, jpegWithExif());
+
+        QAction choose(mWindow);
+        connect(&choose, &QAction::triggered, mWindow, &Vantorel::onSelectComponent);
+        const auto chooseBoxes = [&](const QString& mode, std::vector<bool> keep) {
+            mModal.dialogAnswer = [keep](QDialog* dialog) {
+                const QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
+                for (size_t i = 0; i < keep.size(); ++i)
+                    boxes[int(i)]->setChecked(keep[i]);
+                return int(QDialog::Accepted);
+            };
+            choose.setData(mode);
+            choose.trigger();
+        };
+        const auto saturation = [](QRgb c) {
+            const int high = std::max({qRed(c), qGreen(c), qBlue(c)});
+            const int low = std::min({qRed(c), qGreen(c), qBlue(c)});
+            return high ? (high - low) * 255.0 / high : 0.0;
+        };
+
+        chooseBoxes("HSV", {false, true, false});
+        for (int k : {0, 1}) {
+            QVERIFY(mWindow->showFrame(k, file, -1));
+            const QImage shown = mWindow->mVideoView->panel(0)->image();
+            QVERIFY2(shown.isGrayscale(), qPrintable(QString("frame %1").arg(k)));
+            const QRgb colour = bt601(frames[k][0], frames[k][1], frames[k][2]);
+            QVERIFY2(std::abs(qGray(shown.pixel(5, 5)) - saturation(colour)) <= 3,
+                     qPrintable(QString("frame %1: %2").arg(k).arg(qGray(shown.pixel(5, 5)))));
+        }
+        QVERIFY(open(picture));
+        QVERIFY(mWindow->mVideoView->panel(0)->image().isGrayscale());
+
+        chooseBoxes("RGB", {false, true, false});
+        mModal.dialogAnswer = rawAnswer(64, 48, "YUV", 0);
+        QVERIFY(open(file));
+        for (int k : {0, 1}) {
+            QVERIFY(mWindow->showFrame(k, file, -1));
+            const QRgb colour = bt601(frames[k][0], frames[k][1], frames[k][2]);
+            QVERIFY2(near(shownPixel(*mWindow, 5, 5), qRgb(0, qGreen(colour), 0), 2), qPrintable(QString::number(k)));
+        }
+
+        choose.setData("OFF");
+        choose.trigger();
+        QVERIFY(mWindow->showFrame(0, file, -1));
+        QVERIFY(near(shownPixel(*mWindow, 5, 5), bt601(170, 110, 150), 2));
+    }
+
+    // "Raw Settings" on a 16-bit PNG asks again about the PNG's own samples.
+    void rawSettingsOfASixteenBitPngAskAboutThePng()
+    {
+        const QString file = path("mosaic_again.png");
+        cv::Mat samples(24, 32, CV_16UC1);
+        cv::randu(samples, 0, 1024);
+        QVERIFY(cv::imwrite(file.toStdString(), samples));
+        mModal.dialogAnswer = [](QDialog*) { return int(QDialog::Accepted); };
+        QVERIFY(open(file));
+        QVERIFY(mWindow->mWorkFrame.rawType & KVT_RAW_BAYER);
+
+        mModal.clear();
+        mModal.dialogAnswer = [](QDialog* dialog) {
+            qobject_cast<RawSettings*>(dialog)->mImageType->setCurrentText("YUV");
+            return int(QDialog::Accepted);
+        };
+        QVERIFY(!mWindow->onRawSettings().empty());
+        QCOMPARE(dialogQuestions(), QStringList({"Please choose PNG settings:"}));
+        QCOMPARE(mWindow->mInputType[0], int(PngRawInput));
+        QCOMPARE(mWindow->mWorkFrame.rawType, KVT_YUV_MONO);
+        QCOMPARE(mWindow->mWorkFrame.mat.type(), CV_16UC1);
+        QCOMPARE(cv::norm(mWindow->mWorkFrame.mat, samples, cv::NORM_INF), 0.0);
+        QVERIFY(mModal.boxes.isEmpty());
+        // One grey picture, 10 valid bits: sample s shows as s / 4.
+        const QImage shown = mWindow->mVideoView->panel(0)->image();
+        QVERIFY(shown.isGrayscale());
+        QVERIFY(std::abs(qGray(shown.pixel(3, 2)) - samples.at<ushort>(2, 3) / 4.0) <= 1);
+    }
+
+    // A click on a cell whose frame can no longer be read leaves the
+    // highlight on the frame that is shown.
+    void cellThatCannotBeShownKeepsTheHighlightOnTheShownFrame()
+    {
+        const QString file = path("vanishing_64x48.yuv");
+        QVERIFY(openYuvScene(file));
+        waitForThumbnails(file, 3);
+        QVERIFY(mWindow->showFrame(1, file, -1));
+        truncateFile(file, 64 * 48 * 3 / 2); // frame 0 alone is left
+
+        QMap<int, Thumbnail*> cells;
+        for (Thumbnail* cell : mWindow->findChildren<Thumbnail*>())
+            if (cell->viewId().name == file)
+                cells.insert(cell->itemNr(), cell);
+        QCOMPARE(cells.size(), 3);
+        QTRY_VERIFY(cells[1]->isFocusedCell());
+        QTest::mouseClick(cells[2], Qt::LeftButton);
+        QTRY_VERIFY(cells[1]->isFocusedCell());
+        QVERIFY(!cells[2]->isFocusedCell());
+        QCOMPARE(mWindow->mCurFrame, 1);
+        QVERIFY(shownCaption(*mWindow).contains("Frame 1\n"));
     }
 
     void recentFiles()
