@@ -1,10 +1,9 @@
 // The road of a file through the real window: open, first frame, thumbnails,
 // any frame on request, playback and the recent-file list. Every dialog is
 // answered through the modal seam.
-#include "common/tests/recordingmodal.h"
-#include "connectwarnings.h"
 #include "grey_clip.h"
 #include "kvt/framereader.h"
+#include "showncolours.h"
 #include "thumbnail/thumbnail.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/decodethread.h"
@@ -12,6 +11,7 @@
 #include "vantorel/vantorel.h"
 #include "videoview/videoview.h"
 #include "videoview/yuvwindow.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <opencv2/imgcodecs.hpp>
@@ -140,8 +139,13 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 // A clip whose frame k is the flat grey greyOfFrame(k): H.264 where the
 // encoder exists, else MPEG-4, in the container the name asks for.
-bool writeClip(const QString& path, GreyClip clip)
+bool writeClip(const QString& path, int width, int height, int frames, bool indexFirst = false)
 {
+    GreyClip clip;
+    clip.width = width;
+    clip.height = height;
+    clip.frames = frames;
+    clip.indexFirst = indexFirst;
     std::string why;
     if (writeGreyClip(path.toStdString(), clip, &why))
         return true;
@@ -175,15 +179,6 @@ qint64 mp4FramesStart(const QString& path)
     return -1;
 }
 
-// BT.601 limited range, written out.
-QRgb bt601(double y, double u, double v)
-{
-    const double luma = 1.164 * (y - 16);
-    return qRgb(cv::saturate_cast<uchar>(luma + 1.596 * (v - 128)),
-                cv::saturate_cast<uchar>(luma - 0.813 * (v - 128) - 0.391 * (u - 128)),
-                cv::saturate_cast<uchar>(luma + 2.018 * (u - 128)));
-}
-
 // Flat 4:2:0 frames of the given Y, U, V.
 void writeFlatYuv420(const QString& path, int width, int height, const QList<QVector<int>>& frames)
 {
@@ -194,22 +189,11 @@ void writeFlatYuv420(const QString& path, int width, int height, const QList<QVe
             << std::string(size_t(width) * height / 4, char(yuv[2]));
 }
 
-bool near(QRgb got, QRgb want, int tolerance)
-{
-    return std::abs(qRed(got) - qRed(want)) <= tolerance && std::abs(qGreen(got) - qGreen(want)) <= tolerance
-        && std::abs(qBlue(got) - qBlue(want)) <= tolerance;
-}
-
 } // namespace
 
-class FileOpenTest : public QObject {
+class FileOpenTest : public QObject, private WindowFixture {
     Q_OBJECT
 private:
-    QTemporaryDir mDir;
-    RecordingModal mModal;
-    Vantorel* mWindow = nullptr;
-
-    QString path(const QString& name) const { return mDir.filePath(name); }
     bool open(QString file) { return mWindow->fileOpen(file, false); }
     // Three 64x48 YUV 420 frames, opened through the raw-settings dialog.
     bool openYuvScene(const QString& file)
@@ -233,19 +217,9 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(mDir.isValid());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toLocal8Bit());
-        failOnConnectWarnings();
-        mWindow = new Vantorel("Vantorel");
-    }
-    void cleanupTestCase() { delete mWindow; }
-    void init()
-    {
-        mModal.clear();
-        failOnConnectWarnings();
-    }
+    void initTestCase() { start(); }
+    void cleanupTestCase() { stop(); }
+    void init() { reset(); }
 
     void rawFileThroughTheDialog()
     {
@@ -421,11 +395,7 @@ private slots:
     void videoThroughThePlugin()
     {
         const QString file = path("grey.mp4");
-        GreyClip clip;
-        clip.width = 32;
-        clip.height = 24;
-        clip.frames = 12;
-        QVERIFY(writeClip(file, clip));
+        QVERIFY(writeClip(file, 32, 24, 12));
         QVERIFY(open(file));
         QCOMPARE(mWindow->mInputType[0], int(VideoInput));
         waitForThumbnails(file, 12);
@@ -454,11 +424,7 @@ private slots:
     void longVideoGetsPlaceholders()
     {
         const QString file = path("long.mp4");
-        GreyClip clip;
-        clip.width = 16;
-        clip.height = 16;
-        clip.frames = 130;
-        QVERIFY(writeClip(file, clip));
+        QVERIFY(writeClip(file, 16, 16, 130));
         QVERIFY(open(file));
         waitForThumbnails(file, 130);
         ViewID last, placeholder;
@@ -481,12 +447,7 @@ private slots:
     void clipCutShortGetsNoPlaceholdersPastItsEnd()
     {
         const QString file = path("cut.mp4");
-        GreyClip clip;
-        clip.width = 16;
-        clip.height = 16;
-        clip.frames = 450;
-        clip.indexFirst = true;
-        QVERIFY(writeClip(file, clip));
+        QVERIFY(writeClip(file, 16, 16, 450, true));
         const qint64 framesStart = mp4FramesStart(file);
         QVERIFY(framesStart > 0);
         truncateFile(file, framesStart + (QFileInfo(file).size() - framesStart) / 3);
@@ -517,7 +478,7 @@ private slots:
     void mp4CutBeforeItsIndexSaysSo()
     {
         const QString file = path("noindex.mp4");
-        QVERIFY(writeClip(file, GreyClip()));
+        QVERIFY(writeClip(file, 64, 48, 30));
         truncateFile(file, QFileInfo(file).size() / 2); // the index comes last
         QVERIFY(!open(file));
         QCOMPARE(mModal.boxLines(),
@@ -609,7 +570,7 @@ private slots:
             QVERIFY(mWindow->showFrame(k, file, -1));
             const QImage shown = mWindow->mVideoView->panel(0)->image();
             QVERIFY2(shown.isGrayscale(), qPrintable(QString("frame %1").arg(k)));
-            const QRgb colour = bt601(frames[k][0], frames[k][1], frames[k][2]);
+            const QRgb colour = bt601Rgb(frames[k][0], frames[k][1], frames[k][2]);
             QVERIFY2(std::abs(qGray(shown.pixel(5, 5)) - saturation(colour)) <= 3,
                      qPrintable(QString("frame %1: %2").arg(k).arg(qGray(shown.pixel(5, 5)))));
         }
@@ -621,14 +582,15 @@ private slots:
         QVERIFY(open(file));
         for (int k : {0, 1}) {
             QVERIFY(mWindow->showFrame(k, file, -1));
-            const QRgb colour = bt601(frames[k][0], frames[k][1], frames[k][2]);
-            QVERIFY2(near(shownPixel(*mWindow, 5, 5), qRgb(0, qGreen(colour), 0), 2), qPrintable(QString::number(k)));
+            const QRgb colour = bt601Rgb(frames[k][0], frames[k][1], frames[k][2]);
+            QVERIFY2(nearRgb(shownPixel(*mWindow, 5, 5), qRgb(0, qGreen(colour), 0), 2),
+                     qPrintable(QString::number(k)));
         }
 
         choose.setData("OFF");
         choose.trigger();
         QVERIFY(mWindow->showFrame(0, file, -1));
-        QVERIFY(near(shownPixel(*mWindow, 5, 5), bt601(170, 110, 150), 2));
+        QVERIFY(nearRgb(shownPixel(*mWindow, 5, 5), bt601Rgb(170, 110, 150), 2));
     }
 
     // "Raw Settings" on a 16-bit PNG asks again about the PNG's own samples.

@@ -1,11 +1,11 @@
 // Raw YUV files through the real window: whatever their layout, depth, byte
 // order and size, the panel shows the colours BT.601 gives their samples.
-#include "common/tests/recordingmodal.h"
-#include "connectwarnings.h"
+#include "showncolours.h"
 #include "vantorel/rawsettings.h"
 #include "vantorel/vantorel.h"
 #include "videoview/videoview.h"
 #include "videoview/yuvwindow.h"
+#include "windowfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,22 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <opencv2/core.hpp>
-
 namespace {
-
-// BT.601 limited range, written out: Y 16..235, chroma centred on 128.
-QRgb bt601(double y, double u, double v)
-{
-    const double luma = 1.164 * (y - 16);
-    return qRgb(cv::saturate_cast<uchar>(luma + 1.596 * (v - 128)),
-                cv::saturate_cast<uchar>(luma - 0.813 * (v - 128) - 0.391 * (u - 128)),
-                cv::saturate_cast<uchar>(luma + 2.018 * (u - 128)));
-}
 
 // Bars 16 pixels wide, as Y, U, V: red, green, blue and white of BT.601.
 const int kBars[4][3] = {{81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {235, 128, 128}};
@@ -81,28 +68,12 @@ QByteArray barFrame(Layout layout, int w, int h, int bits, bool bigEndian)
 
 } // namespace
 
-class YuvColoursTest : public QObject {
+class YuvColoursTest : public QObject, private WindowFixture {
     Q_OBJECT
-private:
-    QTemporaryDir mDir;
-    RecordingModal mModal;
-    Vantorel* mWindow = nullptr;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(mDir.isValid());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toLocal8Bit());
-        QStandardPaths::setTestModeEnabled(true);
-        failOnConnectWarnings();
-        mWindow = new Vantorel("Vantorel");
-    }
-    void cleanupTestCase() { delete mWindow; }
-    void init()
-    {
-        mModal.clear();
-        failOnConnectWarnings();
-    }
+    void initTestCase() { start(); }
+    void cleanupTestCase() { stop(); }
+    void init() { reset(); }
 
     void panelShowsBt601Colours_data()
     {
@@ -128,7 +99,7 @@ private slots:
         QFETCH(int, height);
         QFETCH(int, bits);
         QFETCH(bool, bigEndian);
-        QString file = mDir.filePath(QString("bars_%1.yuv").arg(QTest::currentDataTag()).replace(' ', '_'));
+        QString file = path(QString("bars_%1.yuv").arg(QTest::currentDataTag()).replace(' ', '_'));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(barFrame(Layout(layout), width, height, bits, bigEndian));
@@ -159,10 +130,9 @@ private slots:
             points << QPoint(x, 0) << QPoint(x, height / 2);
         for (const QPoint& at : points) {
             const int* yuv = barAt(at.x());
-            const QRgb want = bt601(yuv[0], yuv[1], yuv[2]), got = shown.pixel(at);
+            const QRgb want = bt601Rgb(yuv[0], yuv[1], yuv[2]), got = shown.pixel(at);
             QVERIFY2(
-                std::abs(qRed(got) - qRed(want)) <= 2 && std::abs(qGreen(got) - qGreen(want)) <= 2
-                    && std::abs(qBlue(got) - qBlue(want)) <= 2,
+                nearRgb(got, want, 2),
                 qPrintable(QString("at %1,%2: %3 want %4").arg(at.x()).arg(at.y()).arg(got, 0, 16).arg(want, 0, 16)));
         }
     }

@@ -12,6 +12,7 @@
 
 #include "grey_clip.h"
 #include "kvt/framereader.h"
+#include "rawdescription.h"
 
 namespace fs = std::filesystem;
 
@@ -29,16 +30,6 @@ std::string readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-KvtFrame rawSettings(KvtRawType type, KvtStorageType storage, int width, int height)
-{
-    KvtFrame settings;
-    settings.rawType = type;
-    settings.storageType = storage;
-    settings.width = width;
-    settings.height = height;
-    return settings;
 }
 
 bool samePixels(const cv::Mat& a, const cv::Mat& b)
@@ -99,9 +90,9 @@ TEST_F(FrameReader, RawFrameBySeekingIsFrameBySteppingUntilTheEnd)
         KvtFrame settings;
         int frameBytes;
     } layouts[] = {
-        {"yuv 4:2:0", rawSettings(KVT_YUV420, KVT_UCHAR, 16, 8), 16 * 8 * 3 / 2},
-        {"rgb 16-bit", rawSettings(KVT_RGB, KVT_USHORT, 5, 3), 5 * 3 * 3 * 2},
-        {"bayer float", rawSettings(KVT_BAYER_GRBG, KVT_FLOAT, 4, 4), 4 * 4 * 4},
+        {"yuv 4:2:0", describe(KVT_YUV420, KVT_UCHAR, 16, 8), 16 * 8 * 3 / 2},
+        {"rgb 16-bit", describe(KVT_RGB, KVT_USHORT, 5, 3), 5 * 3 * 3 * 2},
+        {"bayer float", describe(KVT_BAYER_GRBG, KVT_FLOAT, 4, 4), 4 * 4 * 4},
     };
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout.name);
@@ -152,10 +143,10 @@ TEST_F(FrameReader, RawSettingsThatReadNothingDoNotOpen)
         std::string file;
         KvtFrame settings;
     } cases[] = {
-        {"yuv stored as uint", file, rawSettings(KVT_YUV420, KVT_UINT, 8, 8)},
-        {"no width", file, rawSettings(KVT_RGB, KVT_UCHAR, 0, 8)},
-        {"no category", file, rawSettings(KvtRawType(0), KVT_UCHAR, 8, 8)},
-        {"missing file", path("absent.raw"), rawSettings(KVT_YUV_MONO, KVT_UCHAR, 8, 8)},
+        {"yuv stored as uint", file, describe(KVT_YUV420, KVT_UINT, 8, 8)},
+        {"no width", file, describe(KVT_RGB, KVT_UCHAR, 0, 8)},
+        {"no category", file, describe(KvtRawType(0), KVT_UCHAR, 8, 8)},
+        {"missing file", path("absent.raw"), describe(KVT_YUV_MONO, KVT_UCHAR, 8, 8)},
     };
     for (const auto& c : cases) {
         KvtFrameReader reader;
@@ -166,7 +157,7 @@ TEST_F(FrameReader, RawSettingsThatReadNothingDoNotOpen)
 
     // A frame larger than the file: it opens, and holds no frame.
     KvtFrameReader reader;
-    ASSERT_TRUE(reader.openRaw(file.c_str(), rawSettings(KVT_RGB, KVT_UCHAR, 64, 64)));
+    ASSERT_TRUE(reader.openRaw(file.c_str(), describe(KVT_RGB, KVT_UCHAR, 64, 64)));
     EXPECT_EQ(reader.frameCount(), 0);
     KvtFrame frame;
     EXPECT_EQ(reader.next(frame), KvtRead::End);

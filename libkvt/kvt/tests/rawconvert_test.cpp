@@ -7,8 +7,10 @@
 
 #include <unistd.h>
 
+#include "bt601.h"
 #include "kvt/rawconvert.h"
 #include "kvt/rawload.h"
+#include "rawdescription.h"
 
 namespace {
 
@@ -35,15 +37,6 @@ void expectBlockColours(const cv::Mat& got, const cv::Mat& want, int tolerance)
                 << "block at " << bx << "," << by << ": got " << got.at<cv::Vec3b>(by + 3, bx + 3) << " want "
                 << want.at<cv::Vec3b>(by + 3, bx + 3);
         }
-}
-
-// BT.601 limited range, written out: what every YUV layout must show.
-cv::Vec3b bt601Bgr(double y, double u, double v)
-{
-    const double luma = 1.164 * (y - 16);
-    return cv::Vec3b(cv::saturate_cast<uint8_t>(luma + 2.018 * (u - 128)),
-                     cv::saturate_cast<uint8_t>(luma - 0.813 * (v - 128) - 0.391 * (u - 128)),
-                     cv::saturate_cast<uint8_t>(luma + 1.596 * (v - 128)));
 }
 
 // A picture of flat 8x8 blocks given as Y, U, V: red, green and blue of
@@ -115,11 +108,7 @@ protected:
         FILE* fp = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), fp);
         std::fclose(fp);
-        KvtFrame f;
-        f.rawType = type;
-        f.storageType = storage;
-        f.width = w;
-        f.height = h;
+        KvtFrame f = describe(type, storage, w, h);
         EXPECT_TRUE(kvtLoadRaw(path.c_str(), 0, f));
         return f;
     }
@@ -167,7 +156,7 @@ TEST_F(RawConvert, YuvLayoutsShowTheirBt601Colours)
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
                 const cv::Vec3b& yuv = yuvAt(x, y);
-                const cv::Vec3b want = bt601Bgr(yuv[0], yuv[1], yuv[2]);
+                const cv::Vec3b want = bt601Bgr8(yuv[0], yuv[1], yuv[2]);
                 ASSERT_LE(cv::norm(bgr.at<cv::Vec3b>(y, x), want, cv::NORM_INF), 2)
                     << "at " << x << "," << y << ": " << bgr.at<cv::Vec3b>(y, x) << " want " << want;
             }
@@ -410,6 +399,6 @@ TEST(ToBgr8, DeepYuvUsesTheFramesValidBits)
     const cv::Mat bgr = kvtToBgr8(frame);
     ASSERT_EQ(bgr.type(), CV_8UC3);
     ASSERT_EQ(bgr.size(), cv::Size(w, h));
-    const cv::Vec3b want = bt601Bgr(81, 90, 240);
+    const cv::Vec3b want = bt601Bgr8(81, 90, 240);
     EXPECT_LE(cv::norm(bgr.at<cv::Vec3b>(2, 5), want, cv::NORM_INF), 2) << bgr.at<cv::Vec3b>(2, 5) << " want " << want;
 }

@@ -10,7 +10,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "bt601.h"
 #include "kvt/rawload.h"
+#include "rawdescription.h"
 
 namespace {
 
@@ -50,16 +52,6 @@ Bytes pattern(size_t size)
     for (size_t i = 0; i < size; ++i)
         b[i] = uint8_t(i * 7 + i / 251);
     return b;
-}
-
-KvtFrame describe(KvtRawType type, KvtStorageType storage, int w, int h)
-{
-    KvtFrame f;
-    f.rawType = type;
-    f.storageType = storage;
-    f.width = w;
-    f.height = h;
-    return f;
 }
 
 // Bytes of the matrix in memory order; for the planar multi-channel layouts
@@ -343,9 +335,7 @@ TEST_F(RawLoad, FloatYuvBecomesBgr)
     ASSERT_TRUE(kvtLoadRaw(path.c_str(), 0, f));
     ASSERT_EQ(f.mat.type(), CV_32FC3);
     ASSERT_EQ(f.mat.size(), cv::Size(4, 2));
-    const double luma = 1.164 * (y - 16);
-    const cv::Vec3f want(float(luma + 2.018 * (u - 128)), float(luma - 0.813 * (v - 128) - 0.391 * (u - 128)),
-                         float(luma + 1.596 * (v - 128)));
+    const cv::Vec3d want = bt601Bgr(y, u, v);
     const cv::Vec3f px = f.mat.at<cv::Vec3f>(1, 3);
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(px[c], want[c], 2.0) << "channel " << c;

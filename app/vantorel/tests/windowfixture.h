@@ -1,0 +1,39 @@
+#pragma once
+
+// The real window for a GUI test: its settings in a scratch folder, every
+// dialog answered by the shared recording double, and a "QObject::connect"
+// warning failing the test. A test class inherits it and calls start(),
+// stop() and reset() from initTestCase, cleanupTestCase and init.
+#include "common/tests/recordingmodal.h"
+#include "connectwarnings.h"
+#include "vantorel/vantorel.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class WindowFixture {
+protected:
+    void start()
+    {
+        QVERIFY(mDir.isValid());
+        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toLocal8Bit());
+        failOnConnectWarnings();
+        mWindow = new Vantorel("Vantorel");
+    }
+    void stop()
+    {
+        delete mWindow;
+        mWindow = nullptr;
+    }
+    void reset()
+    {
+        mModal.clear();
+        failOnConnectWarnings();
+    }
+
+    QString path(const QString& name) const { return mDir.filePath(name); }
+
+    QTemporaryDir mDir;
+    RecordingModal mModal;
+    Vantorel* mWindow = nullptr;
+};
