@@ -162,7 +162,7 @@ void DecodeThread::decodeVideo()
     }
     if (known && sent > 0) {
         const int end = ended ? sent : realEnd(reader, sent, total);
-        if (end < total)
+        if (end < total && !stopRequested())
             emit errorMsg(
                 QString("Vantorel found only %1 of the %2 frames announced in %3!!!").arg(end).arg(total).arg(mFile));
         sendPlaceholders(sent, end, frameSize, lastTimestamp, reader.fps());
