@@ -9,6 +9,7 @@ set(VT_PLOT_DOUBLE_DIR ${CMAKE_BINARY_DIR}/plot_double)
 #   QT: a QtTest/Qt-widgets test, run offscreen with Qt's own leaks ignored.
 #     Each of its test functions is a CTest entry of its own, NAME.function,
 #     listed after every build of the executable (see VtQtTestFunctions.cmake).
+#   GTEST: with QT, a GoogleTest binary that needs Qt: one entry, Qt's setting.
 #   DIR: output directory (default: bin/, next to the program and plug-ins).
 #   TIMEOUT: seconds per entry (default 300).
 function(vt_add_test name)
@@ -27,9 +28,14 @@ function(vt_add_test name)
   set(env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen" "ASAN_OPTIONS=detect_leaks=0")
-    vt_add_qt_test_functions(${name} ${T_TIMEOUT} "${env}")
   else()
     list(APPEND env "ASAN_OPTIONS=detect_leaks=1")
+  endif()
+  # A QtTest binary lists its functions; a GoogleTest one, Qt or not, would
+  # run its whole suite when asked to, so it stays one entry.
+  if(T_QT AND NOT T_GTEST)
+    vt_add_qt_test_functions(${name} ${T_TIMEOUT} "${env}")
+  else()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
   endif()

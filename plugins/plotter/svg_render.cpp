@@ -234,13 +234,11 @@ namespace {
                        [&](std::string& d) { appendMarkers(d, n, at, clip, markerHalf(s)); });
     }
 
-    uint32_t variableColour(const Settings& f, int index)
+    // As in gnuplot, "lc variable" picks a line type, not one of the line
+    // styles the commands defined: a style set to white must not hide a bar.
+    uint32_t variableColour(int index)
     {
-        if (index <= 0)
-            return 0x000000;
-        int style = (index - 1) % 9 + 1;
-        auto it = f.styles.find(style);
-        return it != f.styles.end() ? it->second.colour : defaultStyleColour(style);
+        return defaultStyleColour(index);
     }
 
     // Half the width of the boxes of a series, in data units.
@@ -307,7 +305,7 @@ namespace {
             doc.text(left + textW, y + fs * 0.35, s.title, "end");
             double x0 = left + textW + gap, x1 = left + boxW;
             if (s.mark == Mark::Boxes) {
-                uint32_t colour = s.colourVariable ? variableColour(f, 1) : s.style.colour;
+                uint32_t colour = s.colourVariable ? variableColour(1) : s.style.colour;
                 doc.rect({x0, y - fs * 0.35, x1, y + fs * 0.35}, colour, f.fillSolid, f.fillDensity);
                 continue;
             }
@@ -409,7 +407,7 @@ namespace {
                             std::min(std::max(x0, x1), plot.right), std::min(std::max(y0, y1), plot.bottom)};
                     if (r.right <= r.left || r.bottom < r.top)
                         continue;
-                    uint32_t colour = s.colourVariable ? variableColour(f, p.colourIndex) : s.style.colour;
+                    uint32_t colour = s.colourVariable ? variableColour(p.colourIndex) : s.style.colour;
                     doc.rect(r, colour, f.fillSolid, f.fillDensity);
                 }
                 continue;

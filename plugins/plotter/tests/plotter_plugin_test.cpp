@@ -201,7 +201,7 @@ TEST(PlotterPlugin, EveryChartRenders)
         {"uniformity", [] { return surfaceChart(2, nullptr); }, 'g'},
         {"uniformity cpiq", [] { return surfaceChart(-1, nullptr); }, 0},
         {"batch uniformity", [] { return surfaceChart(1, "Color Uniformity"); }, 'r'},
-        {"noise bars", [] { return barChart(34, 42); }, 'g'},
+        {"noise bars", [] { return barChart(34, 42); }, 'r'},
         {"noise bars without range", [] { return barChart(0, 0); }, 'b'},
         {"gamma", [] { return gammaChart(); }, 'b'},
         {"sharpness", [] { return Plotter::plot(600, 250, curve(300, 40), "clip.mp4", 1, -88888, -88888); }, 'r'},
@@ -301,6 +301,31 @@ TEST(PlotterPlugin, SettingsDoNotLeakBetweenRuns)
     EXPECT_EQ(info.xMax, 300);
     EXPECT_EQ(info.yMax, 300);
     EXPECT_EQ(info.canvasRight, 299);
+}
+
+// Every bar of a "lc variable" chart stands out from the white canvas, even
+// where the bridge's line style of that number is white.
+TEST(PlotterPlugin, VariableColoursAreLineTypesNotStyles)
+{
+    Plotter p(nullptr, 480, 300, 1.0f);
+    p.cmd("set boxwidth %.1f", 0.5);
+    p.cmd("set style fill solid");
+    p.cmd("plot '-' using 1:2:3 with boxes lc variable notitle");
+    for (int i = 0; i < 24; ++i)
+        p.add_data(i, 10, i + 1);
+    const Plotter::SvgInfo info = p.exec();
+    ASSERT_TRUE(isDocument(info));
+    const QImage image = render(info, canvasSize(info));
+    // Along a row through the middle of the bars, count the coloured runs.
+    const int y = info.canvasTop - (info.plotTop + info.plotBottom) / 2;
+    int bars = 0;
+    bool inBar = false;
+    for (int x = info.plotLeft + 2; x < info.plotRight - 1; ++x) {
+        const bool coloured = qGray(image.pixel(x, y)) < 230;
+        bars += coloured && !inBar;
+        inBar = coloured;
+    }
+    EXPECT_EQ(bars, 24);
 }
 
 TEST(PlotterPlugin, TitlesAreDrawnLiterally)
