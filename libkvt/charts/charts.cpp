@@ -97,9 +97,12 @@ Plotter::SvgInfo plotCvMats(int width, int height, const std::vector<cv::Mat>& m
     for (size_t i = 0; i < mats.size(); ++i) {
         const int style = i < styles.size() ? styles[i] : int(i) + 1;
         const std::string seriesTitle = i < seriesTitles.size() ? seriesTitles[i] : std::string();
-        cv::Mat series = mats[i];
+        // Normalised into a matrix of its own: the caller's stay as they are.
+        cv::Mat series;
         if (normalise)
             cv::normalize(mats[i], series, 0, ymax, cv::NORM_MINMAX);
+        else
+            series = mats[i];
         plotMat(plotter, series, seriesTitle.c_str(), style, xAxis);
     }
     plotter.cmd("unset multiplot");

@@ -181,6 +181,7 @@ TEST(Charts, overlaidMatricesYRangeStylesAndNormalising)
         "cmd set autoscale y",
     };
     EXPECT_EQ(runFrom(fixed, "set yrange"), expected);
+    EXPECT_EQ(mats[0].at<float>(0, 2), 3.f); // the caller's matrices are not normalised
 
     // Up to 0.01 no y range is set, yet normalising still stretches to 0..ymax.
     const Plotter::SvgInfo flat = plotCvMats(640, 400, {row({1, 2})}, nullptr, {}, {}, cv::Mat(), 0.01f, true, 1.0f);
