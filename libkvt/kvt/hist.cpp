@@ -2,8 +2,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include <algorithm>
-
 namespace {
 
 void planeStatistics(const cv::Mat& plane, int index, KvtHist* h)
@@ -24,14 +22,6 @@ void planeStatistics(const cv::Mat& plane, int index, KvtHist* h)
     h->stddev[index] = float(stddev[0]);
     h->min[index] = float(lo);
     h->max[index] = float(hi);
-}
-
-float binSum(const cv::Mat& hist, int from, int to)
-{
-    float sum = 0;
-    for (int k = from; k < to; ++k)
-        sum += hist.at<float>(0, k);
-    return sum;
 }
 
 } // namespace
@@ -61,11 +51,10 @@ KvtHist* kvtCalcHist(const cv::Mat& bgr, KvtHist* h)
 KvtHistStat* kvtAnalyzeHist(const KvtHist& h, KvtHistStat* stat)
 {
     const cv::Mat& gray = h.hist[KVT_HIST_GRAY];
-    const float pixels = float(h.width) * float(h.height);
-    const int over = stat->overThreshold;
-    const int under = std::min(stat->underThreshold, 256);
-
-    stat->overExposure = (over >= 0 && over <= 255) ? binSum(gray, over, 256) / pixels : 0.f;
-    stat->underExposure = under >= 1 ? binSum(gray, 0, under) / pixels : 0.f;
+    CV_Assert(gray.type() == CV_32F && gray.total() == 256 && gray.isContinuous());
+    const double pixels = double(h.width) * double(h.height);
+    const float* bins = gray.ptr<float>();
+    stat->overExposure = float(kvtSumBins(bins, 256, stat->overThreshold, 256) / pixels);
+    stat->underExposure = float(kvtSumBins(bins, 256, 0, stat->underThreshold) / pixels);
     return stat;
 }

@@ -2,6 +2,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
+
 // Channel index of every KvtHist array.
 enum KvtHistChannel {
     KVT_HIST_RED = 0,
@@ -33,6 +35,20 @@ struct KvtHistStat {
 // and HSV saturation. OpenCV exceptions reach the caller.
 KvtHist* kvtCalcHist(const cv::Mat& bgr, KvtHist* hist);
 
-// Over- and under-exposure shares from the grey histogram. Thresholds
-// outside the 256 bins count no pixel.
+// Over- and under-exposure shares from the grey histogram. Thresholds are
+// taken as typed; bins that do not exist count nothing, so an
+// over-exposure threshold of 0 or below counts every pixel and one above 255
+// none, an under-exposure threshold of 0 or below none and one above 255
+// every pixel.
 KvtHistStat* kvtAnalyzeHist(const KvtHist& hist, KvtHistStat* stat);
+
+// Sum of bins[from] to bins[to - 1] of n bins; the range is clipped to the
+// bins that exist, so any from and to are safe.
+template <class Bin>
+double kvtSumBins(const Bin* bins, int n, int from, int to)
+{
+    double sum = 0;
+    for (int k = std::max(from, 0); k < std::min(to, n); ++k)
+        sum += double(bins[k]);
+    return sum;
+}

@@ -1,12 +1,18 @@
 #include "kvt/ccm.h"
+#include "kvt/chromahist.h"
 #include "kvt/hist.h"
+#include "kvt/lineprofile.h"
 #include "kvt/pixelinfo.h"
 #include "kvt/samplestats.h"
 
 #include <gtest/gtest.h>
 
+#include <opencv2/imgproc.hpp>
+
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -57,9 +63,9 @@ TEST(Histogram, exposureSharesStayInsideTheBins)
         {245, 10, 0.25f, 0.25f}, // the white and the black pixel
         {256, 0, 0.f, 0.f}, // thresholds just outside: nothing counts
         {0, 256, 1.f, 1.f}, // everything at or above 0, everything below 256
-        {-5, -5, 0.f, 0.f}, // below the bins
+        {-5, -5, 1.f, 0.f}, // below the bins: every level is at least -5, none below it
         {100000, 100000, 0.f, 1.f}, // far beyond: over counts nothing, under everything
-        {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0.f, 1.f},
+        {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 1.f, 1.f},
     };
     for (const Case& c : cases) {
         KvtHistStat stat;
@@ -69,6 +75,8 @@ TEST(Histogram, exposureSharesStayInsideTheBins)
         EXPECT_FLOAT_EQ(stat.overExposure, c.overShare) << c.over;
         EXPECT_FLOAT_EQ(stat.underExposure, c.underShare) << c.under;
     }
+    KvtHistStat stat;
+    EXPECT_THROW(kvtAnalyzeHist(KvtHist(), &stat), cv::Exception); // nothing measured yet
 }
 
 TEST(PixelInfo, pureRedInEveryColourSpace)
@@ -179,4 +187,157 @@ TEST(SampleStats, RangeOverEveryChannelAndAveragePerChannel)
     const KvtSampleStats none = kvtSampleStats(cv::Mat());
     EXPECT_EQ(none.channels, 0);
     EXPECT_EQ(none.highest, 0);
+}
+
+namespace {
+
+// Vertical stripes of one colour each, the given number of columns wide.
+struct Stripe {
+    cv::Vec3b bgr;
+    int cols;
+};
+cv::Mat stripes(int rows, const std::vector<Stripe>& list)
+{
+    int cols = 0;
+    for (const Stripe& s : list)
+        cols += s.cols;
+    cv::Mat picture(rows, cols, CV_8UC3);
+    int x = 0;
+    for (const Stripe& s : list) {
+        picture.colRange(x, x + s.cols).setTo(cv::Scalar(s.bgr[0], s.bgr[1], s.bgr[2]));
+        x += s.cols;
+    }
+    return picture;
+}
+
+// The one cell of a histogram that holds every count of a uniform picture.
+cv::Point onlyCell(const cv::Mat& hist)
+{
+    cv::Point at;
+    double most = 0;
+    cv::minMaxLoc(hist, nullptr, &most, nullptr, &at);
+    EXPECT_EQ(cv::sum(hist)[0], most);
+    return at;
+}
+
+} // namespace
+
+TEST(ChromaHist, greyCountsInTheNeutralCells)
+{
+    const cv::Mat grey = stripes(10, {{{40, 40, 40}, 3}, {{200, 200, 200}, 4}});
+    cv::Mat uv, hs, ab;
+    int sat[kKvtChromaBins];
+    kvtCountChroma(grey, &uv, &hs, sat, &ab);
+    for (const cv::Mat* hist : {&uv, &hs, &ab}) {
+        ASSERT_EQ(hist->size(), cv::Size(256, 256));
+        ASSERT_EQ(hist->type(), CV_32S);
+    }
+    EXPECT_EQ(uv.at<int>(128, 128), 70);
+    EXPECT_EQ(hs.at<int>(0, 0), 70);
+    EXPECT_EQ(ab.at<int>(128, 128), 70);
+    EXPECT_EQ(sat[0], 70);
+    EXPECT_EQ(kvtSumBins(sat, kKvtChromaBins, 0, kKvtChromaBins), 70);
+}
+
+TEST(ChromaHist, colourLandsInItsTextbookCells)
+{
+    // R 200, G 100, B 50: Y = 0.299 R + 0.587 G + 0.114 B, U = 0.492 (B - Y) + 128,
+    // V = 0.877 (R - Y) + 128; hue 20 degrees (stored halved), S = 255 (max - min) / max.
+    const cv::Mat picture(20, 30, CV_8UC3, cv::Scalar(50, 100, 200));
+    const double y = 0.299 * 200 + 0.587 * 100 + 0.114 * 50;
+    cv::Mat uv = kvtNewChromaHist(), hs = kvtNewChromaHist();
+    uv.at<int>(7, 7) = 99; // counting starts from zero
+    int sat[kKvtChromaBins];
+    kvtCountChroma(picture, &uv, &hs, sat);
+    const cv::Point uvCell = onlyCell(uv); // x = column = V, y = row = U
+    EXPECT_NEAR(uvCell.y, 0.492 * (50 - y) + 128, 1.0);
+    EXPECT_NEAR(uvCell.x, 0.877 * (200 - y) + 128, 1.0);
+    const cv::Point hsCell = onlyCell(hs);
+    EXPECT_EQ(hsCell.y, 10);
+    EXPECT_NEAR(hsCell.x, 255.0 * 150 / 200, 1.0);
+    EXPECT_EQ(sat[hsCell.x], 600);
+
+    // a* and b* of the 8-bit Lab encoding, against the textbook sRGB formula.
+    cv::Mat ab;
+    kvtCountChroma(picture, nullptr, nullptr, nullptr, &ab);
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const double r = linear(200 / 255.0), g = linear(100 / 255.0), b = linear(50 / 255.0);
+    const double X = (0.412453 * r + 0.357580 * g + 0.180423 * b) / 0.950456;
+    const double Y = 0.212671 * r + 0.715160 * g + 0.072169 * b;
+    const double Z = (0.019334 * r + 0.119193 * g + 0.950227 * b) / 1.088754;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    const cv::Point abCell = onlyCell(ab);
+    EXPECT_NEAR(abCell.x, 500 * (f(X) - f(Y)) + 128, 1.0);
+    EXPECT_NEAR(abCell.y, 200 * (f(Y) - f(Z)) + 128, 1.0);
+
+    cv::Mat bgra;
+    cv::cvtColor(picture, bgra, cv::COLOR_BGR2BGRA);
+    cv::Mat uvOfBgra;
+    kvtCountChroma(bgra, &uvOfBgra, nullptr, nullptr);
+    EXPECT_EQ(cv::norm(uvOfBgra, uv, cv::NORM_INF), 0);
+    EXPECT_THROW(kvtCountChroma(cv::Mat(20, 20, CV_8UC1), &uv, nullptr, nullptr), cv::Exception);
+}
+
+TEST(ChromaHist, saturationSharesOverThresholds)
+{
+    // With max 255, S = max - min exactly: saturations 0, 30, 100, 180 and 255
+    // on 1, 2, 3, 4 and 10 of 20 columns.
+    const cv::Mat picture = stripes(
+        17, {{{255, 255, 255}, 1}, {{225, 225, 255}, 2}, {{155, 255, 155}, 3}, {{255, 75, 75}, 4}, {{0, 0, 255}, 10}});
+    int sat[kKvtChromaBins];
+    kvtCountChroma(picture, nullptr, nullptr, sat);
+    const double total = picture.total();
+    struct Case {
+        int high, low;
+        double highShare, lowShare;
+    };
+    const Case cases[] = {
+        {180, 30, 70.0, 5.0}, // the defaults
+        {181, 31, 50.0, 15.0},  {0, 0, 100.0, 0.0},
+        {256, 256, 0.0, 100.0}, {-5, -5, 100.0, 0.0},
+        {300, 300, 0.0, 100.0}, {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 100.0, 100.0},
+    };
+    for (const Case& c : cases) {
+        const KvtSaturationShares shares = kvtSaturationShares(sat, total, c.high, c.low);
+        EXPECT_DOUBLE_EQ(shares.high, c.highShare) << c.high;
+        EXPECT_DOUBLE_EQ(shares.low, c.lowShare) << c.low;
+    }
+    const KvtSaturationShares none = kvtSaturationShares(sat, 0, 0, 256);
+    EXPECT_EQ(none.high, 0);
+    EXPECT_EQ(none.low, 0);
+}
+
+TEST(LineProfile, rowsAndColumnsOfAGradient)
+{
+    // Red = x, green = y, blue = 255 - x.
+    cv::Mat picture(90, 200, CV_8UC3);
+    for (int y = 0; y < picture.rows; ++y)
+        for (int x = 0; x < picture.cols; ++x)
+            picture.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(255 - x), uchar(y), uchar(x));
+    // Population standard deviation of 0, 1, ..., n - 1.
+    auto rampStd = [](int n) { return std::sqrt((double(n) * n - 1) / 12); };
+
+    KvtLineProfile column;
+    ASSERT_EQ(kvtGetLineProfile(picture, true, 120, 45, &column), &column);
+    ASSERT_EQ(column.level[1].size(), cv::Size(90, 1));
+    EXPECT_EQ(column.level[1].at<uchar>(0, 89), 89);
+    EXPECT_DOUBLE_EQ(column.mean[0], 120);
+    EXPECT_DOUBLE_EQ(column.stddev[0], 0);
+    EXPECT_NEAR(column.mean[1], 44.5, 1e-9);
+    EXPECT_NEAR(column.stddev[1], rampStd(90), 1e-9);
+    EXPECT_DOUBLE_EQ(column.mean[2], 135);
+
+    KvtLineProfile row;
+    cv::Mat bgra;
+    cv::cvtColor(picture, bgra, cv::COLOR_BGR2BGRA);
+    kvtGetLineProfile(bgra, false, 1000, 45, &row); // x is not read for a row
+    ASSERT_EQ(row.level[0].size(), cv::Size(200, 1));
+    EXPECT_EQ(row.level[0].at<uchar>(0, 150), 150);
+    EXPECT_NEAR(row.mean[0], 99.5, 1e-9);
+    EXPECT_NEAR(row.stddev[0], rampStd(200), 1e-9);
+    EXPECT_DOUBLE_EQ(row.mean[1], 45);
+    EXPECT_NEAR(row.stddev[2], rampStd(200), 1e-9);
+
+    for (auto [vertical, x, y] : {std::tuple {true, 200, 0}, {true, -1, 0}, {false, 0, 90}, {false, 0, -1}})
+        EXPECT_THROW(kvtGetLineProfile(picture, vertical, x, y, &row), cv::Exception) << x << "," << y;
 }
