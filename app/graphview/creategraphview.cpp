@@ -2,7 +2,12 @@
 
 #include <vector>
 
+#include "graphview/ccmview.h"
 #include "graphview/graphview.h"
+#include "graphview/histogramview.h"
+#include "graphview/pixelinfoview.h"
+#include "graphview/vectorscopeview.h"
+#include "graphview/waveformview.h"
 
 namespace {
 
@@ -23,7 +28,11 @@ struct DockEntry {
 // window already names all ten docks and stores each under its member.
 const std::vector<DockEntry>& dockTable()
 {
-    static const std::vector<DockEntry> table {};
+    static const std::vector<DockEntry> table {
+        {"Histogram", makeDock<HistogramView>},      {"PixelInfo", makeDock<PixelInfoView>},
+        {"Vector Scope", makeDock<VectorScopeView>}, {"CCM", makeDock<CcmView>},
+        {"Waveform", makeDock<WaveformView>},
+    };
     return table;
 }
 

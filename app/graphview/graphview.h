@@ -70,6 +70,20 @@ protected:
     // OpenCV failure becomes a "Runtime Error" box instead of ending the program.
     bool runGuarded(int step, const std::function<void()>& work);
 
+    // Connects a control's signal to a reaction of this dock that runs guarded.
+    template <class Sender, class Signal, class Reaction>
+    void connectGuarded(Sender* sender, Signal signal, Reaction reaction, int step = StepRedraw)
+    {
+        connect(sender, signal, this,
+                [this, step, reaction](auto... args) { runGuarded(step, [&] { reaction(args...); }); });
+    }
+
+    // The counts of a chroma histogram marked on the shared vector scope (rows
+    // U, columns V) or HSV wheel (rows H, columns S). Waits 3 ms once for the
+    // shared charts; empty when they are still not ready.
+    enum class SharedChart { VectorScope, HsvWheel };
+    static cv::Mat markSharedChart(SharedChart chart, const cv::Mat& hist, int threshold);
+
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

@@ -1,5 +1,7 @@
 #include "graphview/graphview.h"
 
+#include <QThread>
+
 #include <exception>
 #include <memory>
 
@@ -47,4 +49,18 @@ void GraphView::release()
     mpVectorScope = nullptr;
     delete mpHSV;
     mpHSV = nullptr;
+}
+
+cv::Mat GraphView::markSharedChart(SharedChart chart, const cv::Mat& hist, int threshold)
+{
+    if (!mPrepareDone.load(std::memory_order_acquire))
+        QThread::msleep(3);
+    if (!mPrepareDone.load(std::memory_order_acquire))
+        return cv::Mat();
+    cv::Mat marked;
+    if (chart == SharedChart::HsvWheel)
+        kvtMarkHSV(marked, *mpHSV, hist, threshold);
+    else
+        kvtMarkVectorScope(marked, *mpVectorScope, hist, threshold);
+    return marked;
 }

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalSpy>
@@ -309,6 +310,49 @@ private slots:
         QVERIFY(!createGraphView(&parent, "histogram"));
         QVERIFY(!createGraphView(&parent, "Nothing"));
         QVERIFY(parent.findChildren<GraphView*>().isEmpty());
+    }
+
+    void knownDocksAreQuietBeforeTheirFirstRun_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Histogram") << "Histogram"
+                                   << "Histogram View";
+        QTest::newRow("Waveform") << "Waveform"
+                                  << "Waveform View";
+        QTest::newRow("Vector Scope") << "Vector Scope"
+                                      << "Vector Scope";
+        QTest::newRow("PixelInfo") << "PixelInfo"
+                                   << "Pixel Information";
+        QTest::newRow("CCM") << "CCM"
+                             << "CCM";
+    }
+    void knownDocksAreQuietBeforeTheirFirstRun()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QWidget parent;
+        GraphView* dock = createGraphView(&parent, name);
+        QVERIFY(dock);
+        QCOMPARE(dock->parent(), &parent);
+        QCOMPARE(dock->name(), name);
+        QCOMPARE(dock->windowTitle(), title);
+
+        // A dock shown from the window's menu is resized and may be asked for
+        // its settings before it ever ran.
+        dock->show();
+        QResizeEvent grow(QSize(700, 900), QSize(360, 300));
+        QApplication::sendEvent(dock, &grow);
+        modal.dialogAnswer = [](QDialog* dialog) {
+            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+                edit->setText("7");
+            return int(QDialog::Accepted);
+        };
+        dock->onSettings();
+        dock->getPosInfo(128, 0);
+        QVERIFY(modal.boxes.isEmpty());
+        QVERIFY(!dock->graph()->hasSvg());
+        QVERIFY(dock->graph()->shownImage().isNull());
     }
 
     void chartImagesAndCaptions()
