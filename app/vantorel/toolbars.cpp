@@ -65,7 +65,8 @@ ToolBarPicture::ToolBarPicture(const QString& title, Vantorel* window)
 ToolBarVideoQuality::ToolBarVideoQuality(const QString& title, Vantorel* window)
     : ToolBar(title, window)
 {
-    addToolAction(this, tr("Compare"), ":/images/about.png");
+    connect(addToolAction(this, tr("Compare"), ":/images/about.png"), &QAction::triggered, window,
+            qOverload<>(&Vantorel::onCompare));
     addToolAction(this, tr("Sharpness Analysis"), ":/images/about.png", "Sharpness");
 }
 
@@ -100,7 +101,8 @@ ToolBarRaw::ToolBarRaw(const QString& title, Vantorel* window)
 ToolBarPanel::ToolBarPanel(const QString& title, Vantorel* window)
     : ToolBar(title, window)
 {
-    addToolAction(this, tr("Panel Selection"), ":/images/about.png", "Panel Selection");
+    connect(addToolAction(this, tr("Panel Selection"), ":/images/about.png", "Panel Selection"), &QAction::triggered,
+            window, &Vantorel::onSelectPanel);
 }
 
 ToolBarAbout::ToolBarAbout(const QString& title, Vantorel* window)

@@ -91,6 +91,8 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     for (int pid = SourcePanel; pid <= SideBySidePanel; ++pid)
         mVideoView->setPidVisible(pid, false);
     mVideoView->setResizable(true);
+    connect(mVideoView, &VideoView::anchorChanged, this, &Vantorel::onAnchorChanged);
+    connect(mVideoView, &VideoView::onPanelChange, this, &Vantorel::onPanelChange);
     mStack->addWidget(mVideoView);
     setCentralWidget(mStack);
 

@@ -2,6 +2,7 @@
 
 #include "kvt/frame.h"
 #include "kvt/vidlet.h"
+#include "vantorel/comparedpicture.h"
 #include "vantorel/drect.h"
 #include "vantorel/mainwindow.h"
 #include "vantorel/paneltypes.h"
@@ -134,6 +135,17 @@ public:
     // Panels (vantorel_panelselection.cpp).
     void showPanels(unsigned mask);
 
+    // The file and frame that the source and destination panels show in
+    // comparison mode, so that a panel made current again steps through its
+    // own source (vantorel_comparison.cpp).
+    struct PanelSource {
+        QString file;
+        int frame = 0;
+    };
+    PanelSource mPanelSources[2];
+    // The pictures of the source and destination panels as compared.
+    ComparedPicture mComparedPictures[2];
+
 public slots:
     bool showFrame(int index, const QString& view_id = QString(), int type = 0) override;
     void onThreadDone(const QString& title, const QString& msg) override;
@@ -153,6 +165,15 @@ public slots:
     void onAboutMe();
     void onFeedback();
     virtual void checkUpdate();
+    // Comparison mode (vantorel_comparison.cpp).
+    void onCompare(bool tb);
+    void onCompare();
+    void onDiffSettings();
+    void onDiffValidate(const QString& text);
+    void onAnchorChanged(int pid, int x0, int y0, int x1, int y1);
+    // Panel choice (vantorel_panelselection.cpp).
+    void onSelectPanel();
+    void onPanelChange(int pid);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -184,4 +205,11 @@ private:
     // The components last chosen in mComponents' mode (vantorel_components.cpp):
     // every frame shown keeps to them until the user chooses again.
     bool mKeptComponents[3] = {true, true, true};
+
+    // Comparison mode (vantorel_comparison.cpp).
+    bool chooseComparedFrames();
+    void leaveComparison();
+    cv::Size comparedSize(int pid);
+    // Panel choice (vantorel_panelselection.cpp).
+    void makeCurrent(int pid);
 };

@@ -3,16 +3,12 @@
 #include "vantorel/vantorel.h"
 
 #include "common/modal.h"
+#include "vantorel/choicedialog.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QSpacerItem>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
@@ -38,11 +34,6 @@ void Vantorel::onSelectComponent()
         labels = {"\tHue", "\tSaturation", "\tValue"};
     }
 
-    QDialog dialog(this);
-    dialog.setWindowTitle("Choose Components to render:");
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel("Please select the component(s) to show:"));
-    layout->addSpacerItem(new QSpacerItem(10, 15));
     auto* form = new QFormLayout;
     QCheckBox* boxes[3];
     for (int c = 0; c < 3; ++c) {
@@ -50,15 +41,8 @@ void Vantorel::onSelectComponent()
         boxes[c]->setChecked(true);
         form->addRow(labels[c], boxes[c]);
     }
-    layout->addLayout(form);
-    layout->addSpacerItem(new QSpacerItem(10, 15));
-    auto* ok = new QPushButton("OK");
-    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    QDialog dialog(this);
+    layOutChoiceDialog(dialog, "Choose Components to render:", "Please select the component(s) to show:", form);
 
     Modal::execDialog(&dialog);
     for (int c = 0; c < 3; ++c)

@@ -82,6 +82,9 @@ void Vantorel::showWorkFrame(int index)
         updateVideo(index, mKeptComponents[0], mKeptComponents[1], mKeptComponents[2], mCurPid);
     }
     mThumbnailView->focusOn(ViewID::getID(mCurFile, -1), index);
+    // The comparison follows every new frame while any of it is on screen.
+    if (mCompareMode && (mVideoView->isPidVisible(DifferencePanel) || mVideoView->isPidVisible(SideBySidePanel)))
+        onCompare(false);
 
     if (mCompareMode) {
         if (mWorkFrame.rawType & KVT_RAW_BAYER) {

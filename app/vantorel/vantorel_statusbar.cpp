@@ -31,12 +31,14 @@ void Vantorel::setupStatusBar()
         mDiffEdits[i] = new QLineEdit(isSize ? QString() : QStringLiteral("0"), bar);
         mDiffEdits[i]->setValidator(isSize ? sizeRange : cornerRange);
         mDiffEdits[i]->setFixedWidth(editWidth);
+        connect(mDiffEdits[i], &QLineEdit::textChanged, this, &Vantorel::onDiffValidate);
         bar->addWidget(mDiffLabels[i]);
         bar->addWidget(mDiffEdits[i]);
     }
 
     mApplyBtn = new QPushButton(tr("Apply"), bar);
     mApplyBtn->setStyleSheet("QPushButton {color: red;}");
+    connect(mApplyBtn, &QPushButton::clicked, this, &Vantorel::onDiffSettings);
     bar->addWidget(mApplyBtn);
 
     mDecodeLabel = new QLabel(bar);

@@ -3,6 +3,7 @@
 // answered through the modal seam.
 #include "grey_clip.h"
 #include "kvt/framereader.h"
+#include "rawanswer.h"
 #include "showncolours.h"
 #include "thumbnail/thumbnail.h"
 #include "thumbnail/thumbnailview.h"
@@ -29,22 +30,6 @@
 #include <functional>
 
 namespace {
-
-// Answers the raw-settings dialog with a layout.
-std::function<int(QDialog*)> rawAnswer(int width, int height, const QString& type, int pattern, int storage = 0)
-{
-    return [=](QDialog* dialog) {
-        auto* raw = qobject_cast<RawSettings*>(dialog);
-        if (!raw)
-            return int(QDialog::Rejected);
-        raw->mImageType->setCurrentText(type);
-        raw->mPattern->setCurrentIndex(pattern);
-        raw->mStorage->setCurrentIndex(storage);
-        raw->mWidth->setText(QString::number(width));
-        raw->mHeight->setText(QString::number(height));
-        return int(QDialog::Accepted);
-    };
-}
 
 // Luma plane of frame k holds 40 + 50k, chroma is neutral.
 void writeYuv420(const QString& path, int width, int height, int frames)

@@ -52,6 +52,31 @@ struct Encoding {
     }
 };
 
+// Studio-range luma of the grey, neutral chroma.
+void paintGrey(int grey, const GreyClip& clip, AVFrame* frame)
+{
+    const int luma = static_cast<int>(std::lround(16 + grey * 219.0 / 255.0));
+    for (int y = 0; y < clip.height; ++y)
+        std::memset(frame->data[0] + y * frame->linesize[0], luma, clip.width);
+    for (int plane = 1; plane < 3; ++plane)
+        for (int y = 0; y < clip.height / 2; ++y)
+            std::memset(frame->data[plane] + y * frame->linesize[plane], 128, clip.width / 2);
+}
+
+bool copyPicture(const std::string& i420, const GreyClip& clip, AVFrame* frame)
+{
+    const int chromaWidth = clip.width / 2, chromaHeight = clip.height / 2;
+    if (i420.size() != size_t(clip.width) * clip.height + 2 * size_t(chromaWidth) * chromaHeight)
+        return false;
+    const char* from = i420.data();
+    for (int plane = 0; plane < 3; ++plane) {
+        const int width = plane ? chromaWidth : clip.width, height = plane ? chromaHeight : clip.height;
+        for (int y = 0; y < height; ++y, from += width)
+            std::memcpy(frame->data[plane] + y * frame->linesize[plane], from, width);
+    }
+    return true;
+}
+
 bool fail(std::string* why, const std::string& reason)
 {
     if (why)
@@ -118,13 +143,12 @@ bool writeGreyClip(const std::string& path, const GreyClip& clip, std::string* w
     for (int k = 0; k < clip.frames; ++k) {
         if (av_frame_make_writable(e.frame) < 0)
             return fail(why, "no memory");
-        // Studio-range luma of the grey, neutral chroma.
-        const int luma = static_cast<int>(std::lround(16 + greyOfFrame(k) * 219.0 / 255.0));
-        for (int y = 0; y < clip.height; ++y)
-            std::memset(e.frame->data[0] + y * e.frame->linesize[0], luma, clip.width);
-        for (int plane = 1; plane < 3; ++plane)
-            for (int y = 0; y < clip.height / 2; ++y)
-                std::memset(e.frame->data[plane] + y * e.frame->linesize[plane], 128, clip.width / 2);
+        if (clip.picture) {
+            if (!copyPicture(clip.picture(k), clip, e.frame))
+                return fail(why, "picture of frame " + std::to_string(k) + " has the wrong size");
+        } else {
+            paintGrey(greyOfFrame(k), clip, e.frame);
+        }
         e.frame->pts = clip.variableRate ? 2 * k + (k % 4 == 1 ? 1 : 0) : k;
         if (!e.send(e.frame))
             return fail(why, "encoding failed");

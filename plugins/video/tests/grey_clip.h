@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Test clips whose frame k is one flat grey, so that every decoded frame
@@ -18,6 +19,9 @@ struct GreyClip {
     // MP4: the index ahead of the frames, as files made for streaming have
     // it, so that a file cut short still announces every frame.
     bool indexFirst = false;
+    // When set, frame k is this planar 4:2:0 picture instead of the grey:
+    // width x height luma bytes, then the two quarter-size chroma planes.
+    std::function<std::string(int k)> picture;
 };
 
 // The grey (0..255, as 8-bit BGR shows it) painted into frame k.

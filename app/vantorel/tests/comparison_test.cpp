@@ -1,0 +1,530 @@
+// Comparison mode through the real window: choosing the two frames, the
+// region settings, the difference with its figures, the split composite,
+// panel selection and leaving. Every dialog is answered through the modal
+// seam; the clips are encoded by the test itself.
+#include "graphview/graphview.h"
+#include "grey_clip.h"
+#include "kvt/tests/textbook_ssim.h"
+#include "rawanswer.h"
+#include "thumbnail/thumbnailview.h"
+#include "vantorel/decodethread.h"
+#include "vantorel/diffdlg.h"
+#include "vantorel/toolbar.h"
+#include "vantorel/vantorel.h"
+#include "videoview/videoview.h"
+#include "videoview/yuvwindow.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+
+namespace {
+
+// A smooth scene as planar 4:2:0: luma ramps and a soft bright disc that
+// moves right by 8 pixels a frame, chroma ramps.
+std::string sceneI420(int width, int height, int k)
+{
+    std::string picture(size_t(width) * height * 3 / 2, '\0');
+    const double cx = width * 0.3 + 8 * k, cy = height * 0.5, r = height * 0.25;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double d = std::hypot(x - cx, y - cy) / r;
+            const double disc = d < 1 ? 90 * (1 - d * d) : 0;
+            picture[size_t(y) * width + x] = char(int(40 + 100.0 * x / width + 30.0 * y / height + disc));
+        }
+    char* u = &picture[size_t(width) * height];
+    char* v = u + size_t(width / 2) * (height / 2);
+    for (int y = 0; y < height / 2; ++y)
+        for (int x = 0; x < width / 2; ++x) {
+            u[y * (width / 2) + x] = char(100 + 50 * x / (width / 2));
+            v[y * (width / 2) + x] = char(150 - 40 * y / (height / 2));
+        }
+    return picture;
+}
+
+void writeScene(const QString& path, int width, int height, int frames)
+{
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    for (int k = 0; k < frames; ++k)
+        out << sceneI420(width, height, k);
+}
+
+// A textured BGR picture whose samples stay below 216, so that raising them
+// by up to 40 never saturates.
+cv::Mat texture(int width, int height)
+{
+    cv::Mat picture(height, width, CV_8UC3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.at<cv::Vec3b>(y, x) = cv::Vec3b((x * 7 + y * 3) % 200, (x * x + y * 5) % 215, (x * y) % 180);
+    return picture;
+}
+
+bool decodingDone(Vantorel& window)
+{
+    for (VThread* thread : window.mThreads)
+        if (qobject_cast<DecodeThread*>(thread) && !thread->isFinished())
+            return false;
+    return true;
+}
+
+// A thumbnail strip of given rows, some of them without cells.
+class FakeStrip : public ThumbnailView {
+public:
+    QStringList rows;
+    std::map<QString, ViewID> firstCells;
+
+    void insertone(const QImage&, int, ViewID) override { }
+    void clearAll() override { }
+    void clearView(const QString&) override { }
+    void disableView(const QString&) override { }
+    void enableView(const QString&) override { }
+    void focusOn(const QString&, int) override { }
+    void setColumnMode(bool) override { }
+    void lock(bool) override { }
+    int getFrameCount(const QString& id) override { return firstCells.count(id) ? 1 : 0; }
+    QStringList getViewList() const override { return rows; }
+    void setDispMode(ThumbnailView::ChartMode) override { }
+    int getDispMode() const override { return 0; }
+    bool updateCell(const QString&, int, const ViewID&, const QImage&) override { return false; }
+    bool getCellVid(const QString& id, int item, ViewID& vid) override
+    {
+        if (item != 0 || !firstCells.count(id))
+            return false;
+        vid = firstCells.at(id);
+        return true;
+    }
+    void addSource(const QString& name)
+    {
+        rows << name;
+        ViewID vid;
+        vid.name = name;
+        firstCells[name] = vid;
+    }
+};
+
+} // namespace
+
+// Each test function starts a window of its own: comparison mode, the
+// current panel and the thumbnail rows are state that one would leave to the
+// next.
+class ComparisonTest : public QObject, public WindowFixture {
+    Q_OBJECT
+private:
+    VideoView* view() const { return mWindow->mVideoView; }
+    QImage shown(int pid) const { return view()->panel(pid)->image(); }
+    QString caption(int pid) const { return view()->caption(pid)->text(); }
+    QString edit(int i) const { return mWindow->mDiffEdits[i]->text(); }
+    void setEdit(int i, const QString& text) { mWindow->mDiffEdits[i]->setText(text); }
+
+    QAction* action(const QString& bar, const QString& text) const
+    {
+        for (QAction* act : mWindow->mToolBars.value(bar)->actions())
+            if (act->text() == text)
+                return act;
+        return nullptr;
+    }
+
+    // Raw dumps are read as YUV 4:2:0 of the size given.
+    bool open(const QString& file, int width = 0, int height = 0)
+    {
+        mModal.dialogAnswer = rawAnswer(width, height, "YUV", 0);
+        QString name = file;
+        const bool opened = mWindow->fileOpen(name, false);
+        mModal.dialogAnswer = nullptr;
+        return opened;
+    }
+    bool openScene(const QString& file, int width, int height, int frames)
+    {
+        writeScene(file, width, height, frames);
+        return open(file, width, height);
+    }
+    bool openSceneClip(const QString& file, int width, int height, int frames)
+    {
+        GreyClip clip;
+        clip.width = width;
+        clip.height = height;
+        clip.frames = frames;
+        clip.picture = [=](int k) { return sceneI420(width, height, k); };
+        std::string why;
+        if (!writeGreyClip(file.toStdString(), clip, &why)) {
+            qWarning("%s", why.c_str());
+            return false;
+        }
+        return open(file);
+    }
+    bool openPicture(const QString& file, const cv::Mat& picture)
+    {
+        return cv::imwrite(file.toStdString(), picture) && open(file);
+    }
+
+    // "Compare" with the two sources chosen by name; false when the dialog
+    // would not let them be compared.
+    bool compare(const QString& source, const QString& reference)
+    {
+        QStringList rows;
+        const bool listed = QTest::qWaitFor(
+            [&] {
+                if (!decodingDone(*mWindow))
+                    return false;
+                // The thumbnails the workers sent before they ended.
+                QCoreApplication::sendPostedEvents();
+                rows = mWindow->mThumbnailView->getViewList();
+                return rows.contains(source) && rows.contains(reference);
+            },
+            30000);
+        if (!listed)
+            return false;
+        bool accepted = false;
+        mModal.dialogAnswer = [&](QDialog* dialog) {
+            auto* choose = qobject_cast<DiffDlg*>(dialog);
+            if (!choose)
+                return int(QDialog::Rejected);
+            choose->mSrcList->setCurrentRow(int(rows.indexOf(source)));
+            choose->mRefList->setCurrentRow(int(rows.indexOf(reference)));
+            accepted = choose->mOkButton->isEnabled();
+            return int(accepted ? QDialog::Accepted : QDialog::Rejected);
+        };
+        action("VideoQuality", "Compare")->trigger();
+        mModal.dialogAnswer = nullptr;
+        return accepted && mWindow->mCompareMode;
+    }
+    // Two scenes of 160 x 120, frames 0 and 1 apart: the usual comparison.
+    void compareTwoScenes()
+    {
+        QVERIFY(openScene(path("a_160x120.yuv"), 160, 120, 3));
+        QVERIFY(openScene(path("b_160x120.yuv"), 160, 120, 3));
+        QVERIFY(mWindow->showFrame(1, path("b_160x120.yuv"), -1));
+        QVERIFY(compare(path("a_160x120.yuv"), path("b_160x120.yuv")));
+    }
+
+    void apply() { mWindow->mApplyBtn->click(); }
+    bool visible(int pid) const { return view()->isPidVisible(pid); }
+
+    // The three MSSIM values of the difference caption.
+    QList<double> mssimShown() const
+    {
+        const QString line = caption(DifferencePanel).section("MSSIM: ", 1);
+        QList<double> values;
+        for (const QString& value : line.split(", "))
+            values << value.toDouble();
+        return values;
+    }
+    double psnrShown() const { return caption(DifferencePanel).section("PSNR: ", 1).section('\n', 0, 0).toDouble(); }
+
+private slots:
+    void init()
+    {
+        reset();
+        start();
+    }
+    void cleanup() { stop(); }
+
+    void chooserRefusesToCompareASourceWithItself()
+    {
+        FakeStrip strip;
+        strip.addSource("/only.yuv");
+        {
+            DiffDlg one(&strip);
+            QVERIFY(!one.mOkButton->isEnabled());
+        }
+
+        strip.addSource("/other.mp4");
+        strip.rows << "/no-cells-yet.yuv";
+        DiffDlg dialog(&strip);
+        QCOMPARE(dialog.windowTitle(), QString("Compare two frames"));
+        QCOMPARE(dialog.mSrcList->currentItem()->text(), QString("/only.yuv"));
+        QCOMPARE(dialog.mRefList->currentItem()->text(), QString("/other.mp4"));
+        QVERIFY(dialog.mOkButton->isEnabled());
+        QVERIFY(dialog.mMsgLabel->text().isEmpty());
+
+        dialog.mRefList->setCurrentRow(0);
+        QVERIFY(!dialog.mOkButton->isEnabled());
+        QCOMPARE(dialog.mMsgLabel->text(), QString("Not comparable: Same file!!!"));
+        dialog.mRefList->setCurrentRow(1);
+        QVERIFY(dialog.mOkButton->isEnabled());
+        QVERIFY(dialog.mMsgLabel->text().isEmpty());
+
+        // A source row without cells cannot be read: it counts as the same.
+        dialog.mSrcList->setCurrentRow(2);
+        QVERIFY(!dialog.mOkButton->isEnabled());
+        QCOMPARE(dialog.mMsgLabel->text(), QString("Not comparable: Same file!!!"));
+    }
+
+    void rawDumpAgainstItsEncodedClip()
+    {
+        const QString raw = path("scene_1920x1080.yuv"), clip = path("scene_1080p.mp4");
+        QVERIFY(openScene(raw, 1920, 1080, 2));
+        if (!openSceneClip(clip, 1920, 1080, 2))
+            QSKIP("no H.264 encoder in this FFmpeg");
+        QVERIFY(compare(raw, clip));
+
+        QCOMPARE(mWindow->mPanelMask, unsigned(ShowAllPanels));
+        for (int pid = SourcePanel; pid <= SideBySidePanel; ++pid)
+            QVERIFY(visible(pid));
+        QCOMPARE(mWindow->mCurPid, int(DestinationPanel));
+        QCOMPARE(mWindow->mKindLabel->text(), QString("Comparison Settings:"));
+        QVERIFY(!mWindow->mApplyBtn->isHidden());
+        QVERIFY(!mWindow->mToolBars.value("Panels")->isHidden());
+        if (mWindow->mPixelInfoView)
+            QVERIFY(mWindow->mPixelInfoView->isHidden());
+        QCOMPARE(shown(SourcePanel).size(), QSize(1920, 1080));
+        QCOMPARE(shown(DestinationPanel).size(), QSize(1920, 1080));
+
+        // 1920 x 1080 written, kept one pixel inside the frames.
+        QCOMPARE(QStringList({edit(0), edit(1), edit(2), edit(3), edit(4), edit(5)}),
+                 QStringList({"0", "0", "0", "0", "1919", "1079"}));
+        QCOMPARE(shown(DifferencePanel).size(), QSize(1919, 1079));
+        // The dump and its near-lossless encoding are the same scene.
+        QVERIFY2(psnrShown() > 40, qPrintable(caption(DifferencePanel)));
+        for (double s : mssimShown())
+            QVERIFY2(s > 0.98, qPrintable(caption(DifferencePanel)));
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+
+        setEdit(0, "100");
+        QCOMPARE(edit(4), QString("1819"));
+    }
+
+    void smallerReferenceCutsTheRegion()
+    {
+        QVERIFY(openScene(path("big_1920x1080.yuv"), 1920, 1080, 1));
+        QVERIFY(openScene(path("small_1280x720.yuv"), 1280, 720, 1));
+        QVERIFY(compare(path("big_1920x1080.yuv"), path("small_1280x720.yuv")));
+        QCOMPARE(edit(4), QString("1279"));
+        QCOMPARE(edit(5), QString("719"));
+        QCOMPARE(shown(DifferencePanel).size(), QSize(1279, 719));
+    }
+
+    void figuresAgainstTruth_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("brightened");
+        QTest::newRow("identical") << 0 << 0;
+        QTest::newRow("mean 5 three times") << 5 << 15;
+        QTest::newRow("mean 20 twice") << 20 << 40;
+        QTest::newRow("mean 40 as it is") << 40 << 40;
+    }
+    void figuresAgainstTruth()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, brightened);
+        const cv::Mat a = texture(200, 150);
+        const cv::Mat b = a + cv::Scalar::all(offset);
+        QVERIFY(openPicture(path("a.png"), a));
+        QVERIFY(openPicture(path("b.png"), b));
+        QVERIFY(compare(path("a.png"), path("b.png")));
+
+        const cv::Rect region(0, 0, 199, 149);
+        QCOMPARE(shown(DifferencePanel).size(), QSize(region.width, region.height));
+        const QImage difference = shown(DifferencePanel);
+        for (QPoint p : {QPoint(0, 0), QPoint(198, 148), QPoint(77, 33)})
+            QCOMPARE(difference.pixel(p), qRgb(brightened, brightened, brightened));
+
+        if (offset == 0) {
+            QCOMPARE(psnrShown(), 0.0);
+            for (double s : mssimShown())
+                QVERIFY(std::abs(s - 1) < 1e-6);
+            return;
+        }
+        const double psnr = 20 * std::log10(255.0 / offset);
+        QVERIFY2(std::abs(psnrShown() - psnr) < 0.01, qPrintable(caption(DifferencePanel)));
+        const cv::Scalar truth = textbookMssim(a(region), b(region));
+        const QList<double> mssim = mssimShown();
+        QCOMPARE(mssim.size(), 3);
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(std::abs(mssim[c] - truth[c]) < 0.001,
+                     qPrintable(QString("channel %1: %2 against %3").arg(c).arg(mssim[c]).arg(truth[c])));
+    }
+
+    void differenceIsComputedAgainOnlyWhenSomethingChanged()
+    {
+        compareTwoScenes();
+        const qint64 difference = shown(DifferencePanel).cacheKey();
+        const qint64 composite = shown(SideBySidePanel).cacheKey();
+        apply();
+        QCOMPARE(shown(DifferencePanel).cacheKey(), difference);
+        QVERIFY(shown(SideBySidePanel).cacheKey() != composite);
+
+        // A new frame in the current panel: the reference is now frame 2.
+        const QString before = caption(DifferencePanel);
+        QVERIFY(mWindow->showFrame(2, QString(), -1));
+        QVERIFY(shown(DifferencePanel).cacheKey() != difference);
+        QVERIFY(caption(DifferencePanel) != before);
+
+        const qint64 afterFrame = shown(DifferencePanel).cacheKey();
+        emit view()->onPanelChange(SourcePanel);
+        QCOMPARE(mWindow->mCurPid, int(SourcePanel));
+        apply();
+        QVERIFY(shown(DifferencePanel).cacheKey() != afterFrame);
+
+        // The comparison panels never become current.
+        emit view()->onPanelChange(DifferencePanel);
+        emit view()->onPanelChange(SideBySidePanel);
+        QCOMPARE(mWindow->mCurPid, int(SourcePanel));
+        QVERIFY(mModal.boxes.isEmpty());
+    }
+
+    void anchorsSetTheSplit_data()
+    {
+        QTest::addColumn<QList<int>>("anchors");
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<QPoint>("through");
+        QTest::newRow("initial anchors") << QList<int> {5, 5, 100, 100} << 135 << QPoint(52, 52);
+        QTest::newRow("vertical") << QList<int> {10, 50, 10, 200} << 90 << QPoint(10, 125);
+        QTest::newRow("horizontal") << QList<int> {10, 50, 300, 50} << 0 << QPoint(155, 50);
+    }
+    void anchorsSetTheSplit()
+    {
+        QFETCH(QList<int>, anchors);
+        QFETCH(int, angle);
+        QFETCH(QPoint, through);
+        // A dark source against a bright reference: the composite tells them apart.
+        QVERIFY(openPicture(path("dark.png"), cv::Mat(240, 320, CV_8UC3, cv::Scalar::all(30))));
+        QVERIFY(openPicture(path("bright.png"), cv::Mat(240, 320, CV_8UC3, cv::Scalar::all(220))));
+        QVERIFY(compare(path("dark.png"), path("bright.png")));
+
+        // Anchors of the other panels change nothing.
+        const qint64 composite = shown(SideBySidePanel).cacheKey();
+        for (int pid = SourcePanel; pid <= DifferencePanel; ++pid)
+            emit view()->anchorChanged(pid, anchors[0], anchors[1], anchors[2], anchors[3]);
+        QCOMPARE(mWindow->mSplitAngle, 135.0f);
+        QCOMPARE(QPoint(mWindow->mAnchorX, mWindow->mAnchorY), QPoint(0, 0));
+        QCOMPARE(shown(SideBySidePanel).cacheKey(), composite);
+
+        emit view()->anchorChanged(SideBySidePanel, anchors[0], anchors[1], anchors[2], anchors[3]);
+        QCOMPARE(mWindow->mSplitAngle, float(angle));
+        QCOMPARE(QPoint(mWindow->mAnchorX, mWindow->mAnchorY), through);
+
+        // The source lies on the side of the rows above the anchor.
+        const QImage shownComposite = shown(SideBySidePanel);
+        const int dark = qRgb(30, 30, 30), bright = qRgb(220, 220, 220);
+        const QPoint above = angle == 0 ? through - QPoint(0, 10) : through + QPoint(10, -10);
+        const QPoint below = angle == 0 ? through + QPoint(0, 10) : through - QPoint(10, -10);
+        if (angle == 90) {
+            QCOMPARE(shownComposite.pixel(through - QPoint(5, 0)), QRgb(dark));
+            QCOMPARE(shownComposite.pixel(through + QPoint(5, 0)), QRgb(bright));
+        } else {
+            QCOMPARE(shownComposite.pixel(above), QRgb(dark));
+            QCOMPARE(shownComposite.pixel(below), QRgb(bright));
+        }
+    }
+
+    void regionOutsideTheFrameIsRefused()
+    {
+        compareTwoScenes();
+        const qint64 difference = shown(DifferencePanel).cacheKey();
+        const qint64 composite = shown(SideBySidePanel).cacheKey();
+        setEdit(0, "500");
+        apply();
+        QCOMPARE(mModal.boxLines(), QStringList({"Technical Error: Comparison Failed. Please change configuration."}));
+        QCOMPARE(shown(DifferencePanel).cacheKey(), difference);
+        QCOMPARE(shown(SideBySidePanel).cacheKey(), composite);
+        QCOMPARE(mWindow->mDiffValues[0], 0);
+
+        // Back inside, the next "Apply" computes again.
+        mModal.clear();
+        setEdit(0, "0");
+        setEdit(4, "100");
+        apply();
+        QVERIFY(mModal.boxes.isEmpty());
+        QCOMPARE(shown(DifferencePanel).size(), QSize(100, 119));
+    }
+
+    void panelSelection()
+    {
+        compareTwoScenes();
+        QList<bool> offered;
+        mModal.dialogAnswer = [&](QDialog* dialog) {
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+                offered << box->isChecked();
+            return int(QDialog::Accepted);
+        };
+        action("Panels", "Panel Selection")->trigger();
+        QCOMPARE(mModal.dialogs.last().title, QString("Panel Selection"));
+        QCOMPARE(mModal.dialogs.last().labels, QStringList({"Please select the panel(s) to show:"}));
+        QCOMPARE(offered, QList<bool>({true, true, true, true}));
+        QCOMPARE(mWindow->mPanelMask, 15u);
+
+        // Without the composite the difference still follows new frames.
+        mModal.dialogAnswer = [](QDialog* dialog) {
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+                box->setChecked(box->text() != "Side-By-Side Comparison");
+            return int(QDialog::Accepted);
+        };
+        action("Panels", "Panel Selection")->trigger();
+        QCOMPARE(mWindow->mPanelMask, 7u);
+        QVERIFY(!visible(SideBySidePanel));
+        const QString before = caption(DifferencePanel);
+        QVERIFY(mWindow->showFrame(2, QString(), -1));
+        QVERIFY(caption(DifferencePanel) != before);
+
+        mModal.dialogAnswer = [](QDialog* dialog) {
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+                box->setChecked(false);
+            return int(QDialog::Rejected);
+        };
+        action("Panels", "Panel Selection")->trigger();
+        QCOMPARE(mWindow->mPanelMask, 0u);
+        for (int pid = SourcePanel; pid <= SideBySidePanel; ++pid)
+            QVERIFY(!visible(pid));
+        QVERIFY(mModal.boxes.isEmpty());
+    }
+
+    void eachComparedPanelStepsThroughItsOwnSource()
+    {
+        const QString raw = path("steps_64x48.yuv"), clip = path("steps.mp4");
+        QVERIFY(openScene(raw, 64, 48, 3));
+        if (!openSceneClip(clip, 64, 48, 3))
+            QSKIP("no H.264 encoder in this FFmpeg");
+        QVERIFY(compare(clip, raw));
+        const QImage reference = shown(DestinationPanel);
+
+        emit view()->onPanelChange(SourcePanel);
+        QCOMPARE(mWindow->mCurFile, clip);
+        QAction step(mWindow);
+        step.setData(">");
+        connect(&step, &QAction::triggered, mWindow, &Vantorel::onPlayBtn);
+        step.trigger();
+        QCOMPARE(mWindow->mCurFrame, 1);
+        QVERIFY2(caption(SourcePanel).startsWith(clip + "\n"), qPrintable(caption(SourcePanel)));
+        QCOMPARE(shown(DestinationPanel), reference);
+
+        emit view()->onPanelChange(DestinationPanel);
+        QCOMPARE(mWindow->mCurFile, raw);
+        QCOMPARE(mWindow->mCurFrame, 0);
+        step.trigger();
+        QVERIFY2(caption(DestinationPanel).startsWith(raw + "\nFrame 1\n"), qPrintable(caption(DestinationPanel)));
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+    }
+
+    void leavingLeavesTheSourceToMeasure()
+    {
+        compareTwoScenes();
+        action("VideoQuality", "Compare")->trigger();
+        QVERIFY(!mWindow->mCompareMode);
+        QCOMPARE(mWindow->mPanelMask, unsigned(ShowSource));
+        QVERIFY(visible(SourcePanel));
+        for (int pid = DestinationPanel; pid <= SideBySidePanel; ++pid)
+            QVERIFY(!visible(pid));
+        QCOMPARE(mWindow->mCurPid, int(SourcePanel));
+        QCOMPARE(mWindow->mWorkFrame.mat.data, mWindow->mFrames[SourcePanel].mat.data);
+        QCOMPARE(mWindow->mCurFile, path("a_160x120.yuv"));
+        QVERIFY(mWindow->mApplyBtn->isHidden());
+        QVERIFY(mWindow->mToolBars.value("Panels")->isHidden());
+    }
+};
+
+QTEST_MAIN(ComparisonTest)
+#include "comparison_test.moc"

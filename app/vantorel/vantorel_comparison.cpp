@@ -1,0 +1,226 @@
+// Comparison mode: two frames side by side in the source and destination
+// panels, their pixel-by-pixel difference with PSNR and MSSIM, and a
+// composite split along a line through the comparison panel's anchors.
+#include "vantorel/vantorel.h"
+
+#include "common/modal.h"
+#include "graphview/cvmat2qimage.h"
+#include "graphview/graphview.h"
+#include "kvt/compare.h"
+#include "kvt/log.h"
+#include "kvt/merge.h"
+#include "thumbnail/thumbnailview.h"
+#include "vantorel/diffdlg.h"
+#include "videoview/videoview.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+// The comparison settings, in the order of the status-bar edits.
+enum DiffSetting { LeftX, LeftY, RightX, RightY, Width, Height, DiffSettings };
+
+// Differences too faint to see are brightened for display only.
+double brightening(float meanDifference)
+{
+    if (meanDifference < 10.0f)
+        return 3.0;
+    if (meanDifference < 30.0f)
+        return 2.0;
+    return 1.0;
+}
+
+// The split line through the two anchors, in degrees, computed in the single
+// precision the composite is drawn with.
+int splitAngle(int x0, int y0, int x1, int y1)
+{
+    if (x0 == x1)
+        return 90;
+    if (y0 == y1)
+        return 0;
+    const float theta = std::atan(float(x1 - x0) / float(y1 - y0));
+    return int(double(theta * 180.0f) / CV_PI + 90.0);
+}
+
+// The difference and the composite are 8-bit BGR pictures: a default frame
+// would be drawn as YUV.
+KvtFrame comparisonFrame(const cv::Mat& pixels)
+{
+    KvtFrame frame;
+    frame.rawType = KVT_RGB;
+    frame.validBits = 8;
+    frame.mat = pixels;
+    frame.width = pixels.cols;
+    frame.height = pixels.rows;
+    return frame;
+}
+
+QString number(int value)
+{
+    return Vantorel::tr("%1").arg(value);
+}
+
+} // namespace
+
+void Vantorel::onCompare()
+{
+    onCompare(true);
+}
+
+void Vantorel::onCompare(bool tb)
+{
+    if (tb && mCompareMode) {
+        leaveComparison();
+        return;
+    }
+    // A running sharpness analysis is stopped here, before the panels change
+    // under it (mAnalysisThread is set only while one runs).
+    if (!mCompareMode && !chooseComparedFrames())
+        return;
+    showPanels(mPanelMask);
+    onDiffSettings();
+    mPanelChanged = false;
+}
+
+bool Vantorel::chooseComparedFrames()
+{
+    DiffDlg dialog(mThumbnailView, this);
+    if (Modal::execDialog(&dialog) != QDialog::Accepted)
+        return false;
+    mCompareMode = true;
+    const QString src = dialog.mSrcList->currentItem() ? dialog.mSrcList->currentItem()->text() : QString();
+    const QString ref = dialog.mRefList->currentItem() ? dialog.mRefList->currentItem()->text() : QString();
+
+    ViewID a, b;
+    mThumbnailView->getCellVid(src, 0, a);
+    mCurPid = SourcePanel;
+    showFrame(0, a.name, a.type);
+    mPanelSources[SourcePanel] = {mCurFile, mCurFrame};
+    mCurPid = DestinationPanel;
+    mThumbnailView->getCellVid(ref, 0, b);
+    showFrame(0, b.name, b.type);
+
+    for (int i = LeftX; i <= RightY; ++i)
+        mDiffEdits[i]->setText(number(0));
+    mDiffEdits[Width]->setText(number(std::min(a.width, b.width)));
+    mDiffEdits[Height]->setText(number(std::min(a.height, b.height)));
+
+    mPanelMask = ShowAllPanels;
+    if (mPixelInfoView)
+        mPixelInfoView->hide();
+    changeToolBarStatus();
+    return true;
+}
+
+void Vantorel::leaveComparison()
+{
+    const PanelSource source = mCurPid == SourcePanel ? PanelSource {mCurFile, mCurFrame} : mPanelSources[SourcePanel];
+    mCurPid = SourcePanel;
+    mPanelMask = ShowSource;
+    if (mKindLabel)
+        mKindLabel->clear();
+    mCompareMode = false;
+    changeToolBarStatus();
+    showPanels(mPanelMask);
+
+    // What is left on screen is what the analysis tools measure and what
+    // playback steps through: the source panel's frame and file.
+    mWorkFrame = mFrames[SourcePanel];
+    mCurFrame = source.frame;
+    if (!source.file.isEmpty() && source.file != mCurFile)
+        showFrame(source.frame, source.file, mInputType[SourcePanel]);
+}
+
+cv::Size Vantorel::comparedSize(int pid)
+{
+    try {
+        return mComparedPictures[pid].of(mFrames[pid]).size();
+    } catch (const std::exception& e) {
+        kvtReportException("comparedSize", __LINE__, e.what());
+        return cv::Size();
+    }
+}
+
+void Vantorel::onDiffSettings()
+{
+    int v[DiffSettings];
+    for (int i = 0; i < DiffSettings; ++i)
+        v[i] = mDiffEdits[i]->text().toInt(nullptr, 10);
+
+    try {
+        const cv::Mat& source = mComparedPictures[SourcePanel].of(mFrames[SourcePanel]);
+        const cv::Mat& reference = mComparedPictures[DestinationPanel].of(mFrames[DestinationPanel]);
+        const int width = std::min({v[Width], source.cols - v[LeftX], reference.cols - v[RightX]});
+        const int height = std::min({v[Height], source.rows - v[LeftY], reference.rows - v[RightY]});
+        const cv::Mat a = source(cv::Rect(v[LeftX], v[LeftY], width, height));
+        const cv::Mat b = reference(cv::Rect(v[RightX], v[RightY], width, height));
+
+        mFrames[SideBySidePanel] = comparisonFrame(kvtMergeMats(a, b, cv::Point(mAnchorX, mAnchorY), mSplitAngle));
+        mVideoView->render(SideBySidePanel, cvMat2QImage(mFrames[SideBySidePanel]),
+                           "Side-By-Side Comparison\nYou can drag an anchor or select a rectangle to compare.", false);
+        mVideoView->showRect(SideBySidePanel, true);
+        mVideoView->showAnchorPad(SideBySidePanel, true);
+
+        const int fitted[DiffSettings] = {v[LeftX], v[LeftY], v[RightX], v[RightY], width, height};
+        if (!std::equal(fitted, fitted + DiffSettings, mDiffValues) || mPanelChanged) {
+            cv::Mat difference = kvtMinus(a, b);
+            difference.convertTo(difference, -1, brightening(float(cv::mean(difference)[0])));
+            mFrames[DifferencePanel] = comparisonFrame(difference);
+            const float psnr = float(kvtCalcPSNR(a, b));
+            const cv::Scalar mssim = kvtCalcMSSIM(a, b);
+            const QString caption = "Pixel-By-Pixel Difference\n" + tr("PSNR: %1\n").arg(psnr)
+                + tr("MSSIM: %1, %2, %3").arg(mssim[0]).arg(mssim[1]).arg(mssim[2]);
+            mVideoView->render(DifferencePanel, cvMat2QImage(mFrames[DifferencePanel]), caption, false);
+        }
+
+        std::copy(fitted, fitted + DiffSettings, mDiffValues);
+        // The user sees the size actually compared.
+        mDiffEdits[Width]->setText(number(width));
+        mDiffEdits[Height]->setText(number(height));
+    } catch (const std::exception& e) {
+        kvtReportException("onDiffSettings", 2873, e.what());
+        Modal::warning(this, "Technical Error", "Comparison Failed. Please change configuration.");
+    }
+}
+
+void Vantorel::onDiffValidate(const QString&)
+{
+    int v[DiffSettings];
+    for (int i = 0; i < DiffSettings; ++i)
+        v[i] = mDiffEdits[i]->text().toInt(nullptr, 10);
+
+    // Keeps the region one pixel inside the right and bottom edges of both
+    // frames.
+    const cv::Size source = comparedSize(SourcePanel);
+    const cv::Size reference = comparedSize(DestinationPanel);
+    if (v[LeftX] + v[Width] >= source.width)
+        v[Width] = source.width - v[LeftX] - 1;
+    if (v[LeftY] + v[Height] >= source.height)
+        v[Height] = source.height - v[LeftY] - 1;
+    if (v[RightX] + v[Width] >= reference.width)
+        v[Width] = reference.width - v[RightX] - 1;
+    if (v[RightY] + v[Height] >= reference.height)
+        v[Height] = reference.height - v[RightY] - 1;
+
+    // Each write that changes a text runs this check again; the pass after
+    // the last change writes only the same texts and ends the chain.
+    for (int i = 0; i < DiffSettings; ++i)
+        mDiffEdits[i]->setText(number(v[i]));
+}
+
+void Vantorel::onAnchorChanged(int pid, int x0, int y0, int x1, int y1)
+{
+    if (pid != SideBySidePanel)
+        return;
+    mSplitAngle = float(splitAngle(x0, y0, x1, y1));
+    mAnchorX = (x0 + x1) / 2;
+    mAnchorY = (y0 + y1) / 2;
+    if (mCompareMode)
+        onCompare(false);
+}
