@@ -12,6 +12,7 @@
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/diffdlg.h"
 #include "videoview/videoview.h"
+#include "videoview/yuvwindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +106,10 @@ bool Vantorel::chooseComparedFrames()
     mCurPid = DestinationPanel;
     mThumbnailView->getCellVid(ref, 0, b);
     showFrame(0, b.name, b.type);
+    // The panels report a click only on a panel other than the one they
+    // last took as active: it must be the current one, or the first click
+    // on the source panel would go unheard.
+    YuvWindow::mActivePid = mCurPid;
 
     for (int i = LeftX; i <= RightY; ++i)
         mDiffEdits[i]->setText(number(0));
@@ -122,6 +127,7 @@ void Vantorel::leaveComparison()
 {
     const PanelSource source = mCurPid == SourcePanel ? PanelSource {mCurFile, mCurFrame} : mPanelSources[SourcePanel];
     mCurPid = SourcePanel;
+    YuvWindow::mActivePid = mCurPid;
     mPanelMask = ShowSource;
     if (mKindLabel)
         mKindLabel->clear();

@@ -16,6 +16,7 @@
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -491,7 +492,10 @@ private slots:
         QVERIFY(compare(clip, raw));
         const QImage reference = shown(DestinationPanel);
 
-        emit view()->onPanelChange(SourcePanel);
+        // A click on the source panel makes it current.
+        QFocusEvent click(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(view()->panel(SourcePanel), &click);
+        QCOMPARE(mWindow->mCurPid, int(SourcePanel));
         QCOMPARE(mWindow->mCurFile, clip);
         QAction step(mWindow);
         step.setData(">");
