@@ -62,6 +62,37 @@ namespace {
         return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
     }
 
+    // Qt's SVG renderer strokes a path as one outline: a line of thousands of
+    // close points takes it hundreds of milliseconds, while the same line as
+    // short paths, each starting where the last one ended, takes a few; with
+    // round caps and joins both look the same. Path data (M, L, h and v
+    // commands, as written here) is cut into parts of kSegmentsPerPath
+    // segments; a part cut inside a line starts with a move to its end.
+    constexpr int kSegmentsPerPath = 16;
+
+    std::vector<std::string> splitPathData(const std::string& d)
+    {
+        std::vector<std::string> parts(1);
+        std::string lastPoint; // coordinates of the last M or L command
+        int segments = 0;
+        for (size_t at = 0; at < d.size();) {
+            const size_t next = d.find_first_of("MLhv", at + 1);
+            const size_t end = next == std::string::npos ? d.size() : next;
+            const char command = d[at];
+            if (segments >= kSegmentsPerPath && (command == 'M' || command == 'L')) {
+                parts.emplace_back(command == 'L' ? "M" + lastPoint : std::string());
+                segments = 0;
+            }
+            parts.back().append(d, at, end - at);
+            if (command == 'M' || command == 'L')
+                lastPoint.assign(d, at + 1, end - at - 1);
+            if (command != 'M')
+                ++segments;
+            at = end;
+        }
+        return parts;
+    }
+
     class Document {
     public:
         Document(std::string& out, int width, int height, double fontSize, size_t sizeHint)
@@ -137,23 +168,24 @@ namespace {
         template <class WritePath>
         void strokeOnce(uint32_t colour, double width, const char* opacity, const WritePath& writePath)
         {
-            const size_t start = out_.size();
-            out_ += "<path d=\"";
-            const size_t data = out_.size();
-            writePath(out_);
-            if (out_.size() == data) {
-                out_.resize(start); // nothing to draw
-                return;
-            }
-            out_ += "\" fill=\"none\" stroke=\"";
-            appendColour(out_, colour);
-            out_ += "\" stroke-width=\"";
-            appendCoord(out_, width);
+            std::string d;
+            writePath(d);
+            if (d.empty())
+                return; // nothing to draw
+            std::string attributes = "\" fill=\"none\" stroke=\"";
+            appendColour(attributes, colour);
+            attributes += "\" stroke-width=\"";
+            appendCoord(attributes, width);
             if (opacity) {
-                out_ += "\" stroke-opacity=\"";
-                out_ += opacity;
+                attributes += "\" stroke-opacity=\"";
+                attributes += opacity;
             }
-            out_ += "\" stroke-linejoin=\"round\" stroke-linecap=\"round\"/>\n";
+            attributes += "\" stroke-linejoin=\"round\" stroke-linecap=\"round\"/>\n";
+            for (const std::string& part : splitPathData(d)) {
+                out_ += "<path d=\"";
+                out_ += part;
+                out_ += attributes;
+            }
         }
 
         double fontSize_;

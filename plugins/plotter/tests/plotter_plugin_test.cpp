@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,63 @@ TEST(PlotterPlugin, EveryChartRenders)
         EXPECT_LT(info.plotBottom, info.plotTop) << t.name;
     }
     testing::internal::GetCapturedStderr();
+}
+
+// The document with runs of path elements of the same look merged into one
+// element each, as the plug-in wrote long lines before it cut them.
+std::string mergedPaths(const std::string& svg)
+{
+    std::istringstream in(svg);
+    std::string out, lastLook;
+    for (std::string line; std::getline(in, line);) {
+        const std::string lead = "<path d=\"";
+        const size_t dataEnd = line.find('"', lead.size());
+        if (line.rfind(lead, 0) == 0 && dataEnd != std::string::npos) {
+            const std::string look = line.substr(dataEnd);
+            if (look == lastLook) {
+                out.insert(out.size() - lastLook.size() - 1, line, lead.size(), dataEnd - lead.size());
+                continue;
+            }
+            lastLook = look;
+        } else {
+            lastLook.clear();
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+TEST(PlotterPlugin, LongLinesAreShortPathsThatDrawTheSame)
+{
+    // A waveform of a noisy 4K row: 3840 points zigzagging across 640 pixels.
+    Plotter p(nullptr, 640, 400, 1.2f);
+    p.cmd("set yrange [0:255]");
+    p.cmd("set multiplot");
+    series(p, "Red", 1, 3840, [](int i) { return 128 + 40 * std::sin(i * 2.1) + 30 * std::cos(i * 0.01); });
+    p.cmd("unset multiplot");
+    Plotter::SvgInfo info = p.exec();
+    ASSERT_TRUE(isDocument(info));
+    size_t paths = 0;
+    for (size_t at = info.svg.find("<path"); at != std::string::npos; at = info.svg.find("<path", at + 1))
+        ++paths;
+    EXPECT_GE(paths, 3839u / 16);
+
+    Plotter::SvgInfo merged = info;
+    merged.svg = mergedPaths(info.svg);
+    ASSERT_TRUE(isDocument(merged));
+    ASSERT_LT(merged.svg.size(), info.svg.size());
+    const QImage cut = render(info, canvasSize(info));
+    const QImage whole = render(merged, canvasSize(info));
+    const int red = countPixels(whole, [](QRgb q) { return isPrimary(q, 'r'); });
+    ASSERT_GT(red, 5000);
+    int differing = 0;
+    for (int y = 0; y < cut.height(); ++y)
+        for (int x = 0; x < cut.width(); ++x) {
+            const QRgb a = cut.pixel(x, y), b = whole.pixel(x, y);
+            differing
+                += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 48;
+        }
+    EXPECT_LT(differing, red / 100); // only where antialiased edges meet at a cut
 }
 
 TEST(PlotterPlugin, PixelsMapBackToData)
