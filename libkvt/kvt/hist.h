@@ -31,8 +31,10 @@ struct KvtHistStat {
     int underThreshold = 0;
 };
 
-// Histograms and statistics of an 8-bit BGR picture: red, green, blue, grey
-// and HSV saturation. OpenCV exceptions reach the caller.
+// Histograms and statistics of an 8-bit BGR (or BGRA) picture: red, green,
+// blue, grey and HSV saturation, the last two exactly as cv::cvtColor's
+// COLOR_BGR2GRAY and COLOR_BGR2HSV give them. Other pictures throw
+// cv::Exception.
 KvtHist* kvtCalcHist(const cv::Mat& bgr, KvtHist* hist);
 
 // Over- and under-exposure shares from the grey histogram. Thresholds are

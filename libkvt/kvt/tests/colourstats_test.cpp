@@ -51,6 +51,41 @@ TEST(Histogram, countsAndStatisticsPerChannel)
     EXPECT_EQ(h.hist[KVT_HIST_SATURATION].at<float>(0, 0), 2); // black and white have no saturation
 }
 
+TEST(Histogram, greyAndSaturationAreOpenCvsConversions)
+{
+    // Every combination of levels appears somewhere in a large random picture.
+    cv::Mat bgr(517, 389, CV_8UC3);
+    cv::randu(bgr, 0, 256);
+    cv::Mat grey, hsv, planes[3];
+    cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(bgr, hsv, cv::COLOR_BGR2HSV);
+    cv::split(hsv, planes);
+    cv::Mat bgra;
+    cv::cvtColor(bgr, bgra, cv::COLOR_BGR2BGRA);
+    for (const cv::Mat* picture : {&bgr, &bgra}) {
+        KvtHist h;
+        kvtCalcHist(*picture, &h);
+        const cv::Mat* expected[] = {&grey, &planes[1]};
+        const int index[] = {KVT_HIST_GRAY, KVT_HIST_SATURATION};
+        for (int k = 0; k < 2; ++k) {
+            std::vector<float> counts(256, 0.f);
+            for (int y = 0; y < expected[k]->rows; ++y)
+                for (int x = 0; x < expected[k]->cols; ++x)
+                    ++counts[expected[k]->at<uchar>(y, x)];
+            for (int level = 0; level < 256; ++level)
+                ASSERT_EQ(h.hist[index[k]].at<float>(0, level), counts[size_t(level)]) << k << " at " << level;
+            cv::Scalar mean, stddev;
+            cv::meanStdDev(*expected[k], mean, stddev);
+            EXPECT_NEAR(h.mean[index[k]], mean[0], 1e-3);
+            EXPECT_NEAR(h.stddev[index[k]], stddev[0], 1e-3);
+        }
+    }
+    KvtHist h;
+    EXPECT_THROW(kvtCalcHist(cv::Mat(), &h), cv::Exception);
+    EXPECT_THROW(kvtCalcHist(cv::Mat(20, 20, CV_16UC3), &h), cv::Exception);
+    EXPECT_THROW(kvtCalcHist(cv::Mat(20, 20, CV_8UC1), &h), cv::Exception);
+}
+
 TEST(Histogram, exposureSharesStayInsideTheBins)
 {
     KvtHist h;
