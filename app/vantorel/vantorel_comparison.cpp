@@ -80,8 +80,8 @@ void Vantorel::onCompare(bool tb)
         leaveComparison();
         return;
     }
-    // A running sharpness analysis is stopped here, before the panels change
-    // under it (mAnalysisThread is set only while one runs).
+    // A running sharpness analysis (mAnalysisThread) is to be stopped here,
+    // before the panels change under it; nothing starts one yet.
     if (!mCompareMode && !chooseComparedFrames())
         return;
     showPanels(mPanelMask);
