@@ -7,6 +7,7 @@
 //   frame_shown:  another frame shown in the current panel, compared afresh,
 //                 against kvtMinus + kvtCalcPSNR + kvtCalcMSSIM + kvtMergeMats3.
 #include "ratio_reporter.h"
+#include "windowbenchapp.h"
 
 #include "common/modal.h"
 #include "kvt/compare.h"
@@ -20,14 +21,12 @@
 #include "videoview/videoview.h"
 #include "videoview/yuvwindow.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 
-#include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -218,12 +217,7 @@ BENCHMARK(frameShownPeer)->Name("frame_shown_1080p/peer")->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The recent-file list of a benchmark must not land in the user's settings.
-    qputenv("XDG_CONFIG_HOME", QDir::temp().filePath("vantorel-bench/config").toLocal8Bit());
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    WindowBenchApp app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

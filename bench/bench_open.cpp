@@ -11,10 +11,10 @@
 #include "vantorel/framepicture.h"
 #include "vantorel/rawsettings.h"
 #include "vantorel/vantorel.h"
+#include "windowbenchapp.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,7 +23,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -270,12 +269,7 @@ void printRatio(const char* what, const std::string& ours, const std::string& pe
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The recent-file list of a benchmark must not land in the user's settings.
-    qputenv("XDG_CONFIG_HOME", QDir::temp().filePath("vantorel-bench/config").toLocal8Bit());
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    WindowBenchApp app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
