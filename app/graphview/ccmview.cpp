@@ -162,10 +162,7 @@ void CcmView::showGraph(int code)
 
 void CcmView::onChangeType(QAbstractButton* button)
 {
-    if (button->text() == mScopeName[0])
-        mScopeType = 0;
-    else if (button->text() == mScopeName[1])
-        mScopeType = 1;
+    mScopeType = labelIndex(button, mScopeName, 2, mScopeType);
     showGraph(kOwnRedraw);
 }
 

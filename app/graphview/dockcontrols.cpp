@@ -17,6 +17,14 @@ QButtonGroup* addRadioButtons(QBoxLayout* row, QWidget* parent, const QString* n
     return group;
 }
 
+int labelIndex(const QAbstractButton* button, const QString* names, int count, int otherwise)
+{
+    for (int i = 0; i < count; ++i)
+        if (button->text() == names[i])
+            return i;
+    return otherwise;
+}
+
 void addCheckBoxes(QBoxLayout* row, QWidget* parent, const QString* names, int count, QCheckBox** boxes)
 {
     for (int i = 0; i < count; ++i) {

@@ -118,6 +118,14 @@ void GraphView::doProcess(KvtFrame& frame, void* arg)
     runGuarded(StepShow, [this] { setVisible(true); });
 }
 
+QVBoxLayout* GraphView::addReadoutLayout(int tabStop)
+{
+    auto* layout = new QVBoxLayout(mpMsg->parentWidget());
+    mpMsg->setTabStopDistance(tabStop);
+    layout->addWidget(mpMsg);
+    return layout;
+}
+
 int GraphView::getRecommendedW(int w)
 {
     if (w < 640)

@@ -15,6 +15,7 @@
 class GraphWidget;
 class QPushButton;
 class QTextBrowser;
+class QVBoxLayout;
 
 // The base of every analysis dock: a controls area, a graph canvas and a data
 // pane in a splitter. The main window runs a dock only through doProcess.
@@ -69,6 +70,10 @@ protected:
     // Every entry into a dock's measuring or drawing runs through here: an
     // OpenCV failure becomes a "Runtime Error" box instead of ending the program.
     bool runGuarded(int step, const std::function<void()>& work);
+
+    // A vertical layout on the controls area with the read-out as its first
+    // item, its tab stops tabStop pixels apart.
+    QVBoxLayout* addReadoutLayout(int tabStop);
 
     // Connects a control's signal to a reaction of this dock that runs guarded.
     template <class Sender, class Signal, class Reaction>

@@ -41,9 +41,7 @@ HistogramView::HistogramView(QWidget* parent)
 void HistogramView::setupSelf()
 {
     QWidget* controls = mpMsg->parentWidget();
-    auto* layout = new QVBoxLayout(controls);
-    mpMsg->setTabStopDistance(70);
-    layout->addWidget(mpMsg);
+    QVBoxLayout* layout = addReadoutLayout(70);
 
     auto* row = new QHBoxLayout;
     addCheckBoxes(row, controls, mChannelName, KVT_HIST_CHANNELS, mpChannelBox);

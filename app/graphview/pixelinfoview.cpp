@@ -34,10 +34,8 @@ void PixelInfoView::setupSelf()
 {
     mpSettings->hide();
     QWidget* controls = mpMsg->parentWidget();
-    auto* layout = new QVBoxLayout(controls);
-    mpMsg->setTabStopDistance(42);
+    QVBoxLayout* layout = addReadoutLayout(42);
     mpMsg->show();
-    layout->addWidget(mpMsg);
 
     auto* row = new QHBoxLayout;
     QButtonGroup* charts = addRadioButtons(row, controls, mGraphName, 3, 0);
@@ -102,11 +100,6 @@ void PixelInfoView::showGraph(int)
 
 void PixelInfoView::onChangeGraph(QAbstractButton* button)
 {
-    if (button->text() == mGraphName[1])
-        mGraphType = 1;
-    else if (button->text() == mGraphName[2])
-        mGraphType = 2;
-    else
-        mGraphType = 0;
+    mGraphType = labelIndex(button, mGraphName, 3, 0);
     showGraph(-1);
 }

@@ -23,10 +23,8 @@ VectorScopeView::VectorScopeView(QWidget* parent)
 void VectorScopeView::setupSelf()
 {
     QWidget* controls = mpMsg->parentWidget();
-    auto* layout = new QVBoxLayout(controls);
-    mpMsg->setTabStopDistance(42);
+    QVBoxLayout* layout = addReadoutLayout(42);
     mpMsg->show();
-    layout->addWidget(mpMsg);
 
     auto* row = new QHBoxLayout;
     QButtonGroup* charts = addRadioButtons(row, controls, mScopeName, 2, mScopeType);
@@ -72,10 +70,7 @@ void VectorScopeView::showGraph(int)
 
 void VectorScopeView::onChangeType(QAbstractButton* button)
 {
-    if (button->text() == mScopeName[0])
-        mScopeType = 0;
-    else if (button->text() == mScopeName[1])
-        mScopeType = 1;
+    mScopeType = labelIndex(button, mScopeName, 2, mScopeType);
     showGraph(-1);
 }
 

@@ -36,10 +36,8 @@ void WaveformView::setupSelf()
 {
     mpSettings->hide();
     QWidget* controls = mpMsg->parentWidget();
-    auto* layout = new QVBoxLayout(controls);
-    mpMsg->setTabStopDistance(42);
+    QVBoxLayout* layout = addReadoutLayout(42);
     mpMsg->show();
-    layout->addWidget(mpMsg);
 
     auto* row = new QHBoxLayout;
     mDirection = 0;
@@ -63,10 +61,7 @@ void WaveformView::processSelf(void* arg)
 
 void WaveformView::onChangeType(QAbstractButton* button)
 {
-    if (button->text() == mDirectionName[0])
-        mDirection = 0;
-    else if (button->text() == mDirectionName[1])
-        mDirection = 1;
+    mDirection = labelIndex(button, mDirectionName, 2, mDirection);
     showGraph(-1);
 }
 

@@ -81,15 +81,6 @@ std::vector<double> valuesOf(const QString& readout, const QString& label)
     return {};
 }
 
-template <class Button>
-Button* buttonNamed(QWidget* dock, const QString& text)
-{
-    for (Button* button : dock->findChildren<Button*>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
-
 // A chart mark is a dark grey ring: is there one within 3 pixels of (x, y)?
 bool markNear(const QImage& chart, double x, double y, int grey)
 {

@@ -17,6 +17,7 @@
 #include "graphview/graphview.h"
 #include "graphview/graphwidget.h"
 #include "kvt/frame.h"
+#include "kvt/tests/stripes.h"
 
 namespace docktest {
 
@@ -31,23 +32,14 @@ inline KvtFrame frameOf(const cv::Mat& picture)
     return frame;
 }
 
-// Vertical stripes, each of one BGR colour and a number of columns.
-struct Stripe {
-    cv::Vec3b bgr;
-    int cols;
-};
-inline cv::Mat stripes(int rows, const std::vector<Stripe>& list)
+// The control of type Button labelled text, or null.
+template <class Button>
+Button* buttonNamed(QWidget* dock, const QString& text)
 {
-    int cols = 0;
-    for (const Stripe& s : list)
-        cols += s.cols;
-    cv::Mat picture(rows, cols, CV_8UC3);
-    int x = 0;
-    for (const Stripe& s : list) {
-        picture.colRange(x, x + s.cols).setTo(cv::Scalar(s.bgr[0], s.bgr[1], s.bgr[2]));
-        x += s.cols;
-    }
-    return picture;
+    for (Button* button : dock->findChildren<Button*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
 }
 
 // A dock with its protected parts reachable, set up under its name and big

@@ -73,15 +73,6 @@ double rampStd(int n)
     return std::sqrt((double(n) * n - 1) / 12);
 }
 
-template <class Button>
-Button* buttonNamed(QWidget* dock, const QString& text)
-{
-    for (Button* button : dock->findChildren<Button*>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
-
 } // namespace
 
 class ToneDocksTest : public QObject {

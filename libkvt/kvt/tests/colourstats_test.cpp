@@ -4,6 +4,7 @@
 #include "kvt/lineprofile.h"
 #include "kvt/pixelinfo.h"
 #include "kvt/samplestats.h"
+#include "stripes.h"
 
 #include <gtest/gtest.h>
 
@@ -225,25 +226,6 @@ TEST(SampleStats, RangeOverEveryChannelAndAveragePerChannel)
 }
 
 namespace {
-
-// Vertical stripes of one colour each, the given number of columns wide.
-struct Stripe {
-    cv::Vec3b bgr;
-    int cols;
-};
-cv::Mat stripes(int rows, const std::vector<Stripe>& list)
-{
-    int cols = 0;
-    for (const Stripe& s : list)
-        cols += s.cols;
-    cv::Mat picture(rows, cols, CV_8UC3);
-    int x = 0;
-    for (const Stripe& s : list) {
-        picture.colRange(x, x + s.cols).setTo(cv::Scalar(s.bgr[0], s.bgr[1], s.bgr[2]));
-        x += s.cols;
-    }
-    return picture;
-}
 
 // The one cell of a histogram that holds every count of a uniform picture.
 cv::Point onlyCell(const cv::Mat& hist)
