@@ -5,12 +5,9 @@
 // against a plain OpenCV column histogram of the frame, the count of each
 // level of each plane per column in one pass (goal: ratio at most 1.5).
 #include "ratio_reporter.h"
-
-#include <QApplication>
+#include "windowbenchapp.h"
 
 #include <opencv2/core.hpp>
-
-#include <cstdlib>
 
 #include "graphview/creategraphview.h"
 #include "graphview/graphview.h"
@@ -114,9 +111,7 @@ BENCHMARK(columnHistogramPeer)->Name("waveform_4k/peer")->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    // The docks are widgets: they need an application, not a screen.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    WindowBenchApp app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

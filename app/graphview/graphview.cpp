@@ -118,6 +118,14 @@ void GraphView::doProcess(KvtFrame& frame, void* arg)
     runGuarded(StepShow, [this] { setVisible(true); });
 }
 
+void GraphView::setDataText(const QString& text)
+{
+    mDataText = text;
+    mDataStale = mpData->isHidden();
+    if (!mDataStale)
+        mpData->setPlainText(mDataText);
+}
+
 QVBoxLayout* GraphView::addReadoutLayout(int tabStop)
 {
     auto* layout = new QVBoxLayout(mpMsg->parentWidget());
@@ -182,6 +190,10 @@ void GraphView::onShowData()
     if (!mpData || !mpShowData)
         return;
     const bool showingData = !mpData->isHidden();
+    if (!showingData && mDataStale) {
+        mpData->setPlainText(mDataText);
+        mDataStale = false;
+    }
     mpShowData->setText(showingData ? tr("Show Data") : tr("Show Graph"));
     mpGraph->setVisible(showingData);
     mpData->setVisible(!showingData);

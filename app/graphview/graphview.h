@@ -71,6 +71,10 @@ protected:
     // OpenCV failure becomes a "Runtime Error" box instead of ending the program.
     bool runGuarded(int step, const std::function<void()>& work);
 
+    // The text of the data pane. A long table takes longer to lay out than
+    // to measure, so it reaches the pane only while the pane is shown.
+    void setDataText(const QString& text);
+
     // A vertical layout on the controls area with the read-out as its first
     // item, its tab stops tabStop pixels apart.
     QVBoxLayout* addReadoutLayout(int tabStop);
@@ -102,4 +106,8 @@ protected:
     KvtFrame mFrame;
     KvtFrame mOrigFrame;
     QString mName;
+
+private:
+    QString mDataText;
+    bool mDataStale = false;
 };

@@ -85,12 +85,12 @@ void HistogramView::onUpdateMsg()
 
     QString data = QStringLiteral("(Level)\tR\tG\tB\tY\tSaturation\n");
     data += QString(3 * 33, QLatin1Char('-'));
-    for (int level = 0; level < kLevels; ++level) {
-        data += QString::asprintf("\n%d:", level);
-        for (const cv::Mat& bins : mHist.hist)
-            data += QString::asprintf("\t%d", int(bins.at<float>(0, level)));
-    }
-    mpData->setPlainText(data);
+    auto count = [&](int channel, int level) { return int(mHist.hist[channel].at<float>(0, level)); };
+    for (int level = 0; level < kLevels; ++level)
+        data += QString::asprintf("\n%d:\t%d\t%d\t%d\t%d\t%d", level, count(KVT_HIST_RED, level),
+                                  count(KVT_HIST_GREEN, level), count(KVT_HIST_BLUE, level),
+                                  count(KVT_HIST_GRAY, level), count(KVT_HIST_SATURATION, level));
+    setDataText(data);
 }
 
 void HistogramView::showGraph(int)

@@ -2,6 +2,7 @@
 // through the real plotting plug-in.
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -120,6 +121,7 @@ private slots:
         }
         QCOMPARE(lines(dock.msg()), expected);
 
+        buttonNamed<QPushButton>(&dock, "Show Data")->click();
         QStringList table = lines(dock.data());
         QCOMPARE(table.size(), 2 + 256);
         QCOMPARE(table[0], QString("(Level)\tR\tG\tB\tY\tSaturation"));
@@ -130,6 +132,15 @@ private slots:
                 row += "\t" + QString::number(bins[c][level]);
             QCOMPARE(table[2 + level], row);
         }
+
+        // The pane follows every run, shown or not.
+        KvtFrame grey = frameOf(cv::Mat(20, 20, CV_8UC3, cv::Scalar::all(7)));
+        dock.doProcess(grey, nullptr);
+        QCOMPARE(lines(dock.data())[2 + 7], QString("7:\t400\t400\t400\t400\t0"));
+        buttonNamed<QPushButton>(&dock, "Show Graph")->click();
+        dock.doProcess(frame, nullptr);
+        buttonNamed<QPushButton>(&dock, "Show Data")->click();
+        QCOMPARE(lines(dock.data()), table);
     }
 
     void exposureThresholdsAsTyped_data()
