@@ -11,6 +11,7 @@ extern "C" {
 
 #include "local_input.h"
 #include "replacement_file.h"
+#include "vidlet_abi.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ int dumpAnnexBStream(const char* in, const char* out)
     if (!in || !out || !*out)
         return kBadArguments;
     Resources r;
-    r.format = openLocalInput(in);
+    // Only the stream information is decoded, under the plug-in's default limit.
+    r.format = openLocalInput(in, VIDLET_DEFAULT_MAX_PIXELS, VIDLET_DEFAULT_MAX_PIXELS, nullptr);
     if (!r.format)
         return kCannotOpenInput;
     const int stream = av_find_best_stream(r.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

@@ -105,11 +105,20 @@ int vidletRetrieveFrame_FFMPEG(uint64_t handle, unsigned char** data, int* step,
 int vidletSetCaptureProperty_FFMPEG(uint64_t handle, int propertyId, double value)
 {
     VideoDecoder* decoder = decoderOf(handle);
-    // Only the frame position can be set; anything that is not a frame
-    // number in range is refused.
-    if (!decoder || propertyId != VIDLET_PROP_POS_FRAMES || !(value >= 0 && value < 1e15))
+    if (!decoder)
         return 0;
-    return decoder->seek(static_cast<int64_t>(value)) ? 1 : 0;
+    // Only the frame position and the pixel limit can be set; values out of
+    // their range are refused.
+    switch (propertyId) {
+    case VIDLET_PROP_POS_FRAMES:
+        return value >= 0 && value < 1e15 && decoder->seek(static_cast<int64_t>(value)) ? 1 : 0;
+    case VIDLET_PROP_MAX_PIXELS:
+        if (!(value >= 1 && value < 1e15))
+            return 0;
+        decoder->setMaxPixels(static_cast<int64_t>(value));
+        return 1;
+    default: return 0;
+    }
 }
 
 double vidletGetCaptureProperty_FFMPEG(uint64_t handle, int propertyId)
@@ -120,6 +129,9 @@ double vidletGetCaptureProperty_FFMPEG(uint64_t handle, int propertyId)
     switch (propertyId) {
     case VIDLET_PROP_POS_MSEC: return decoder->positionMs();
     case VIDLET_PROP_POS_FRAMES: return static_cast<double>(decoder->position());
+    case VIDLET_PROP_FRAME_WIDTH: return decoder->declaredWidth();
+    case VIDLET_PROP_FRAME_HEIGHT: return decoder->declaredHeight();
+    case VIDLET_PROP_MAX_PIXELS: return static_cast<double>(decoder->maxPixels());
     case VIDLET_PROP_FPS: return decoder->frameRate();
     case VIDLET_PROP_FRAME_COUNT: return decoder->frameCount();
     default: return 0.0;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -54,7 +55,7 @@ int openRegularFileOnly(AVFormatContext* format, AVIOContext** io, const char* u
 
 } // namespace
 
-AVFormatContext* openLocalInput(const char* path)
+AVFormatContext* openLocalInput(const char* path, int64_t maxPixels, int64_t decoderLimit, FrameSize* refused)
 {
     if (!path || !*path)
         return nullptr;
@@ -73,7 +74,23 @@ AVFormatContext* openLocalInput(const char* path)
     av_dict_free(&options);
     if (opened < 0)
         return nullptr;
-    if (avformat_find_stream_info(format, nullptr) < 0) {
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* stream = format->streams[i]->codecpar;
+        if (stream->codec_type == AVMEDIA_TYPE_VIDEO && int64_t {stream->width} * stream->height > maxPixels) {
+            if (refused)
+                *refused = {stream->width, stream->height};
+            avformat_close_input(&format);
+            return nullptr;
+        }
+    }
+    // Reading the stream information may decode pictures.
+    std::vector<AVDictionary*> streamOptions(format->nb_streams, nullptr);
+    for (AVDictionary*& streamOption : streamOptions)
+        av_dict_set_int(&streamOption, "max_pixels", decoderLimit, 0);
+    const int found = avformat_find_stream_info(format, streamOptions.data());
+    for (AVDictionary*& streamOption : streamOptions)
+        av_dict_free(&streamOption);
+    if (found < 0) {
         avformat_close_input(&format);
         return nullptr;
     }

@@ -77,6 +77,7 @@ void VideoDecoder::close()
 bool VideoDecoder::open(const char* path)
 {
     close();
+    declaredWidth_ = declaredHeight_ = 0;
     if (!path)
         return false;
     path_ = path;
@@ -94,7 +95,10 @@ bool VideoDecoder::open(const char* path)
 
 bool VideoDecoder::openStream()
 {
-    format_ = openLocalInput(path_.c_str());
+    FrameSize refused;
+    format_ = openLocalInput(path_.c_str(), maxPixels_, decoderPixelLimit(), &refused);
+    declaredWidth_ = refused.width;
+    declaredHeight_ = refused.height;
     if (!format_)
         return false;
     const AVCodec* decoder = nullptr;
@@ -104,6 +108,10 @@ bool VideoDecoder::openStream()
     AVStream* stream = format_->streams[stream_];
     if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)
         return false;
+    declaredWidth_ = std::max(stream->codecpar->width, 0);
+    declaredHeight_ = std::max(stream->codecpar->height, 0);
+    if (!withinLimit(declaredWidth_, declaredHeight_))
+        return false;
     for (unsigned i = 0; i < format_->nb_streams; ++i)
         if (static_cast<int>(i) != stream_)
             format_->streams[i]->discard = AVDISCARD_ALL;
@@ -111,6 +119,9 @@ bool VideoDecoder::openStream()
     codec_ = avcodec_alloc_context3(decoder);
     if (!codec_ || avcodec_parameters_to_context(codec_, stream->codecpar) < 0)
         return false;
+    // The decoder refuses a far larger frame when its header is parsed,
+    // before any picture memory is taken for it.
+    codec_->max_pixels = decoderPixelLimit();
     // Every seek refills the frame-thread pipeline, so each thread costs a
     // frame of latency there; beyond four, the conversion on the caller's
     // thread bounds the throughput anyway.
@@ -130,7 +141,8 @@ bool VideoDecoder::openStream()
 
     // A file is a video only when a frame really comes out of it.
     if (!decodeNext() || frame_->width <= 0 || frame_->height <= 0
-        || av_image_check_size(frame_->width, frame_->height, 0, nullptr) < 0)
+        || av_image_check_size(frame_->width, frame_->height, 0, nullptr) < 0
+        || !withinLimit(frame_->width, frame_->height))
         return false;
     firstTimestamp_ = frame_->best_effort_timestamp;
     seekable_ = !(format_->iformat->flags & AVFMT_NOTIMESTAMPS) && firstTimestamp_ != AV_NOPTS_VALUE
@@ -229,7 +241,9 @@ bool VideoDecoder::grab()
 bool VideoDecoder::retrieve(unsigned char** data, int* step, int* width, int* height, int* channels,
                             VidletFrameStats* stats, bool grey)
 {
-    if (!haveFrame_ || !data || !width || !height)
+    // A decoder that does not keep to max_pixels itself still gets no
+    // conversion of a larger frame.
+    if (!haveFrame_ || !data || !width || !height || !withinLimit(frame_->width, frame_->height))
         return false;
     SwsContext*& converter = grey ? toGrey_ : toBgr_;
     converter = converterFor(converter, frame_, grey ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_BGR24);
@@ -259,6 +273,19 @@ bool VideoDecoder::retrieve(unsigned char** data, int* step, int* width, int* he
         stats->pictureType = type == '?' ? 0 : static_cast<uint8_t>(type);
     }
     return true;
+}
+
+bool VideoDecoder::withinLimit(int width, int height) const
+{
+    return static_cast<int64_t>(width) * height <= maxPixels_;
+}
+
+int64_t VideoDecoder::decoderPixelLimit() const
+{
+    // Decoders hold their padded scratch pictures to FFmpeg's limit too, and
+    // those outgrow small frames many times: the margin lets them through.
+    // Frames themselves are held to the exact limit by withinLimit.
+    return std::min<int64_t>(INT32_MAX, 2 * maxPixels_ + (int64_t {1} << 20));
 }
 
 int64_t VideoDecoder::indexOfCurrentFrame() const

@@ -28,7 +28,8 @@ public:
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-    // True only when the file holds a video stream whose first frame decodes.
+    // True only when the file holds a video stream whose first frame decodes
+    // and whose frames are within the pixel limit.
     bool open(const char* path);
     void close();
 
@@ -45,8 +46,19 @@ public:
     double frameRate() const;
     double frameCount() const;
 
+    // Frames of more pixels are refused before they are decoded; holds for
+    // the files opened afterwards.
+    void setMaxPixels(int64_t pixels) { maxPixels_ = pixels; }
+    int64_t maxPixels() const { return maxPixels_; }
+    // The frame size the stream's parameters give, read before decoding;
+    // kept after an opening refused for it, 0 when unknown.
+    int declaredWidth() const { return declaredWidth_; }
+    int declaredHeight() const { return declaredHeight_; }
+
 private:
     bool openStream();
+    bool withinLimit(int width, int height) const;
+    int64_t decoderPixelLimit() const;
     bool decodeNext();
     bool skipForwardTo(int64_t index);
     bool seekToTimestamp(int64_t timestamp);
@@ -58,6 +70,9 @@ private:
     void learnFromCurrentFrame();
 
     std::string path_;
+    int64_t maxPixels_ = VIDLET_DEFAULT_MAX_PIXELS;
+    int declaredWidth_ = 0;
+    int declaredHeight_ = 0;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVPacket* packet_ = nullptr;

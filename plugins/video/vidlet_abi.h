@@ -26,13 +26,28 @@ typedef struct VidletFrameStats {
     uint8_t reserved[2];
 } VidletFrameStats;
 
-// Capture property ids, numbered as OpenCV numbers them.
+// Capture property ids, numbered as OpenCV numbers them, and one of the
+// plug-in's own beyond OpenCV's numbers.
 enum {
     VIDLET_PROP_POS_MSEC = 0,
     VIDLET_PROP_POS_FRAMES = 1,
+    // The size the stream's parameters give, known before any frame is
+    // decoded; also after an opening refused for it. 0 when unknown.
+    VIDLET_PROP_FRAME_WIDTH = 3,
+    VIDLET_PROP_FRAME_HEIGHT = 4,
     VIDLET_PROP_FPS = 5,
     VIDLET_PROP_FRAME_COUNT = 7,
+    // Frames of more pixels than this are refused before they are decoded:
+    // a file whose stream declares such frames does not open, and such a
+    // frame within a stream is dropped as damaged. Set on a handle, it holds
+    // for every file opened on it afterwards; at least 1.
+    VIDLET_PROP_MAX_PIXELS = 100001,
 };
+
+// The limit of VIDLET_PROP_MAX_PIXELS until a caller sets one: more pixels
+// than any camera sensor sold today has, far fewer than fill a machine's
+// memory.
+#define VIDLET_DEFAULT_MAX_PIXELS 300000000
 
 // Frame count reported when the stream does not say how long it is.
 #define VIDLET_UNKNOWN_FRAME_COUNT 8888888

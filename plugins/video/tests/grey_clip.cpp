@@ -113,6 +113,8 @@ bool writeGreyClip(const std::string& path, const GreyClip& clip, std::string* w
         // x265 writes its settings to stderr unless told otherwise.
         av_opt_set(e.codec->priv_data, "x265-params", "log-level=error", 0);
     } else {
+        // MJPEG takes studio-range 4:2:0 only as an unofficial extension.
+        e.codec->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
         e.codec->flags |= AV_CODEC_FLAG_QSCALE;
         e.codec->global_quality = FF_QP2LAMBDA * 2;
     }

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "claimed_size.h"
 #include "grey_clip.h"
 #include "kvt/vidlet.h"
 
@@ -136,6 +137,60 @@ TEST_F(HostileInput, WhatIsNotARegularFileIsRefusedWithoutBlocking)
     fs::create_directory(path("folder.mp4"));
     expectRefused(path("folder.mp4"));
     expectRefused("/dev/zero");
+}
+
+TEST_F(HostileInput, FramesOverThePixelLimitAreRefused)
+{
+    // A few kilobytes whose frames claim 48 megapixels, against a limit of
+    // 10. A size the stream's parameters give (the AVI's header, or the
+    // FLV's first frame while the stream information is read) is refused
+    // before any picture is decoded, and the refusal tells it; a size only
+    // the frames claim is refused by the decoder as it reads the frame's
+    // header.
+    const struct {
+        const char* name;
+        bool declared;
+        int reportedWidth, reportedHeight;
+    } cases[] = {{"declared.avi", true, 8000, 6000}, {"frames.avi", false, 256, 64}, {"frames.flv", false, 8000, 6000}};
+    for (const auto& c : cases) {
+        const std::string file = path(c.name);
+        std::string why;
+        ASSERT_TRUE(
+            writeClipClaiming(file, fs::path(file).extension().string().substr(1), 8000, 6000, c.declared, &why))
+            << why;
+        SCOPED_TRACE(file);
+        Vidlet decoder;
+        ASSERT_GT(decoder.setProperty(VIDLET_PROP_MAX_PIXELS, 10e6), 0);
+        EXPECT_FALSE(decoder.openFile(file.c_str()));
+        EXPECT_EQ(decoder.grabFrame(), 0);
+        EXPECT_EQ(decoder.getProperty(VIDLET_PROP_FRAME_WIDTH), c.reportedWidth);
+        EXPECT_EQ(decoder.getProperty(VIDLET_PROP_FRAME_HEIGHT), c.reportedHeight);
+    }
+}
+
+TEST_F(HostileInput, PixelLimitIsSetPerDecoder)
+{
+    GreyClip clip;
+    clip.encoder = "mpeg4";
+    clip.width = 64;
+    clip.height = 48;
+    clip.frames = 2;
+    ASSERT_TRUE(writeGreyClip(path("small.mp4"), clip, nullptr));
+    Vidlet decoder;
+    EXPECT_EQ(decoder.getProperty(VIDLET_PROP_MAX_PIXELS), VIDLET_DEFAULT_MAX_PIXELS);
+    for (double refused : {0.0, -1.0, 1e16})
+        EXPECT_EQ(decoder.setProperty(VIDLET_PROP_MAX_PIXELS, refused), 0) << refused;
+    ASSERT_GT(decoder.setProperty(VIDLET_PROP_MAX_PIXELS, 64 * 48 - 1), 0);
+    EXPECT_FALSE(decoder.openFile(path("small.mp4").c_str()));
+    EXPECT_EQ(decoder.getProperty(VIDLET_PROP_FRAME_WIDTH), 64);
+    EXPECT_EQ(decoder.getProperty(VIDLET_PROP_FRAME_HEIGHT), 48);
+    ASSERT_GT(decoder.setProperty(VIDLET_PROP_MAX_PIXELS, 64 * 48), 0);
+    ASSERT_TRUE(decoder.openFile(path("small.mp4").c_str()));
+    // Reopening, as seeking back does, keeps the limit.
+    ASSERT_TRUE(decoder.reopen());
+    EXPECT_EQ(decoder.getProperty(VIDLET_PROP_MAX_PIXELS), 64 * 48);
+    EXPECT_GT(decoder.grabFrame(), 0);
+    EXPECT_EQ(Vidlet().getProperty(VIDLET_PROP_MAX_PIXELS), VIDLET_DEFAULT_MAX_PIXELS);
 }
 
 // A 16 x 16 8-bit JPEG-LS stream of a busy picture.
