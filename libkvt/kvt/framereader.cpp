@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include "kvt/rawload.h"
+#include "kvt/regularfile.h"
 #include "kvt/saturate.h"
 
 namespace {
@@ -64,7 +65,7 @@ bool KvtFrameReader::openRaw(const char* path, const KvtFrame& settings)
     const int64_t frameBytes = kvtRawFrameBytes(settings);
     if (!path || frameBytes <= 0)
         return false;
-    mRaw = std::fopen(path, "rb");
+    mRaw = kvtOpenRegularFile(path);
     const int64_t bytes = mRaw ? fileSize(mRaw) : -1;
     if (bytes < 0) {
         closeRaw();
@@ -85,6 +86,7 @@ bool KvtFrameReader::openVideo(const char* path, KvtVideoFrames frames)
         mOwnDecoder = std::make_unique<Vidlet>();
         mDecoder = mOwnDecoder.get();
     }
+    mDecoder->setProperty(VIDLET_PROP_MAX_PIXELS, double(frames.maxPixels));
     return mDecoder->openFile(path);
 }
 

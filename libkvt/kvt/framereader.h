@@ -21,6 +21,9 @@ struct KvtVideoFrames {
     // this reader: for measuring a frame without copying it. Otherwise every
     // frame owns a copy.
     bool inPlace = false;
+    // Frames of more pixels are refused before they are decoded: a file
+    // whose stream declares them does not open.
+    int64_t maxPixels = VIDLET_DEFAULT_MAX_PIXELS;
 };
 
 // Reads the frames of one file, whichever kind it is: a headerless raw dump
@@ -54,7 +57,8 @@ public:
     // valid bits, multiplier, byte order); its pixels are not used. False
     // when the file cannot be opened or no frame can be read that way.
     bool openRaw(const char* path, const KvtFrame& settings);
-    // False when the plug-in is missing or cannot open the file.
+    // False when the plug-in is missing or cannot open the file, or the
+    // file's frames are over frames.maxPixels.
     bool openVideo(const char* path, KvtVideoFrames frames = {});
     // Closes the raw file, or the video on the decoder (the caller's too).
     void close();

@@ -4,6 +4,7 @@
 
 #include "kvt/log.h"
 #include "kvt/rawreaders.h"
+#include "kvt/regularfile.h"
 
 bool kvtLoadRaw(FILE* fp, int n, KvtFrame& frame)
 {
@@ -37,7 +38,7 @@ int64_t kvtRawFrameBytes(const KvtFrame& frame)
 
 bool kvtLoadRaw(const char* path, int n, KvtFrame& frame)
 {
-    FILE* fp = path ? std::fopen(path, "rb") : nullptr;
+    FILE* fp = kvtOpenRegularFile(path);
     if (!fp)
         return false;
     const bool ok = kvtLoadRaw(fp, n, frame);
@@ -45,23 +46,39 @@ bool kvtLoadRaw(const char* path, int n, KvtFrame& frame)
     return ok;
 }
 
-bool kvtLoadImage(const char* path, KvtFrame& frame)
+KvtImageLoad kvtLoadImage(const char* path, KvtFrame& frame, int64_t maxPixels, KvtPictureHeader* header)
 {
-    if (!path)
-        return false;
+    FILE* fp = kvtOpenRegularFile(path);
+    if (!fp)
+        return KvtImageLoad::NotAPicture;
+    const KvtPictureHeader read = kvtReadPictureHeader(fp);
+    std::fclose(fp);
+    if (header)
+        *header = read;
+    if (!read.known)
+        return KvtImageLoad::NotAPicture;
+    if (!read.sized())
+        return KvtImageLoad::Failed;
+    if (read.pixels() > maxPixels)
+        return KvtImageLoad::TooLarge;
     cv::Mat picture;
     try {
         picture = cv::imread(path, cv::IMREAD_COLOR);
     } catch (const cv::Exception& e) {
         kvtReportException(__func__, __LINE__, e.what());
-        return false;
+        return KvtImageLoad::Failed;
     }
     if (picture.empty())
-        return false;
+        return KvtImageLoad::Failed;
     frame = KvtFrame();
     frame.mat = picture;
     frame.width = picture.cols;
     frame.height = picture.rows;
     frame.rawType = picture.channels() == 3 ? KVT_RGB : KVT_RGBA;
-    return true;
+    return KvtImageLoad::Loaded;
+}
+
+bool kvtLoadImage(const char* path, KvtFrame& frame)
+{
+    return kvtLoadImage(path, frame, VIDLET_DEFAULT_MAX_PIXELS) == KvtImageLoad::Loaded;
 }

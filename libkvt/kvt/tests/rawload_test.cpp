@@ -11,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "bt601.h"
+#include "claimedjpeg.h"
 #include "kvt/rawload.h"
 #include "rawdescription.h"
 
@@ -391,4 +392,30 @@ TEST_F(RawLoad, StillPictures)
     EXPECT_FALSE(kvtLoadImage(text.c_str(), f));
     EXPECT_EQ(f.mat.data, before.mat.data);
     EXPECT_EQ(f.width, 5);
+}
+
+TEST_F(RawLoad, PicturesOverThePixelLimitAreRefusedFromTheirHeader)
+{
+    // 2 kB claiming 400 megapixels: decoded, 1.2 GB of pixels. The header
+    // alone refuses it at the default limit.
+    const std::vector<uchar> claim = jpegClaiming(20000, 20000);
+    const std::string huge = write("huge.jpg", Bytes(claim.begin(), claim.end()));
+    const std::string small = dir + "/small.png";
+    ASSERT_TRUE(cv::imwrite(small, cv::Mat(16, 16, CV_8UC3, cv::Scalar(1, 2, 3))));
+    files.push_back(small);
+
+    KvtFrame f;
+    KvtPictureHeader header;
+    EXPECT_EQ(kvtLoadImage(huge.c_str(), f, VIDLET_DEFAULT_MAX_PIXELS, &header), KvtImageLoad::TooLarge);
+    EXPECT_EQ(header.width, 20000);
+    EXPECT_EQ(header.height, 20000);
+    EXPECT_FALSE(kvtLoadImage(huge.c_str(), f));
+    EXPECT_TRUE(f.mat.empty());
+    EXPECT_EQ(kvtLoadImage(small.c_str(), f, 16 * 16 - 1), KvtImageLoad::TooLarge);
+    EXPECT_TRUE(f.mat.empty());
+    EXPECT_EQ(kvtLoadImage(small.c_str(), f, 16 * 16), KvtImageLoad::Loaded);
+    EXPECT_EQ(f.mat.size(), cv::Size(16, 16));
+    // A known format whose header cannot be read is not decoded.
+    const std::string cut = write("cut.jpg", Bytes(claim.begin(), claim.begin() + 4));
+    EXPECT_EQ(kvtLoadImage(cut.c_str(), f, VIDLET_DEFAULT_MAX_PIXELS), KvtImageLoad::Failed);
 }

@@ -1,0 +1,73 @@
+// Only regular files are read: a FIFO would block its opener until a writer
+// comes, a device may never end. Without the refusal these tests hang until
+// ctest's timeout.
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kvt/framereader.h"
+#include "kvt/rawload.h"
+#include "kvt/regularfile.h"
+
+namespace {
+
+class RegularFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/kvt_regularfile_XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+        for (const char* name : {"fifo.png", "fifo.yuv", "fifo.jpg"})
+            ASSERT_EQ(mkfifo(path(name).c_str(), 0600), 0);
+        ASSERT_EQ(mkdir(path("folder.png").c_str(), 0700), 0);
+        ASSERT_TRUE(cv::imwrite(path("real.png"), cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3))));
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"fifo.png", "fifo.yuv", "fifo.jpg", "real.png"})
+            unlink(path(name).c_str());
+        rmdir(path("folder.png").c_str());
+        rmdir(dir.c_str());
+    }
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+
+    std::string dir;
+};
+
+} // namespace
+
+TEST_F(RegularFile, OnlyRegularFilesAreOpened)
+{
+    FILE* real = kvtOpenRegularFile(path("real.png").c_str());
+    ASSERT_NE(real, nullptr);
+    // Reads block again once the file is open.
+    EXPECT_EQ(fgetc(real), 0x89);
+    std::fclose(real);
+    for (const std::string& other :
+         {path("fifo.png"), path("folder.png"), path("missing.png"), std::string("/dev/zero")})
+        EXPECT_EQ(kvtOpenRegularFile(other.c_str()), nullptr) << other;
+    EXPECT_EQ(kvtOpenRegularFile(nullptr), nullptr);
+}
+
+TEST_F(RegularFile, LoadersRefuseWhatIsNotARegularFile)
+{
+    KvtFrame frame;
+    frame.rawType = KVT_YUV_MONO;
+    frame.width = 8;
+    frame.height = 8;
+    EXPECT_FALSE(kvtLoadRaw(path("fifo.yuv").c_str(), 0, frame));
+    EXPECT_FALSE(kvtLoadRaw("/dev/zero", 0, frame));
+    KvtFrameReader reader;
+    EXPECT_FALSE(reader.openRaw(path("fifo.yuv").c_str(), frame));
+    EXPECT_FALSE(reader.openRaw("/dev/zero", frame));
+
+    for (const char* name : {"fifo.png", "fifo.jpg", "folder.png"})
+        EXPECT_EQ(kvtLoadImage(path(name).c_str(), frame, 1 << 20), KvtImageLoad::NotAPicture) << name;
+    EXPECT_TRUE(frame.mat.empty());
+    EXPECT_EQ(kvtLoadImage(path("real.png").c_str(), frame, 1 << 20), KvtImageLoad::Loaded);
+}
