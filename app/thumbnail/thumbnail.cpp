@@ -44,6 +44,15 @@ Thumbnail::Thumbnail(const QImage& img, int item_nr, ViewID* vid, QWidget* paren
 
 Thumbnail::~Thumbnail() = default;
 
+QSize Thumbnail::pictureSize(QSize frame)
+{
+    if (frame.isEmpty())
+        return QSize();
+    const double scale
+        = std::min({double(kMaxPictureWidth) / frame.width(), double(kMaxPictureHeight) / frame.height(), 1.0});
+    return QSize(std::max(1, int(frame.width() * scale + 0.5)), std::max(1, int(frame.height() * scale + 0.5)));
+}
+
 void Thumbnail::fitToImage()
 {
     setFixedSize(mImage.width() + 10, mImage.height() + 25);

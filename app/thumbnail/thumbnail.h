@@ -16,6 +16,14 @@ class Thumbnail : public QWidget {
 public:
     enum ThumbnailBK { NormalBK = 0, DisabledBK = 1, FocusedBK = 2 };
 
+    // A cell's picture is at most this large, whatever the frame's shape.
+    static constexpr int kMaxPictureWidth = 80;
+    static constexpr int kMaxPictureHeight = 8000;
+    // The size of a frame's picture in a cell: the frame scaled, shape kept,
+    // to 80 pixels wide or 8000 high, whichever is smaller, and never
+    // enlarged; at least one pixel each way. Null for an empty frame.
+    static QSize pictureSize(QSize frame);
+
     // Takes ownership of vid.
     Thumbnail(const QImage& img, int item_nr, ViewID* vid, QWidget* parent);
     ~Thumbnail() override;

@@ -7,15 +7,15 @@
 
 namespace {
 
-constexpr int kCellPictureWidth = 80;
 constexpr int kSpareColumns = 10;
-constexpr int kDefaultCellWidth = kCellPictureWidth + 10;
+constexpr int kDefaultCellWidth = Thumbnail::kMaxPictureWidth + 10;
 
 QImage toCellPicture(const QImage& img)
 {
-    if (img.isNull() || img.width() == kCellPictureWidth)
+    const QSize size = Thumbnail::pictureSize(img.size());
+    if (img.isNull() || img.size() == size)
         return img;
-    return img.scaled(kCellPictureWidth, 8000, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 bool hasShowFrameSlot(const QObject* sink)

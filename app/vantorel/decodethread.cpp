@@ -2,6 +2,7 @@
 
 #include "kvt/framereader.h"
 #include "kvt/saturate.h"
+#include "thumbnail/thumbnail.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/framepicture.h"
 #include "vantorel/paneltypes.h"
@@ -17,6 +18,7 @@ DecodeThread::DecodeThread(Vantorel* window, ThumbnailView* view, const QString&
     , mFile(file)
     , mType(type)
     , mFrame(frame)
+    , mMaxPixels(Vantorel::maxPixels())
 {
     if (frame) {
         mOwn = *frame;
@@ -116,7 +118,7 @@ void DecodeThread::decodeVideo()
 {
     KvtFrameReader reader;
     // Each thumbnail is made before the next frame is decoded: no copy needed.
-    const bool opened = reader.openVideo(QFile::encodeName(mFile).constData(), {false, true});
+    const bool opened = reader.openVideo(QFile::encodeName(mFile).constData(), {false, true, mMaxPixels});
     if (!reader.pluginLoaded())
         emit errorMsg("Vantorel failed to load ffmpeg plugin!!!");
     if (!opened) {
@@ -187,9 +189,10 @@ int DecodeThread::realEnd(KvtFrameReader& reader, int decoded, int announced)
 
 void DecodeThread::sendPlaceholders(int first, int total, const QSize& frameSize, int lastTimestamp, double fps)
 {
-    const QImage placeholder = QImage(":/images/views.png")
-                                   .scaled(80, std::max(1, frameSize.height() * 80 / frameSize.width()),
-                                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The size of the decoded frames' cells, so that the row keeps one width.
+    const QImage placeholder
+        = QImage(":/images/views.png")
+              .scaled(Thumbnail::pictureSize(frameSize), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const double rate = fps > 1 ? fps : 33.333;
     ViewID vid;
     vid.name = mFile;

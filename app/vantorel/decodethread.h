@@ -55,6 +55,8 @@ private:
     QString mFile;
     int mType;
     KvtFrame* mFrame;
+    // Video frames of more pixels are refused before they are decoded.
+    qint64 mMaxPixels;
     // The worker's own frame: never shares pixels the window may change.
     KvtFrame mOwn;
     bool mCancelled = false; // GUI thread only

@@ -3,6 +3,7 @@
 #include "graphview/cvmat2qimage.h"
 #include "kvt/rawconvert.h"
 #include "kvt/yuvdecimate.h"
+#include "thumbnail/thumbnail.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -16,9 +17,8 @@ constexpr int kSamples = 8;
 
 cv::Size thumbnailSize(int cols, int rows)
 {
-    // The strip's own bounds: 80 pixels wide, a tall picture at most 8000 high.
-    const double scale = std::min(80.0 / cols, 8000.0 / rows);
-    return cv::Size(std::max(1, int(cols * scale + 0.5)), std::max(1, int(rows * scale + 0.5)));
+    const QSize size = Thumbnail::pictureSize(QSize(cols, rows));
+    return cv::Size(size.width(), size.height());
 }
 
 QImage scaledThumbnail(const cv::Mat& bgr8, const cv::Size& size)

@@ -4,8 +4,8 @@
 
 #include <QImage>
 
-// A picture as small as the thumbnail strip draws it (80 pixels wide), made
-// with one area-averaging pass over 8-bit display pixels (kvtToBgr8).
+// A picture as small as the thumbnail strip draws it (Thumbnail::pictureSize),
+// made with one area-averaging pass over 8-bit display pixels (kvtToBgr8).
 QImage thumbnailOf(const cv::Mat& bgr8);
 
 // The same thumbnail from a frame's stored pixels, of width x height

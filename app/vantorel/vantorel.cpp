@@ -55,6 +55,20 @@ QSettings Vantorel::settingsStore()
     return QSettings(mCompName, mAppName);
 }
 
+qint64 Vantorel::maxPixels()
+{
+    bool ok = false;
+    const qint64 pixels = settingsStore().value("maxPixels", qint64(VIDLET_DEFAULT_MAX_PIXELS)).toLongLong(&ok);
+    return ok && pixels > 0 ? pixels : VIDLET_DEFAULT_MAX_PIXELS;
+}
+
+std::unique_ptr<Vidlet> Vantorel::newDecoder()
+{
+    auto decoder = std::make_unique<Vidlet>();
+    decoder->setProperty(VIDLET_PROP_MAX_PIXELS, double(maxPixels()));
+    return decoder;
+}
+
 Vantorel* Vantorel::getVantorel()
 {
     if (!theWindow)
@@ -100,7 +114,7 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     updateRecentFileActions();
 
     for (int pid = 0; pid < 4; ++pid) {
-        mDecoders[pid] = new Vidlet();
+        mDecoders[pid] = newDecoder().release();
         mInputType[pid] = ImageInput;
     }
     if (!mDecoders[0]->isValid())

@@ -55,6 +55,11 @@ public:
     static QString mAppName;
     // The program's settings store.
     static QSettings settingsStore();
+    // The setting "maxPixels": pictures and video frames of more pixels are
+    // refused before they are decoded.
+    static qint64 maxPixels();
+    // A decoder of the video plug-in held to maxPixels().
+    static std::unique_ptr<Vidlet> newDecoder();
 
     VideoView* mVideoView = nullptr;
     QString mVersion;
@@ -183,8 +188,16 @@ private:
     QList<GraphView*> analysisDocks() const;
 
     // The roads of a file (vantorel_fileopen.cpp, vantorel_rawopen.cpp).
-    bool openPng16(const QString& name);
-    bool openVideo(const QString& name);
+    enum class Recognised { Opened, Refused, No };
+    // The loaders that know a file by its content: 16-bit grey PNG, still
+    // picture, video. Refused when one knew it and said why it cannot open it.
+    Recognised openByContent(const QString& name, KvtFrame*& decodeFrame);
+    enum class PngOpen { NotPng16, Opened, Cancelled, Failed };
+    PngOpen openPng16(const QString& name);
+    // On failure, *refused is the size of frames refused as too large, or
+    // stays invalid.
+    bool openVideo(const QString& name, QSize* refused);
+    void warnTooLarge(const QString& name, qint64 width, qint64 height);
     KvtFrame* keepRawFrame(const QString& name);
     void adoptOpenedFile(const QString& name, KvtFrame* decodeFrame);
     void startDecoding(const QString& name, KvtFrame* frame);

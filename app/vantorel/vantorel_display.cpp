@@ -2,11 +2,11 @@
 // that fit it, and the colour components chosen for display.
 #include "vantorel/vantorel.h"
 
-#include "graphview/cvmat2qimage.h"
 #include "graphview/graphview.h"
 #include "kvt/components.h"
 #include "kvt/rawconvert.h"
 #include "thumbnail/thumbnailview.h"
+#include "videoview/shownpicture.h"
 #include "videoview/videoview.h"
 
 #include <QLabel>
@@ -117,15 +117,14 @@ bool Vantorel::updateVideo(int index, int c0, int c1, int c2, int pid)
         choice.keep[0] = c0 != 0;
         choice.keep[1] = c1 != 0;
         choice.keep[2] = c2 != 0;
-        KvtFrame shown = mFrames[pid];
-        if (choice.hsv || !choice.keepsAll()) {
+        // The panel shows these pixels as they are: for a frame stored as
+        // 8-bit BGR they are the frame's own, so no full-size copy is made.
+        cv::Mat shown = kvtToBgr8(mFrames[pid]);
+        if (!shown.empty() && (choice.hsv || !choice.keepsAll()))
             // Components are channels of the displayed colours, whatever the
             // stored layout.
-            shown.mat = kvtSelectComponents(kvtToBgr8(shown), choice);
-            shown.rawType = KVT_RGB;
-            shown.validBits = 8;
-        }
-        const QImage image = cvMat2QImage(shown);
+            shown = kvtSelectComponents(shown, choice);
+        const QImage image = wrapPixels(shown);
         if (image.isNull())
             return false;
         mVideoView->render(pid, image, captionFor(index, image.size()), false);

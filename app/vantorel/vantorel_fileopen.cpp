@@ -42,7 +42,7 @@ void Vantorel::onOpenRecentFile()
     if (!action)
         return;
     QString path = action->data().toString();
-    if (QFileInfo(path).isFile())
+    if (QFileInfo::exists(path))
         fileOpen(path, false);
     else
         Modal::warning(nullptr, "Warning", tr("%1 does not exist").arg(path));
@@ -54,34 +54,22 @@ bool Vantorel::fileOpen(QString& filename, bool)
         setupStatusBar();
     const QString name = filename;
     const QByteArray path = QFile::encodeName(name);
+    // A FIFO would block the window for ever as soon as a loader opens it,
+    // and a device may never end: nothing else is even probed.
+    const QFileInfo file(name);
+    if (!file.isFile()) {
+        Modal::warning(this, "Error",
+                       file.exists() ? tr("Vantorel opens only regular files; %1 is not one.").arg(name)
+                                     : tr("%1 does not exist").arg(name));
+        return false;
+    }
 
     KvtFrame* decodeFrame = &mWorkFrame;
-    bool loaded = false;
     // Headerless YUV dumps would only waste the loaders' time.
-    if (!name.endsWith(".yuv")) {
-        if (openPng16(name)) {
-            decodeFrame = keepRawFrame(name);
-            setPlaybackVisible(false);
-            loaded = true;
-        } else if (kvtLoadImage(path.constData(), mWorkFrame)) {
-            mInputType[mCurPid] = ImageInput;
-            setPlaybackVisible(false);
-            loaded = true;
-        } else if (openVideo(name)) {
-            mInputType[mCurPid] = VideoInput;
-            setPlaybackVisible(true);
-            loaded = true;
-        } else if (namesAVideo(name)) {
-            // It still goes on to the raw settings, as every file no loader takes.
-            const bool plugin = mDecoders[0] && mDecoders[0]->isValid();
-            Modal::warning(this, "Error",
-                           "Vantorel failed to open " + name + "!!!\n"
-                               + (plugin ? "The video may be cut short or damaged: its index or first frame "
-                                           "cannot be read."
-                                         : "The ffmpeg plugin is not loaded."));
-        }
-    }
-    if (!loaded) {
+    const Recognised recognised = name.endsWith(".yuv") ? Recognised::No : openByContent(name, decodeFrame);
+    if (recognised == Recognised::Refused)
+        return false;
+    if (recognised == Recognised::No) {
         if (onRawSettings(path.constData(), "Please choose settings:").empty())
             return false;
         decodeFrame = keepRawFrame(name);
@@ -90,13 +78,76 @@ bool Vantorel::fileOpen(QString& filename, bool)
     return true;
 }
 
-bool Vantorel::openVideo(const QString& name)
+Vantorel::Recognised Vantorel::openByContent(const QString& name, KvtFrame*& decodeFrame)
+{
+    switch (openPng16(name)) {
+    case PngOpen::Failed: return Recognised::Refused;
+    case PngOpen::Opened:
+        decodeFrame = keepRawFrame(name);
+        setPlaybackVisible(false);
+        return Recognised::Opened;
+    default: break;
+    }
+
+    KvtPictureHeader picture;
+    switch (kvtLoadImage(QFile::encodeName(name).constData(), mWorkFrame, maxPixels(), &picture)) {
+    case KvtImageLoad::Loaded:
+        mInputType[mCurPid] = ImageInput;
+        setPlaybackVisible(false);
+        return Recognised::Opened;
+    case KvtImageLoad::TooLarge: warnTooLarge(name, picture.width, picture.height); return Recognised::Refused;
+    default: break;
+    }
+
+    QSize refused;
+    if (openVideo(name, &refused)) {
+        mInputType[mCurPid] = VideoInput;
+        setPlaybackVisible(true);
+        return Recognised::Opened;
+    }
+    if (refused.isValid()) {
+        warnTooLarge(name, refused.width(), refused.height());
+        return Recognised::Refused;
+    }
+    if (namesAVideo(name)) {
+        // It still goes on to the raw settings, as every file no loader takes.
+        const bool plugin = mDecoders[0] && mDecoders[0]->isValid();
+        Modal::warning(this, "Error",
+                       "Vantorel failed to open " + name + "!!!\n"
+                           + (plugin ? tr("The video may be cut short or damaged: its index or first frame cannot "
+                                          "be read, or its frames are larger than the %1 pixels of the setting "
+                                          "maxPixels.")
+                                           .arg(maxPixels())
+                                     : tr("The ffmpeg plugin is not loaded.")));
+    }
+    return Recognised::No;
+}
+
+void Vantorel::warnTooLarge(const QString& name, qint64 width, qint64 height)
+{
+    Modal::warning(this, "Error",
+                   tr("Vantorel does not open %1: its pictures of %2 x %3 pixels are more than the %4 pixels it is "
+                      "set to show.\nThe limit is the setting maxPixels in %5.")
+                       .arg(name)
+                       .arg(width)
+                       .arg(height)
+                       .arg(maxPixels())
+                       .arg(settingsStore().fileName()));
+}
+
+bool Vantorel::openVideo(const QString& name, QSize* refused)
 {
     // Probe with a decoder of its own: the panel's decoder keeps the file it
     // has unless this one really is a video.
-    auto probe = std::make_unique<Vidlet>();
-    if (!probe->openFile(QFile::encodeName(name).constData()))
+    std::unique_ptr<Vidlet> probe = newDecoder();
+    if (!probe->openFile(QFile::encodeName(name).constData())) {
+        // The size the stream declares, read before anything was decoded.
+        const double width = probe->getProperty(VIDLET_PROP_FRAME_WIDTH);
+        const double height = probe->getProperty(VIDLET_PROP_FRAME_HEIGHT);
+        if (width > 0 && height > 0 && width * height > double(maxPixels()))
+            *refused = QSize(int(width), int(height));
         return false;
+    }
     KvtFrame first = readVideoFrame(*probe, 0, QString());
     if (first.mat.empty())
         return false;

@@ -50,7 +50,7 @@ cv::Mat Vantorel::onRawSettings(const char* filename, QString msg)
     // A 16-bit PNG knows its size and storage: asked again, its own dialog
     // asks what its samples mean.
     if (!filename && mInputType[mCurPid] == PngRawInput) {
-        if (!openPng16(mCurFile))
+        if (openPng16(mCurFile) != PngOpen::Opened)
             return cv::Mat();
         adoptOpenedFile(mCurFile, keepRawFrame(mCurFile));
         return mWorkFrame.mat;
@@ -109,15 +109,30 @@ cv::Mat Vantorel::onRawSettings(const char* filename, QString msg)
     return mWorkFrame.mat;
 }
 
-bool Vantorel::openPng16(const QString& name)
+Vantorel::PngOpen Vantorel::openPng16(const QString& name)
 {
     const QByteArray path = QFile::encodeName(name);
     int width = 0, height = 0, rowBytes = 0, channels = 0, bitDepth = 0;
-    if (!isPng(path.constData(), &width, &height, &rowBytes, &channels, &bitDepth) || bitDepth != 16 || channels != 1)
-        return false;
-    cv::Mat samples = cv::imread(path.constData(), cv::IMREAD_UNCHANGED);
-    if (samples.type() != CV_16UC1)
-        return false;
+    // The file may have become something else since it was opened.
+    if (!QFileInfo(name).isFile() || !isPng(path.constData(), &width, &height, &rowBytes, &channels, &bitDepth)
+        || bitDepth != 16 || channels != 1)
+        return PngOpen::NotPng16;
+    if (qint64(width) * height > maxPixels()) {
+        warnTooLarge(name, width, height);
+        return PngOpen::Failed;
+    }
+    cv::Mat samples;
+    try {
+        samples = cv::imread(path.constData(), cv::IMREAD_UNCHANGED);
+    } catch (const cv::Exception& e) {
+        kvtReportException("openPng16", __LINE__, e.what());
+    }
+    // A cut or damaged file may decode to nothing, which still says
+    // CV_16UC1, or to less than its header promised.
+    if (samples.type() != CV_16UC1 || samples.cols != width || samples.rows != height) {
+        Modal::warning(this, "Error", tr("Vantorel failed to read %1: the PNG is cut short or damaged.").arg(name));
+        return PngOpen::Failed;
+    }
 
     // The PNG says how big it is and how it is stored; the dialog only asks
     // what the samples mean.
@@ -132,7 +147,7 @@ bool Vantorel::openPng16(const QString& name)
                            static_cast<QWidget*>(dialog.mStorage), static_cast<QWidget*>(dialog.mBigEndian)})
         fixed->setEnabled(false);
     if (Modal::execDialog(&dialog) != QDialog::Accepted)
-        return false;
+        return PngOpen::Cancelled;
 
     KvtFrame frame;
     dialog.describe(frame);
@@ -148,5 +163,5 @@ bool Vantorel::openPng16(const QString& name)
     frame.mat = samples;
     mWorkFrame = frame;
     mInputType[mCurPid] = PngRawInput;
-    return true;
+    return PngOpen::Opened;
 }

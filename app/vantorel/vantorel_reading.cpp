@@ -29,7 +29,7 @@ KvtFrame Vantorel::readVideoFrame(Vidlet& decoder, int index, const QString& sou
 bool Vantorel::readVideoToWorkFrame(int index, const QString& source)
 {
     if (source != mCurFile) {
-        auto decoder = std::make_unique<Vidlet>();
+        std::unique_ptr<Vidlet> decoder = newDecoder();
         if (!decoder->openFile(QFile::encodeName(source).constData()))
             return false;
         delete mDecoders[0];
@@ -54,7 +54,7 @@ bool Vantorel::readPictureToWorkFrame(int index, const QString& view_id)
     if (index != 0)
         return false;
     if (!view_id.isEmpty()) {
-        if (!kvtLoadImage(QFile::encodeName(view_id).constData(), mWorkFrame))
+        if (kvtLoadImage(QFile::encodeName(view_id).constData(), mWorkFrame, maxPixels()) != KvtImageLoad::Loaded)
             return false;
         setPlaybackVisible(false);
     }

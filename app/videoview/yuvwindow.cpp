@@ -46,9 +46,9 @@ void YuvWindow::render(int pid, QImage const& img, bool fit)
     mTextMode = false;
     mImage = img;
     if (!mResizable && !fit)
-        mShownImage = img;
+        showImageUnscaled();
     else if (!img.isNull())
-        mShownImage = img.scaled(viewportSize().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::FastTransformation);
+        showImageFitted(viewportSize());
     // A picture ends the graph: no read-out of the old graph over it.
     mSvg.reset();
     mSvgInfo = Plotter::SvgInfo();
@@ -81,7 +81,7 @@ void YuvWindow::render(int pid, QString text)
     painter.setFont(big);
     painter.drawText(mImage.rect(), Qt::AlignCenter, text);
     painter.end();
-    mShownImage = mImage;
+    showImageUnscaled();
     mLayers.clear();
     updateGeometry();
     update();
@@ -91,16 +91,27 @@ void YuvWindow::setResizable(bool on)
 {
     mResizable = on;
     if (!on && mFit == 0) {
-        mShownImage = mImage;
+        showImageUnscaled();
         update();
         return;
     }
     if (mImage.isNull())
         return;
     // 22 pixels of breathing room inside each viewport edge.
-    QSize target = (viewportSize() - QSize(44, 44)).expandedTo(QSize(1, 1));
-    mShownImage = mImage.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    showImageFitted(viewportSize() - QSize(44, 44));
     update();
+}
+
+void YuvWindow::showImageUnscaled()
+{
+    mShown.setSource(mImage);
+    mShown.setShownSize(mImage.size());
+}
+
+void YuvWindow::showImageFitted(QSize box)
+{
+    mShown.setSource(mImage);
+    mShown.setShownSize(mImage.size().scaled(box.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
 }
 
 void YuvWindow::showRect(bool show)
@@ -147,7 +158,7 @@ QImage YuvWindow::getSubImage(int x, int y, int w, int h) const
 
 QPoint YuvWindow::getImageOffset() const
 {
-    return QPoint((width() - mShownImage.width()) / 2, (height() - mShownImage.height()) / 2);
+    return QPoint((width() - getVideoWidth()) / 2, (height() - getVideoHeight()) / 2);
 }
 
 QSize YuvWindow::viewportSize() const
@@ -231,8 +242,10 @@ void YuvWindow::dropEvent(QDropEvent* event)
     setBackgroundRole(QPalette::Window);
     const QMimeData* mime = event->mimeData();
     if (mime->hasUrls() && !mime->urls().isEmpty()) {
+        // Whatever is not a regular file is refused, with a message, by the
+        // window that opens it.
         QString path = mime->urls().first().toLocalFile();
-        if (!path.isEmpty() && QFileInfo(path).isFile())
+        if (!path.isEmpty() && QFileInfo::exists(path))
             emit dropFile(path, true);
     }
     event->acceptProposedAction();

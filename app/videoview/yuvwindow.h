@@ -1,6 +1,7 @@
 #pragma once
 
 #include "videoview/layerstore.h"
+#include "videoview/shownpicture.h"
 
 #include "plot/plotter.h"
 
@@ -50,9 +51,9 @@ public:
     bool getResizable() const { return mResizable; }
     void showAnchorPad(bool show);
     QImage getSubImage(int x, int y, int w, int h) const;
-    int getVideoWidth() const { return mShownImage.width(); }
-    int getVideoHeight() const { return mShownImage.height(); }
-    QSize sizeHint() const override { return mShownImage.size(); }
+    int getVideoWidth() const { return mShown.shownSize().width(); }
+    int getVideoHeight() const { return mShown.shownSize().height(); }
+    QSize sizeHint() const override { return mShown.shownSize(); }
     QPoint getImageOffset() const;
     void changeBgColor(QColor color);
     int findPtInStruct(int x, int y) const;
@@ -64,7 +65,7 @@ public:
     // State the grid and the tests read.
     int pid() const { return mPid; }
     const QImage& image() const { return mImage; }
-    const QImage& shownImage() const { return mShownImage; }
+    const QImage& shownImage() const { return mShown.shown(); }
     bool showsGraph() const;
     QLabel* posLabel() const { return mpPosLabel; }
     QRect roi() const { return QRect(mRectX, mRectY, mRectW, mRectH); }
@@ -113,6 +114,9 @@ protected:
 
 private:
     bool hasPicture() const;
+    // Shows mImage at its own size, or fitted into `box` keeping its shape.
+    void showImageUnscaled();
+    void showImageFitted(QSize box);
     double displayScale() const;
     QSize viewportSize() const;
     // Picture-relative screen point to image pixel; points on the right or
@@ -128,7 +132,9 @@ private:
     bool hasGraphReadout() const;
     void showGraphReadout(QPoint pos);
 
-    QImage mShownImage;
+    // The picture as drawn: mImage, or mImage scaled to the viewport. It
+    // shares mImage's pixels and holds one scaled copy, no other.
+    mutable ShownPicture mShown;
     QImage mImage;
     // Null while a picture is shown.
     std::unique_ptr<QSvgRenderer> mSvg;

@@ -10,27 +10,27 @@
 
 bool YuvWindow::hasPicture() const
 {
-    return !mImage.isNull() && mShownImage.width() > 0 && mShownImage.height() > 0;
+    return !mImage.isNull() && getVideoWidth() > 0 && getVideoHeight() > 0;
 }
 
 QPoint YuvWindow::toImage(int px, int py) const
 {
     const int iw = mImage.width();
     const int ih = mImage.height();
-    int ix = kvtSaturatingCast<int>(float(px) * float(iw) / float(mShownImage.width()));
-    int iy = kvtSaturatingCast<int>(float(py) * float(ih) / float(mShownImage.height()));
+    int ix = kvtSaturatingCast<int>(float(px) * float(iw) / float(getVideoWidth()));
+    int iy = kvtSaturatingCast<int>(float(py) * float(ih) / float(getVideoHeight()));
     return QPoint(qMin(ix, iw - 1), qMin(iy, ih - 1));
 }
 
 bool YuvWindow::insidePicture(int px, int py) const
 {
-    return px >= 0 && py >= 0 && px <= mShownImage.width() && py <= mShownImage.height();
+    return px >= 0 && py >= 0 && px <= getVideoWidth() && py <= getVideoHeight();
 }
 
 int YuvWindow::anchorAt(QPoint p) const
 {
     // Radii are screen pixels; k turns them into image pixels.
-    const double k = float(mImage.width()) / float(mShownImage.width());
+    const double k = float(mImage.width()) / float(getVideoWidth());
     for (int i = 0; i < 2; ++i) {
         const Anchor& a = mAnchors[i];
         double dx = double(p.x()) - a.x;
@@ -132,8 +132,8 @@ void YuvWindow::mouseMoveEvent(QMouseEvent* event)
 
 void YuvWindow::moveAnchors(QMouseEvent* event, int px, int py)
 {
-    const int cpx = qBound(0, px, mShownImage.width());
-    const int cpy = qBound(0, py, mShownImage.height());
+    const int cpx = qBound(0, px, getVideoWidth());
+    const int cpy = qBound(0, py, getVideoHeight());
     const QPoint ip = toImage(cpx, cpy);
     setAnchorCursor(anchorAt(ip) >= 0 ? Qt::SizeAllCursor : Qt::ArrowCursor);
 
@@ -150,7 +150,7 @@ void YuvWindow::moveAnchors(QMouseEvent* event, int px, int py)
     const qint64 dy = py - mPressY;
     if (dx * dx + dy * dy > 20) {
         // Both axes follow the width ratio: fitted pictures keep their aspect.
-        const float k = float(mImage.width()) / float(mShownImage.width());
+        const float k = float(mImage.width()) / float(getVideoWidth());
         const int maxX = mImage.width() - 1;
         const int maxY = mImage.height() - 1;
         mAnchors[0].x = qMin(kvtSaturatingCast<int>(mPressX * k), maxX);

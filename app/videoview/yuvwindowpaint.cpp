@@ -12,14 +12,14 @@ double YuvWindow::displayScale() const
 {
     if (mImage.width() <= 0)
         return 1.0;
-    return double(mShownImage.width()) / mImage.width();
+    return double(getVideoWidth()) / mImage.width();
 }
 
 void YuvWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const bool graph = showsGraph();
-    if ((mShownImage.width() == 0 || mShownImage.height() == 0) && !graph) {
+    if ((getVideoWidth() == 0 || getVideoHeight() == 0) && !graph) {
         paintEmptyPanel(painter);
         return;
     }
@@ -27,7 +27,7 @@ void YuvWindow::paintEvent(QPaintEvent*)
     if (graph)
         mSvg->render(&painter, QRectF(rect()));
     else
-        painter.drawImage(offset, mShownImage);
+        painter.drawImage(offset, mShown.shown());
     if (!mLayers.isEmpty())
         mLayers.draw(offset, displayScale(), painter, mShowRect);
     if (!mImage.isNull())
@@ -57,8 +57,8 @@ void YuvWindow::paintEmptyPanel(QPainter& painter)
 void YuvWindow::paintOverlays(QPainter& painter, QPoint offset)
 {
     const double s = displayScale();
-    const int w = mShownImage.width();
-    const int h = mShownImage.height();
+    const int w = getVideoWidth();
+    const int h = getVideoHeight();
     const float gx = float(mRectW * s);
     const float gy = float(mRectH * s);
 

@@ -228,6 +228,31 @@ private slots:
         QCOMPARE(strip->getViewList(), QStringList {"clip.mp4"});
     }
 
+    void cellPicturesNeverEnlargeAndStayBounded_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QSize>("inCell");
+        QTest::newRow("wide") << QSize(160, 120) << QSize(80, 60);
+        QTest::newRow("small") << QSize(32, 24) << QSize(32, 24);
+        QTest::newRow("narrow and tall") << QSize(8, 800) << QSize(8, 800);
+        QTest::newRow("taller than the bound") << QSize(100, 20000) << QSize(40, 8000);
+        QTest::newRow("one column") << QSize(1, 100000) << QSize(1, 8000);
+        QTest::newRow("one row") << QSize(100000, 1) << QSize(80, 1);
+        QTest::newRow("empty") << QSize(0, 10) << QSize();
+    }
+
+    void cellPicturesNeverEnlargeAndStayBounded()
+    {
+        QFETCH(QSize, frame);
+        QFETCH(QSize, inCell);
+        QCOMPARE(Thumbnail::pictureSize(frame), inCell);
+        if (frame.isEmpty() || frame.width() * qint64(frame.height()) > 1000000)
+            return;
+        // The strip holds a picture handed in at any size to the same bound.
+        strip->insertone(picture(frame.width(), frame.height()), 0, frameId("clip.mp4", -1, 0));
+        QCOMPARE(list->getThumbnail("clip.mp4", 0)->size(), inCell + QSize(10, 25));
+    }
+
     void repeatInsertTakesPictureAndStateOnly()
     {
         ViewID placeholder = frameId("clip.mp4", -1, 40);

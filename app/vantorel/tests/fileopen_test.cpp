@@ -61,15 +61,6 @@ QString shownCaption(Vantorel& window)
     return window.mVideoView->caption(0)->text();
 }
 
-bool decodingDone(Vantorel& window, const QString& path)
-{
-    for (VThread* thread : window.mThreads.values(path)) {
-        if (qobject_cast<DecodeThread*>(thread) && !thread->isFinished())
-            return false;
-    }
-    return true;
-}
-
 // A JPEG carrying an Exif segment with camera make, model, time and exposure.
 QByteArray jpegWithExif()
 {
@@ -469,7 +460,8 @@ private slots:
         QCOMPARE(mModal.boxLines(),
                  QStringList({"Error: Vantorel failed to open " + file
                               + "!!!\nThe video may be cut short or damaged: its index or first frame cannot be "
-                                "read."}));
+                                "read, or its frames are larger than the 300000000 pixels of the setting "
+                                "maxPixels."}));
         // Then, as for every file no loader takes, the raw settings.
         QCOMPARE(dialogQuestions(), QStringList({"Please choose settings:"}));
     }

@@ -6,10 +6,21 @@
 // stop() and reset() from initTestCase, cleanupTestCase and init.
 #include "common/tests/recordingmodal.h"
 #include "connectwarnings.h"
+#include "vantorel/decodethread.h"
 #include "vantorel/vantorel.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+// Every decoding thread of the file has finished.
+inline bool decodingDone(Vantorel& window, const QString& path)
+{
+    for (VThread* thread : window.mThreads.values(path)) {
+        if (qobject_cast<DecodeThread*>(thread) && !thread->isFinished())
+            return false;
+    }
+    return true;
+}
 
 class WindowFixture {
 protected:

@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(change.count(), 0);
     }
 
-    void dropReportsExistingFilesOnly()
+    void dropReportsExistingPathsOnly()
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("frame.yuv");
@@ -270,9 +270,11 @@ private slots:
             QCOMPARE(p.w.backgroundRole(), QPalette::Window);
         };
         drop(file);
+        // A folder, FIFO or device is passed on for the window to refuse,
+        // with its message.
         drop(dir.path());
         drop(dir.filePath("missing.yuv"));
-        QCOMPARE(dropped, QStringList({file}));
+        QCOMPARE(dropped, QStringList({file, dir.path()}));
 
         // A drag that leaves again gives the background back.
         QMimeData mime;

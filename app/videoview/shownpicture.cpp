@@ -1,0 +1,77 @@
+#include "videoview/shownpicture.h"
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+// The matrix type of a picture format of plain 8-bit channels, or -1.
+int matTypeOf(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Grayscale8: return CV_8UC1;
+    case QImage::Format_BGR888:
+    case QImage::Format_RGB888: return CV_8UC3;
+    // Four bytes a pixel, blue first on the little-endian target.
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: return CV_8UC4;
+    default: return -1;
+    }
+}
+
+QImage::Format formatOf(int matType)
+{
+    switch (matType) {
+    case CV_8UC1: return QImage::Format_Grayscale8;
+    case CV_8UC3: return QImage::Format_BGR888;
+    case CV_8UC4: return QImage::Format_ARGB32;
+    default: return QImage::Format_Invalid;
+    }
+}
+
+QImage wrap(const cv::Mat& pixels, QImage::Format format)
+{
+    auto* kept = new cv::Mat(pixels);
+    // Read-only: painting into the picture would detach it, never write into the matrix.
+    return QImage(
+        static_cast<const uchar*>(kept->data), kept->cols, kept->rows, qsizetype(kept->step[0]), format,
+        [](void* matrix) { delete static_cast<cv::Mat*>(matrix); }, kept);
+}
+
+} // namespace
+
+QImage wrapPixels(const cv::Mat& pixels)
+{
+    const QImage::Format format = formatOf(pixels.type());
+    if (pixels.empty() || pixels.dims != 2 || format == QImage::Format_Invalid)
+        return QImage();
+    return wrap(pixels, format);
+}
+
+void ShownPicture::setSource(const QImage& source)
+{
+    if (source.cacheKey() != mSource.cacheKey())
+        mScaled = QImage();
+    mSource = source;
+}
+
+const QImage& ShownPicture::shown()
+{
+    if (mSource.isNull() || mShownSize == mSource.size())
+        return mSource;
+    if (mScaled.size() == mShownSize)
+        return mScaled;
+    mScaled = QImage();
+    if (mShownSize.isEmpty())
+        return mScaled;
+    QImage source = mSource;
+    if (matTypeOf(source.format()) < 0)
+        source = source.convertToFormat(QImage::Format_ARGB32);
+    // A view of the picture's own pixels: nothing is copied before the scaling.
+    const cv::Mat pixels(source.height(), source.width(), matTypeOf(source.format()),
+                         const_cast<uchar*>(source.constBits()), size_t(source.bytesPerLine()));
+    cv::Mat scaled;
+    cv::resize(pixels, scaled, cv::Size(mShownSize.width(), mShownSize.height()), 0, 0, cv::INTER_AREA);
+    mScaled = wrap(scaled, source.format());
+    return mScaled;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include <opencv2/core.hpp>
+
+// The picture a panel draws, at the size it is shown.
+//
+// Copies: the full-size picture handed in is held by reference (QImage's
+// implicit sharing, or the matrix that wrapPixels keeps alive), never
+// copied; besides it the class keeps exactly one picture scaled to the
+// shown size. That one is made when the picture is first drawn at a new
+// size, with an area average (cv::resize, INTER_AREA) over the full-size
+// 8-bit pixels themselves, and made again only when the picture or the
+// size changes. A picture in a format without plain 8-bit channels is
+// converted for the scaling alone, and the conversion is dropped at once.
+class ShownPicture {
+public:
+    // Takes the full-size picture; the scaled one is kept when it is the
+    // same picture.
+    void setSource(const QImage& source);
+    const QImage& source() const { return mSource; }
+
+    // The size it is shown at; the source's own size shows it unscaled.
+    void setShownSize(QSize size) { mShownSize = size; }
+    QSize shownSize() const { return mShownSize; }
+
+    // The picture at the shown size; null when there is none.
+    const QImage& shown();
+
+private:
+    QImage mSource;
+    QSize mShownSize {0, 0};
+    QImage mScaled;
+};
+
+// A QImage over the pixels of an 8-bit matrix of one (grey), three (BGR) or
+// four (BGRA) channels that keeps the matrix alive: the pixels are shared,
+// not copied, so later changes to them show. Null for any other matrix.
+QImage wrapPixels(const cv::Mat& pixels);

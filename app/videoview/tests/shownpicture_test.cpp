@@ -1,0 +1,78 @@
+// The picture a panel draws: full-size pixels shared, never copied, and one
+// area-averaged copy per shown size.
+#include "videoview/shownpicture.h"
+
+#include <QTest>
+
+#include <opencv2/core.hpp>
+
+class ShownPictureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wrappedPixelsAreSharedAndKeptAlive()
+    {
+        QImage image;
+        const uchar* pixels = nullptr;
+        {
+            cv::Mat bgr(3, 5, CV_8UC3, cv::Scalar(10, 20, 30));
+            pixels = bgr.data;
+            image = wrapPixels(bgr);
+        }
+        // The matrix is gone; the picture still holds its pixels.
+        QCOMPARE(image.constBits(), pixels);
+        QCOMPARE(image.size(), QSize(5, 3));
+        QCOMPARE(image.pixel(4, 2), qRgb(30, 20, 10));
+
+        QCOMPARE(wrapPixels(cv::Mat(2, 2, CV_8UC1, cv::Scalar(7))).pixel(1, 1), qRgb(7, 7, 7));
+        QCOMPARE(wrapPixels(cv::Mat(2, 2, CV_8UC4, cv::Scalar(1, 2, 3, 255))).pixel(0, 0), qRgb(3, 2, 1));
+        QVERIFY(wrapPixels(cv::Mat(2, 2, CV_8UC2)).isNull());
+        QVERIFY(wrapPixels(cv::Mat(2, 2, CV_16UC3)).isNull());
+        QVERIFY(wrapPixels(cv::Mat()).isNull());
+    }
+
+    void scaledOncePerSizeByAreaAverage()
+    {
+        // Single-pixel stripes of black and white: an area average is mid
+        // grey, any pick of pixels black or white.
+        cv::Mat stripes(40, 60, CV_8UC3);
+        for (int x = 0; x < stripes.cols; ++x)
+            stripes.col(x).setTo(cv::Scalar::all(x % 2 ? 255 : 0));
+        ShownPicture shown;
+        shown.setSource(wrapPixels(stripes));
+        shown.setShownSize(QSize(60, 40));
+        QCOMPARE(shown.shown().constBits(), stripes.data);
+
+        shown.setShownSize(QSize(30, 20));
+        const QImage half = shown.shown();
+        QCOMPARE(half.size(), QSize(30, 20));
+        QVERIFY(qAbs(qGray(half.pixel(7, 9)) - 128) <= 1);
+        // The same size again, and the same picture handed in again, reuse it.
+        shown.setSource(shown.source());
+        QCOMPARE(shown.shown().cacheKey(), half.cacheKey());
+        shown.setShownSize(QSize(20, 13));
+        QCOMPARE(shown.shown().size(), QSize(20, 13));
+        QVERIFY(shown.shown().cacheKey() != half.cacheKey());
+        // A new picture is scaled anew.
+        shown.setSource(wrapPixels(cv::Mat(40, 60, CV_8UC3, cv::Scalar(0, 0, 200))));
+        QCOMPARE(shown.shown().pixel(3, 3), qRgb(200, 0, 0));
+    }
+
+    void picturesOfOtherFormatsAreScaledToo()
+    {
+        QImage indexed(8, 4, QImage::Format_Indexed8);
+        indexed.setColorTable({qRgb(0, 0, 255), qRgb(255, 0, 0)});
+        indexed.fill(1);
+        ShownPicture shown;
+        shown.setSource(indexed);
+        shown.setShownSize(QSize(4, 2));
+        QCOMPARE(shown.shown().pixel(1, 1), qRgb(255, 0, 0));
+        QCOMPARE(shown.source().format(), QImage::Format_Indexed8);
+
+        shown.setSource(QImage());
+        QVERIFY(shown.shown().isNull());
+    }
+};
+
+QTEST_MAIN(ShownPictureTest)
+#include "shownpicture_test.moc"
