@@ -1,0 +1,84 @@
+// Writes the seed corpora of the raw loader and picture header targets: a
+// dump of every layout and storage the dialog offers, and a small picture
+// in every format the still-picture loader decodes.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "raw_fuzz_input.h"
+
+namespace {
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* fp = std::fopen(path.c_str(), "wb");
+    if (!fp)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+    return std::fclose(fp) == 0 && written;
+}
+
+// Two frames of a 6 x 4 dump, samples counting up.
+std::vector<uint8_t> rawSeed(KvtRawType type, KvtStorageType storage, int multiplier, bool swap)
+{
+    KvtFrame frame;
+    frame.rawType = type;
+    frame.storageType = storage;
+    frame.width = 6;
+    frame.height = 4;
+    frame.validBits = storage == KVT_USHORT ? 12 : 8;
+    frame.byteSwap = swap;
+    std::vector<uint8_t> bytes(rawfuzz::kHeaderBytes);
+    rawfuzz::headerOf(frame, bytes.data(), multiplier);
+    for (int i = 0; i < 2 * 6 * 4 * 3 * 4; ++i)
+        bytes.push_back(uint8_t(i * 7));
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s RAW-SEED-DIR PICTURE-SEED-DIR\n", argv[0]);
+        return 2;
+    }
+    const std::string rawDir = argv[1], pictureDir = argv[2];
+    bool ok = true;
+    int n = 0;
+    const KvtRawType types[] = {KVT_YUV420, KVT_YUV422,     KVT_YUV444,     KVT_YUV_NV12,   KVT_YUV_MONO,  KVT_RGB,
+                                KVT_RGBA,   KVT_BAYER_BGGR, KVT_BAYER_RGGB, KVT_BAYER_GBRG, KVT_BAYER_GRBG};
+    for (KvtRawType type : types)
+        for (KvtStorageType storage : {KVT_UCHAR, KVT_USHORT, KVT_UINT, KVT_FLOAT}) {
+            ok &= writeFile(rawDir + "/raw" + std::to_string(n), rawSeed(type, storage, n % 7, n % 3 == 0));
+            ++n;
+        }
+
+    const cv::Mat colour(9, 13, CV_8UC3, cv::Scalar(20, 120, 220));
+    const struct {
+        const char* extension;
+        cv::Mat picture;
+    } pictures[] = {{".jpg", colour},
+                    {".png", colour},
+                    {".png", cv::Mat(9, 13, CV_16UC1, cv::Scalar(3000))},
+                    {".bmp", colour},
+                    {".tif", colour},
+                    {".webp", colour},
+                    {".pbm", cv::Mat(9, 13, CV_8UC1, cv::Scalar(255))},
+                    {".pgm", cv::Mat(9, 13, CV_8UC1, cv::Scalar(90))},
+                    {".ppm", colour},
+                    {".pam", colour},
+                    {".pfm", cv::Mat(9, 13, CV_32FC3, cv::Scalar(0.5, 0.25, 1))},
+                    {".ras", colour},
+                    {".hdr", cv::Mat(9, 13, CV_32FC3, cv::Scalar(0.5, 0.25, 1))},
+                    {".jp2", cv::Mat(40, 40, CV_8UC3, cv::Scalar(20, 120, 220))}};
+    for (const auto& p : pictures) {
+        std::vector<uint8_t> bytes;
+        ok &= cv::imencode(p.extension, p.picture, bytes)
+            && writeFile(pictureDir + "/picture" + std::to_string(n++) + p.extension, bytes);
+    }
+    return ok ? 0 : 1;
+}
