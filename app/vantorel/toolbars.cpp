@@ -67,7 +67,8 @@ ToolBarVideoQuality::ToolBarVideoQuality(const QString& title, Vantorel* window)
 {
     connect(addToolAction(this, tr("Compare"), ":/images/about.png"), &QAction::triggered, window,
             qOverload<>(&Vantorel::onCompare));
-    addToolAction(this, tr("Sharpness Analysis"), ":/images/about.png", "Sharpness");
+    connect(addToolAction(this, tr("Sharpness Analysis"), ":/images/about.png", "Sharpness"), &QAction::triggered,
+            window, &Vantorel::onAnalyze);
 }
 
 ToolBarKvt::ToolBarKvt(const QString& title, Vantorel* window)

@@ -9,6 +9,7 @@
 #include "thumbnail/thumbnailview.h"
 #include "thumbnail/viewid.h"
 #include "vantorel/offlinethread.h"
+#include "vantorel/sharpnessview.h"
 #include "videoview/videoview.h"
 
 #include <QCoreApplication>
@@ -133,6 +134,13 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
         dock->hide();
         addDockWidget(Qt::RightDockWidgetArea, dock, Qt::Horizontal);
     }
+
+    mSharpnessView = new SharpnessView(this);
+    // The dock asks for its hover text and expects it filled on return.
+    connect(mSharpnessView, &SharpnessView::posInfo, this, &Vantorel::onGetPosInfo, Qt::DirectConnection);
+    connect(mSharpnessView, &SharpnessView::updateData, this, &Vantorel::onAnaUpdate);
+    mSharpnessView->hide();
+    addDockWidget(Qt::TopDockWidgetArea, mSharpnessView, Qt::Horizontal);
 
     auto* exifDock = new QDockWidget(tr("Exif View"), this);
     mExifBrowser = new QTextBrowser(exifDock);

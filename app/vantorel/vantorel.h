@@ -179,6 +179,16 @@ public slots:
     // Panel choice (vantorel_panelselection.cpp).
     void onSelectPanel();
     void onPanelChange(int pid);
+    // Sharpness over a sequence (vantorel_sharpnessanalysis.cpp).
+    void onAnalyze();
+    void onAnaDone(const QString& type);
+    // Its curve and data file (vantorel_sharpnesscurve.cpp, vantorel_sharpnessfile.cpp).
+    void onAnaUpdate(const QString& type, int index, const QVector<DRect>& pts, float val, int maxval);
+    virtual void onGraphRoi(int sx, int sy, int ex, int ey);
+    virtual void onGraphZoomOut();
+    void onGetPosInfo(int xx, int yy, QString& info);
+    void saveSharpnessData();
+    bool loadSharpnessData();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -225,4 +235,14 @@ private:
     cv::Size comparedSize(int pid);
     // Panel choice (vantorel_panelselection.cpp).
     void makeCurrent(int pid);
+
+    // Sharpness over a sequence (vantorel_sharpnessanalysis.cpp).
+    void stopAnalysis();
+    void startAnalysis(const QString& type);
+    bool isCurrentAnalysis(int run) const;
+    // Counts the analyses started; the one in progress is number mAnalysisRun.
+    int mAnalysisRun = 0;
+    // Its curve (vantorel_sharpnesscurve.cpp).
+    void drawSharpnessCurve(const QString& caption, int xFrom, int xTo);
+    void outlineSharpnessRegions(int index);
 };

@@ -80,8 +80,9 @@ void Vantorel::onCompare(bool tb)
         leaveComparison();
         return;
     }
-    // A running sharpness analysis (mAnalysisThread) is to be stopped here,
-    // before the panels change under it; nothing starts one yet.
+    // A sharpness analysis stops before the panels change under it.
+    if (mAnalysisThread)
+        onAnalyze();
     if (!mCompareMode && !chooseComparedFrames())
         return;
     showPanels(mPanelMask);

@@ -105,6 +105,7 @@ void Vantorel::showWorkFrame(int index)
     changeToolBarStatus();
     showPanels(mPanelMask);
     mPanelChanged = false;
+    outlineSharpnessRegions(index);
 }
 
 bool Vantorel::updateVideo(int index, int c0, int c1, int c2, int pid)

@@ -1,6 +1,7 @@
 #include "vantorel/vantorel.h"
 
 #include "common/modal.h"
+#include "vantorel/analysisthread.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +18,13 @@ void Vantorel::closeEvent(QCloseEvent* event)
 void Vantorel::onThreadDone(const QString& title, const QString& msg)
 {
     Modal::information(this, title, msg);
+    // Read after the box: its event loop may have ended the analysis.
+    if (AnalysisThread* thread = mAnalysisThread) {
+        mAnalysisThread = nullptr;
+        // It is going anyway: no reason to let it measure on meanwhile.
+        thread->stopMe(1);
+        destroyThread(thread);
+    }
 }
 
 void Vantorel::onDecodeDone(const QString, int, bool)

@@ -39,6 +39,9 @@ public:
     QString saveAnswer;
     std::function<int(QDialog*)> dialogAnswer; // none: every dialog is rejected
     bool urlOpens = true;
+    // Runs while a box is "open", where a real box's event loop would let
+    // queued signals through; none by default.
+    std::function<void()> whileBoxOpen;
 
     // What was asked, in order.
     QList<BoxRecord> boxes;
@@ -63,6 +66,7 @@ public:
         saveAnswer.clear();
         dialogAnswer = nullptr;
         urlOpens = true;
+        whileBoxOpen = nullptr;
         boxes.clear();
         dialogs.clear();
         fileDialogCaptions.clear();
@@ -73,6 +77,8 @@ public:
                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
     {
         boxes.append({kind, title, text});
+        if (whileBoxOpen)
+            whileBoxOpen();
         return boxAnswer;
     }
     QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override

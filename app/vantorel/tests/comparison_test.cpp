@@ -7,6 +7,8 @@
 #include "kvt/tests/textbook_ssim.h"
 #include "rawanswer.h"
 #include "thumbnail/thumbnailview.h"
+#include "vantorel/analysissettings.h"
+#include "vantorel/analysisthread.h"
 #include "vantorel/decodethread.h"
 #include "vantorel/diffdlg.h"
 #include "vantorel/toolbar.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -527,6 +530,34 @@ private slots:
         QCOMPARE(mWindow->mCurFile, path("a_160x120.yuv"));
         QVERIFY(mWindow->mApplyBtn->isHidden());
         QVERIFY(mWindow->mToolBars.value("Panels")->isHidden());
+    }
+
+    void sharpnessAnalysisAndComparisonTakeTurns()
+    {
+        compareTwoScenes();
+        // An analysis leaves comparison mode first: only the source is shown.
+        mModal.dialogAnswer = [](QDialog* dialog) {
+            auto* settings = qobject_cast<AnalysisSettings*>(dialog);
+            if (settings)
+                settings->mType->setCurrentText("center");
+            return int(settings ? QDialog::Accepted : QDialog::Rejected);
+        };
+        action("VideoQuality", "Sharpness Analysis")->trigger();
+        QVERIFY(mWindow->mAnalysisThread);
+        QVERIFY(!mWindow->mCompareMode);
+        QCOMPARE(mWindow->mPanelMask, unsigned(ShowSource));
+
+        // A comparison stops it before the panels change.
+        AnalysisThread* analysis = mWindow->mAnalysisThread;
+        mModal.dialogAnswer = [](QDialog* dialog) {
+            return int(qobject_cast<DiffDlg*>(dialog) ? QDialog::Accepted : QDialog::Rejected);
+        };
+        action("VideoQuality", "Compare")->trigger();
+        QCOMPARE(mModal.boxLines(), QStringList({"Warning: Stopping analysis."}));
+        QVERIFY(analysis->stopRequested());
+        QVERIFY(mWindow->mCompareMode);
+        QVERIFY(QTest::qWaitFor([this] { return !mWindow->mAnalysisThread; }, 30000));
+        QVERIFY(mWindow->mCompareMode);
     }
 };
 

@@ -1,0 +1,486 @@
+// Sharpness over a sequence through the real window: the analysis types
+// against analytic truths, the curve in its dock, the data file as a
+// reference, and stopping. Every dialog is answered through the modal seam;
+// the raw clips are written by the test itself.
+#include "graphview/graphwidget.h"
+#include "rawanswer.h"
+#include "thumbnail/thumbnailview.h"
+#include "thumbnail/viewid.h"
+#include "vantorel/analysissettings.h"
+#include "vantorel/analysisthread.h"
+#include "vantorel/sharpnessdata.h"
+#include "vantorel/sharpnessview.h"
+#include "vantorel/toolbar.h"
+#include "videoview/baselayer.h"
+#include "videoview/videoview.h"
+#include "videoview/yuvwindow.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+constexpr int kFlat = 100;
+
+// Luma sample (x, y) of frame k.
+using Luma = std::function<int(int k, int x, int y)>;
+
+// Planar 4:2:0 frames, chroma neutral.
+void writeI420(const QString& path, int width, int height, int frames, const Luma& luma)
+{
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    std::string picture(size_t(width) * height * 3 / 2, char(128));
+    for (int k = 0; k < frames; ++k) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture[size_t(y) * width + x] = char(luma(k, x, y));
+        out << picture;
+    }
+}
+
+// A one-pixel checkerboard of kFlat and kFlat + amplitude: every Laplacian
+// response is 4 amplitude in magnitude, so its mean square is 16 amplitude².
+int checker(int x, int y, int amplitude)
+{
+    return kFlat + ((x + y) & 1) * amplitude;
+}
+
+float truth(int amplitude)
+{
+    return 16.0f * amplitude * amplitude;
+}
+
+// A checkerboard over the regions and one pixel around them, flat
+// elsewhere. The Laplacian at a region's edge reads the picture's pixels
+// beyond it, so those must belong to the checkerboard too; a region placed
+// a pixel off takes in flat pixels or their neighbours and measures less.
+Luma checkerInside(const QList<QRect>& regions, int amplitude)
+{
+    return [=](int, int x, int y) {
+        for (const QRect& r : regions)
+            if (r.adjusted(-1, -1, 1, 1).contains(x, y))
+                return checker(x, y, amplitude);
+        return kFlat;
+    };
+}
+
+QVector<DRect> dRects(const QList<QRect>& regions)
+{
+    QVector<DRect> rects;
+    for (const QRect& r : regions)
+        rects << DRect {r.left(), r.top(), r.right(), r.bottom()};
+    return rects;
+}
+
+bool writeData(const QString& path, const SharpnessData& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && writeSharpnessData(file, data);
+}
+
+} // namespace
+
+// Each test function starts a window of its own: an analysis, its curve and
+// a loaded reference are state that one would leave to the next.
+class SharpnessTest : public QObject, public WindowFixture {
+    Q_OBJECT
+private:
+    QAction* sharpnessAction() const
+    {
+        for (QAction* act : mWindow->mToolBars.value("VideoQuality")->actions())
+            if (act->text() == "Sharpness Analysis")
+                return act;
+        return nullptr;
+    }
+    SharpnessView* dock() const { return mWindow->mSharpnessView; }
+    GraphWidget* graph() const { return dock()->mpGraph; }
+
+    // Raw dumps are read as YUV 4:2:0; the analysis reads a raw file as its
+    // first thumbnail was made, so the thumbnail must be there.
+    bool openRaw(const QString& file, int width, int height, const QString& kind = "YUV")
+    {
+        mModal.dialogAnswer = rawAnswer(width, height, kind, 0);
+        QString name = file;
+        const bool opened = mWindow->fileOpen(name, false);
+        mModal.dialogAnswer = nullptr;
+        ViewID first;
+        return opened
+            && QTest::qWaitFor([&] { return mWindow->mThumbnailView->getCellVid(ViewID::getID(file, -1), 0, first); });
+    }
+    bool openClip(const QString& file, int width, int height, int frames, const Luma& luma)
+    {
+        writeI420(file, width, height, frames, luma);
+        return openRaw(file, width, height);
+    }
+
+    // Starts an analysis of the current file as the settings dialog would.
+    void startAnalysis(const QString& type)
+    {
+        mModal.dialogAnswer = [type](QDialog* dialog) {
+            auto* settings = qobject_cast<AnalysisSettings*>(dialog);
+            if (!settings)
+                return int(QDialog::Rejected);
+            settings->mType->setCurrentText(type);
+            return int(QDialog::Accepted);
+        };
+        sharpnessAction()->trigger();
+        mModal.dialogAnswer = nullptr;
+    }
+    // Runs one to its "Done".
+    bool analyze(const QString& type)
+    {
+        startAnalysis(type);
+        return QTest::qWaitFor([this] { return !mWindow->mAnalysisThread; }, 60000);
+    }
+
+    QString runtimeErrors() const { return mModal.boxLines().filter("Runtime Error").join('\n'); }
+
+private slots:
+    void init()
+    {
+        reset();
+        start();
+        // Regions are outlined and the dock hidden only while they are on screen.
+        mWindow->show();
+    }
+    void cleanup() { stop(); }
+
+    void settingsOfferTheFourTypes()
+    {
+        AnalysisSettings settings(mWindow);
+        QCOMPARE(settings.windowTitle(), QString("Sharpness Analysis Settings"));
+        QStringList types;
+        for (int i = 0; i < settings.mType->count(); ++i)
+            types << settings.mType->itemText(i);
+        QCOMPARE(types, QStringList({"reference data", "faces", "center", "9-points"}));
+        QCOMPARE(settings.mType->currentText(), QString("reference data"));
+        QVERIFY(!settings.mType->isEditable());
+
+        // Cancelled: nothing starts.
+        sharpnessAction()->trigger();
+        QCOMPARE(mModal.dialogs.size(), 1);
+        QVERIFY(!mWindow->mAnalysisThread);
+    }
+
+    void centreOfA1080pLumaPlane()
+    {
+        // The centre crop is rows 432 to 647 and columns 768 to 1151 of the
+        // luma plane, not of the 1620 rows that hold the chroma planes too.
+        const QRect crop(QPoint(768, 432), QPoint(1151, 647));
+        QVERIFY(openClip(path("centre_1920x1080.yuv"), 1920, 1080, 1, checkerInside({crop}, 20)));
+        QVERIFY(analyze("center"));
+
+        QCOMPARE(mWindow->mSharpValues, QVector<float>({truth(20)}));
+        QCOMPARE(mWindow->mSharpRects, QVector<QVector<DRect>>({dRects({crop})}));
+        QCOMPARE(QSize(mWindow->mSharpWidth, mWindow->mSharpHeight), QSize(1920, 1080));
+        QVERIFY(dock()->isVisible());
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+    }
+
+    void ninePointsColumnByColumn()
+    {
+        QList<QRect> boxes;
+        for (int x : {20, 50, 80})
+            for (int y : {20, 50, 80})
+                boxes << QRect(x, y, 5, 5);
+        QVERIFY(openClip(path("nine_100x100.yuv"), 100, 100, 1, checkerInside(boxes, 7)));
+        QVERIFY(analyze("9-points"));
+        QCOMPARE(mWindow->mSharpValues, QVector<float>({truth(7)}));
+        QCOMPARE(mWindow->mSharpRects, QVector<QVector<DRect>>({dRects(boxes)}));
+    }
+
+    void framesWithoutAFaceGiveZero()
+    {
+        QVERIFY(openClip(path("flat_64x48.yuv"), 64, 48, 2, [](int, int x, int y) { return checker(x, y, 5); }));
+        QVERIFY(analyze("faces"));
+        QCOMPARE(mWindow->mSharpValues, QVector<float>({0.0f, 0.0f}));
+        QCOMPARE(mWindow->mSharpRects, QVector<QVector<DRect>>(2));
+    }
+
+    void referenceRegionsFrameByFrame()
+    {
+        // Frame k is sharp inside the reference's region of frame 0 only.
+        const QRect region(10, 8, 6, 4);
+        QVERIFY(openClip(path("ref_64x48.yuv"), 64, 48, 4, checkerInside({region}, 3)));
+        SharpnessData reference;
+        reference.rects = {dRects({region}), {}};
+        reference.values = {1.0f, 2.0f};
+        reference.width = 64;
+        reference.height = 48;
+        QVERIFY(writeData(path("two.dat"), reference));
+
+        mModal.openAnswer = path("two.dat");
+        QVERIFY(analyze("reference data"));
+        // Frame 1's list is empty: 0; frames 2 and 3 lie past the reference.
+        QCOMPARE(mWindow->mSharpValues, QVector<float>({truth(3), 0.0f}));
+        QCOMPARE(mWindow->mSharpRects, reference.rects);
+        QCOMPARE(mModal.fileDialogCaptions, QStringList({"Open file"}));
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+        QVERIFY(dock()->mSvgInfo.svg.find("Reference") != std::string::npos);
+    }
+
+    void picturesAndRgbDumpsAreNotMeasured_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("still picture") << "png";
+        QTest::newRow("raw RGB") << "RGB";
+    }
+    void picturesAndRgbDumpsAreNotMeasured()
+    {
+        QFETCH(QString, kind);
+        if (kind == "png") {
+            QVERIFY(cv::imwrite(path("still.png").toStdString(), cv::Mat(48, 64, CV_8UC3, cv::Scalar(1, 2, 3))));
+            QString name = path("still.png");
+            QVERIFY(mWindow->fileOpen(name, false));
+        } else {
+            QFile dump(path("dump_64x48.rgb"));
+            QVERIFY(dump.open(QIODevice::WriteOnly));
+            dump.write(QByteArray(64 * 48 * 3 * 2, '\x50'));
+            dump.close();
+            QVERIFY(openRaw(dump.fileName(), 64, 48, "RGB"));
+        }
+        QVERIFY(analyze("center"));
+        QVERIFY(mWindow->mSharpValues.isEmpty());
+        QVERIFY(dock()->isHidden());
+        QVERIFY(mModal.boxes.isEmpty());
+    }
+
+    void curveZoomsExplainsAndShowsFrames()
+    {
+        // Frame k: a checkerboard of amplitude k + 1 over the whole picture.
+        const QString file = path("it's_64x48.yuv");
+        QVERIFY(openClip(file, 64, 48, 12, [](int k, int x, int y) { return checker(x, y, k + 1); }));
+        QVERIFY(analyze("center"));
+        QCOMPARE(mWindow->mSharpValues.size(), 12);
+        for (int k = 0; k < 12; ++k)
+            QCOMPARE(mWindow->mSharpValues[k], truth(k + 1));
+
+        // The title with its quote goes to the plotter escaped, and draws.
+        const QString whole = file + "(0-11)";
+        QVERIFY(graph()->hasSvg());
+        QCOMPARE(graph()->shownCaption(), whole);
+        QCOMPARE(dock()->mCaption, whole);
+
+        QCOMPARE(dock()->getPosInfo(3, 77), QString("At 3: 256"));
+        QCOMPARE(dock()->getPosInfo(12, 0), QString());
+        QCOMPARE(dock()->getPosInfo(-1, 0), QString());
+
+        // A drag over 4 frames changes nothing; over 5 it zooms.
+        emit graph()->roi(2, 0, 6, 100);
+        QCOMPARE(graph()->shownCaption(), whole);
+        emit graph()->roi(9, 0, 4, 100);
+        QCOMPARE(graph()->shownCaption(), file + "(4-9)");
+        QVERIFY(graph()->hasSvg());
+        graph()->zoomOutButton->click();
+        QCOMPARE(graph()->shownCaption(), whole);
+
+        // A click shows that frame with its region outlined.
+        emit graph()->posAt(5, 0);
+        QCOMPARE(mWindow->mCurFrame, 5);
+        const YuvWindow::LayerInfo points = mWindow->mVideoView->panel(SourcePanel)->layers().value("Points");
+        QVERIFY(points.visible);
+        QCOMPARE(points.blocks.size(), 1);
+        auto* box = dynamic_cast<BaseLayer*>(points.blocks[0]);
+        QVERIFY(box);
+        // int(0.4 x 64), int(0.4 x 48), int(0.2 x 64), int(0.2 x 48)
+        QCOMPARE(QRect(box->x, box->y, box->w, box->h), QRect(25, 19, 12, 9));
+
+        // With the dock closed, frames are shown without regions.
+        dock()->hide();
+        QVERIFY(mWindow->showFrame(6, QString(), -1));
+        QVERIFY(!mWindow->mVideoView->panel(SourcePanel)->layers().value("Points").visible);
+    }
+
+    void savedAnalysisIsTheNextReference()
+    {
+        QVERIFY(openClip(path("saved_64x48.yuv"), 64, 48, 3, [](int k, int x, int y) { return checker(x, y, 2 * k); }));
+        QVERIFY(analyze("9-points"));
+        const QVector<float> values = mWindow->mSharpValues;
+
+        mModal.saveAnswer = path("saved.dat");
+        dock()->mpSave->click();
+        QCOMPARE(mModal.fileDialogCaptions, QStringList({"Save Sharpness data to File"}));
+        QFile saved(path("saved.dat"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        SharpnessData data;
+        QVERIFY(readSharpnessData(saved, data));
+        QCOMPARE(data.values, values);
+        QCOMPARE(data.rects, mWindow->mSharpRects);
+        QCOMPARE(data.type, QString("9-points"));
+        QCOMPARE(QSize(data.width, data.height), QSize(64, 48));
+
+        // Measured again on the saved regions: the same figures, drawn
+        // against the reference.
+        mModal.openAnswer = path("saved.dat");
+        QVERIFY(analyze("reference data"));
+        QCOMPARE(mWindow->mSharpValues, values);
+        QCOMPARE(mWindow->mRefValues, values);
+        QCOMPARE(mWindow->mRefType, QString("9-points"));
+        QVERIFY(dock()->mSvgInfo.svg.find("Reference") != std::string::npos);
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+
+        // A failed save says so.
+        mModal.saveAnswer = path("no/such/folder/x.dat");
+        dock()->mpSave->click();
+        QCOMPARE(mModal.boxLines().last(),
+                 QString("Error: Failed to save sharpness data to %1.").arg(mModal.saveAnswer));
+    }
+
+    void badReferenceFileKeepsTheEarlierOne()
+    {
+        QVERIFY(openClip(path("bad_64x48.yuv"), 64, 48, 2, [](int, int x, int y) { return checker(x, y, 1); }));
+        SharpnessData reference;
+        reference.rects = {{{1, 1, 8, 8}}};
+        reference.values = {42.0f};
+        reference.width = 64;
+        reference.height = 48;
+        QVERIFY(writeData(path("good.dat"), reference));
+        mModal.openAnswer = path("good.dat");
+        QVERIFY(analyze("reference data"));
+        QCOMPARE(mWindow->mRefValues, reference.values);
+
+        QFile cut(path("cut.dat"));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(QByteArray::fromHex("00000001"
+                                      "7fffffff"));
+        cut.close();
+        QVERIFY(mkfifo(path("fifo.dat").toLocal8Bit().constData(), 0600) == 0);
+        for (const QString& bad : {path("cut.dat"), path("fifo.dat"), path("missing.dat")}) {
+            mModal.clear();
+            mModal.openAnswer = bad;
+            QVERIFY(analyze("reference data"));
+            QCOMPARE(mModal.boxLines(), QStringList({"Error: Failed to load sharpness data from " + bad + "."}));
+            // The analysis went on without regions to measure.
+            QVERIFY(mWindow->mSharpValues.isEmpty());
+            QCOMPARE(mWindow->mRefValues, reference.values);
+            QCOMPARE(mWindow->mRefRects, reference.rects);
+        }
+    }
+
+    void misfittingReferenceWarnsOnce()
+    {
+        QVERIFY(openClip(path("small_64x48.yuv"), 64, 48, 5, [](int, int x, int y) { return checker(x, y, 1); }));
+        SharpnessData reference;
+        reference.rects = QVector<QVector<DRect>>(5, {{1000, 600, 1099, 699}});
+        reference.values = QVector<float>(5, 1.0f);
+        reference.width = 1920;
+        reference.height = 1080;
+        QVERIFY(writeData(path("big.dat"), reference));
+        mModal.openAnswer = path("big.dat");
+        QVERIFY(analyze("reference data"));
+
+        QCOMPARE(mModal.boxes.size(), 2);
+        QCOMPARE(mModal.boxLines().first(), QString("Error: Reference has different resolution 1920x1080(64x48)"));
+        QCOMPARE(mModal.boxes[1].title, QString("Runtime Error:3444"));
+        QVERIFY(!mModal.boxes[1].text.isEmpty());
+        QVERIFY(mWindow->mSharpValues.isEmpty());
+    }
+
+    void stoppingARunningAnalysis()
+    {
+        const int frames = 500;
+        QVERIFY(openClip(path("long_64x48.yuv"), 64, 48, frames, [](int, int x, int y) { return checker(x, y, 4); }));
+        // A curve is up from an analysis before.
+        QVERIFY(analyze("faces"));
+        QVERIFY(dock()->isVisible());
+
+        startAnalysis("center");
+        AnalysisThread* thread = mWindow->mAnalysisThread;
+        QVERIFY(thread);
+        std::atomic<int> sent {0};
+        connect(
+            thread, &AnalysisThread::updateData, thread, [&sent] { ++sent; }, Qt::DirectConnection);
+        mModal.clear();
+        sharpnessAction()->trigger();
+        QCOMPARE(mModal.boxLines(), QStringList({"Warning: Stopping analysis."}));
+        QVERIFY(thread->stopRequested());
+        QVERIFY(dock()->isHidden());
+
+        // Its "Done" ends it; what it sent before changes nothing.
+        QVERIFY(QTest::qWaitFor([this] { return !mWindow->mAnalysisThread; }, 30000));
+        QVERIFY(thread->isFinished());
+        QVERIFY2(sent < frames / 10, qPrintable(QString("%1 frames measured after the stop").arg(sent)));
+        QVERIFY(mWindow->mSharpValues.isEmpty());
+        QVERIFY(dock()->isHidden());
+        // The finished thread stays registered until the window goes.
+        QVERIFY(mWindow->mThreads.values(path("long_64x48.yuv")).contains(thread));
+
+        // Pressed again: a new analysis.
+        mModal.clear();
+        startAnalysis("center");
+        QCOMPARE(mModal.dialogs.size(), 1);
+        QVERIFY(mWindow->mAnalysisThread);
+        sharpnessAction()->trigger();
+        QVERIFY(QTest::qWaitFor([this] { return !mWindow->mAnalysisThread; }, 30000));
+    }
+
+    void stoppedAnalysisStaysOutOfTheNext()
+    {
+        const QString longClip = path("long_64x48.yuv"), shortClip = path("short_64x48.yuv");
+        QVERIFY(openClip(shortClip, 64, 48, 6, [](int, int x, int y) { return checker(x, y, 2); }));
+        QVERIFY(openClip(longClip, 64, 48, 500, [](int, int x, int y) { return checker(x, y, 9); }));
+
+        startAnalysis("center");
+        QPointer<AnalysisThread> stopped = mWindow->mAnalysisThread;
+        emit stopped->updateData(kSharpnessUpdate, 0, {{1, 1, 2, 2}}, 999.0f, 999);
+        sharpnessAction()->trigger();
+        QVERIFY(stopped->wait(30000));
+        // Finished, its "Done" still queued: pressed again, it goes at once.
+        emit stopped->updateData(kSharpnessUpdate, 1, {{1, 1, 2, 2}}, 999.0f, 999);
+        sharpnessAction()->trigger();
+        QVERIFY(!stopped);
+        QVERIFY(!mWindow->mAnalysisThread);
+
+        QVERIFY(mWindow->showFrame(0, shortClip, YuvFileInput));
+        startAnalysis("center");
+        AnalysisThread* current = mWindow->mAnalysisThread;
+        QVERIFY(current);
+        QVERIFY(QTest::qWaitFor([this] { return !mWindow->mAnalysisThread; }, 30000));
+        QVERIFY(current->isFinished());
+        QCOMPARE(mWindow->mSharpValues, QVector<float>(6, truth(2)));
+        QCOMPARE(mWindow->mSharpRects.size(), 6);
+        QVERIFY(dock()->isVisible());
+    }
+
+    void doneDuringTheStoppingBox()
+    {
+        QVERIFY(openClip(path("two_64x48.yuv"), 64, 48, 2, [](int, int x, int y) { return checker(x, y, 1); }));
+        startAnalysis("center");
+        AnalysisThread* thread = mWindow->mAnalysisThread;
+        QVERIFY(thread->wait(30000));
+        // The box's event loop delivers the queued "Done".
+        mModal.whileBoxOpen = [] { QCoreApplication::sendPostedEvents(); };
+        sharpnessAction()->trigger();
+        mModal.whileBoxOpen = nullptr;
+        QVERIFY(!mWindow->mAnalysisThread);
+        QVERIFY(mWindow->mThreads.values(path("two_64x48.yuv")).contains(thread));
+        QCOMPARE(mWindow->mSharpValues.size(), 2);
+    }
+
+    void threadDoneEndsTheAnalysis()
+    {
+        QVERIFY(openClip(path("long_64x48.yuv"), 64, 48, 500, [](int, int x, int y) { return checker(x, y, 1); }));
+        startAnalysis("center");
+        QPointer<AnalysisThread> thread = mWindow->mAnalysisThread;
+        emit thread->done("Title", "Message");
+        QCOMPARE(mModal.boxLines().last(), QString("Title: Message"));
+        QVERIFY(!thread);
+        QVERIFY(!mWindow->mAnalysisThread);
+        QVERIFY(mWindow->mThreads.values(path("long_64x48.yuv")).size() == 1); // the decoding thread
+    }
+};
+
+QTEST_MAIN(SharpnessTest)
+#include "sharpness_test.moc"

@@ -1,0 +1,119 @@
+// The sharpness analysis of the current file: starting it from the tool
+// action, stopping it, and its end. Only the analysis in progress reaches
+// the window; whatever a stopped one still had on its way is dropped.
+#include "vantorel/vantorel.h"
+
+#include "common/modal.h"
+#include "thumbnail/thumbnailview.h"
+#include "thumbnail/viewid.h"
+#include "vantorel/analysissettings.h"
+#include "vantorel/analysisthread.h"
+#include "vantorel/sharpnessview.h"
+
+#include <QAction>
+#include <QComboBox>
+
+namespace {
+
+// Below any sharpness: the first value measured becomes the maximum.
+constexpr float kSharpMaxUnset = -88888.0f;
+
+} // namespace
+
+void Vantorel::onAnalyze()
+{
+    if (mAnalysisThread) {
+        stopAnalysis();
+        return;
+    }
+    // Only the tool action starts an analysis; a comparison only stops one.
+    if (!qobject_cast<QAction*>(sender()))
+        return;
+    if (mCompareMode)
+        onCompare(true);
+    AnalysisSettings settings(this);
+    if (Modal::execDialog(&settings) != QDialog::Accepted)
+        return;
+    startAnalysis(settings.mType->currentText());
+}
+
+void Vantorel::stopAnalysis()
+{
+    Modal::warning(nullptr, "Warning", tr("Stopping analysis."));
+    // The box's event loop may have delivered the end of the analysis.
+    if (!mAnalysisThread)
+        return;
+    mAnalysisThread->stopMe(1);
+    disconnect(mAnalysisThread, &AnalysisThread::updateData, this, nullptr);
+    if (mSharpnessView->isVisible())
+        mSharpnessView->hide();
+    // A running thread leaves after the frame it is measuring, and its
+    // "Done" clears the pointer.
+    if (mAnalysisThread->isFinished()) {
+        destroyThread(mAnalysisThread);
+        mAnalysisThread = nullptr;
+    }
+}
+
+void Vantorel::startAnalysis(const QString& type)
+{
+    mSharpMax = kSharpMaxUnset;
+    mSharpValues.clear();
+    mSharpRects.clear();
+    const KvtFrame& source = mFrames[SourcePanel];
+    // The picture's size: a YUV frame's matrix also holds its chroma planes.
+    mSharpWidth = source.width;
+    mSharpHeight = source.height;
+    mSharpType = type;
+
+    // A raw file is read as the settings its thumbnails were made with.
+    KvtFrame rawSettings;
+    ViewID first;
+    if (mThumbnailView->getCellVid(ViewID::getID(mCurFile, -1), 0, first) && first.frame)
+        rawSettings = *first.frame;
+    auto* thread = new AnalysisThread(this, type, mCurFile, mInputType[mCurPid], source.rawType, rawSettings);
+    mAnalysisThread = thread;
+    const int run = ++mAnalysisRun;
+
+    if (type == kReferenceDataType && loadSharpnessData()) {
+        if (mRefWidth != mSharpWidth || mRefHeight != mSharpHeight)
+            Modal::warning(this, "Error",
+                           tr("Reference has different resolution %1x%2(%3x%4)")
+                               .arg(mRefWidth)
+                               .arg(mRefHeight)
+                               .arg(mSharpWidth)
+                               .arg(mSharpHeight));
+        thread->mRefRects = mRefRects;
+    }
+
+    // Qt delivers what was queued before a disconnect, even from a deleted
+    // sender: each connection knows its run and drops what is not current.
+    connect(
+        thread, &AnalysisThread::updateData, this,
+        [this, run](const QString& kind, int index, const QVector<DRect>& pts, float val, int maxval) {
+            if (isCurrentAnalysis(run))
+                onAnaUpdate(kind, index, pts, val, maxval);
+        },
+        Qt::QueuedConnection);
+    connect(
+        thread, &AnalysisThread::resultReady, this,
+        [this, run](const QString& result) {
+            if (isCurrentAnalysis(run))
+                onAnaDone(result);
+        },
+        Qt::QueuedConnection);
+    thread->start(QThread::InheritPriority);
+}
+
+bool Vantorel::isCurrentAnalysis(int run) const
+{
+    return mAnalysisThread && run == mAnalysisRun;
+}
+
+void Vantorel::onAnaDone(const QString&)
+{
+    if (!mAnalysisThread)
+        return;
+    mAnalysisThread->stopMe(1);
+    mAnalysisThread = nullptr;
+}
