@@ -59,6 +59,7 @@ AnalysisThread::AnalysisThread(Vantorel* window, const QString& type, const QStr
     , mInputType(inputType)
     , mRawType(rawType)
     , mRawSettings(rawSettings)
+    , mMaxPixels(Vantorel::maxPixels())
 {
     connect(this, &AnalysisThread::runtimeError, this, &AnalysisThread::showRuntimeError, Qt::QueuedConnection);
 }
@@ -103,7 +104,7 @@ void AnalysisThread::analyzeFfmpeg()
 {
     KvtFrameReader reader;
     // Grey frames measured where the decoder left them: no copy per frame.
-    if (!reader.openVideo(QFile::encodeName(mFileName).constData(), KvtVideoFrames {true, true}))
+    if (!reader.openVideo(QFile::encodeName(mFileName).constData(), KvtVideoFrames {true, true, mMaxPixels}))
         return;
     int maxval = -1;
     std::vector<cv::Rect> faces;

@@ -69,6 +69,7 @@ private:
     void showRuntimeError(const QString& title, const QString& text);
 
     KvtFrame mRawSettings;
+    qint64 mMaxPixels; // video frames are held to the window's setting, read on the GUI thread
     QSemaphore mWarningClosed;
     bool mWarned = false; // the worker's own
 };
