@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -548,13 +549,14 @@ private slots:
         QCOMPARE(mWindow->mPanelMask, unsigned(ShowSource));
 
         // A comparison stops it before the panels change.
-        AnalysisThread* analysis = mWindow->mAnalysisThread;
+        // Finished already, it goes at once; running, it is asked to stop.
+        QPointer<AnalysisThread> analysis = mWindow->mAnalysisThread;
         mModal.dialogAnswer = [](QDialog* dialog) {
             return int(qobject_cast<DiffDlg*>(dialog) ? QDialog::Accepted : QDialog::Rejected);
         };
         action("VideoQuality", "Compare")->trigger();
         QCOMPARE(mModal.boxLines(), QStringList({"Warning: Stopping analysis."}));
-        QVERIFY(analysis->stopRequested());
+        QVERIFY(!analysis || analysis->stopRequested());
         QVERIFY(mWindow->mCompareMode);
         QVERIFY(QTest::qWaitFor([this] { return !mWindow->mAnalysisThread; }, 30000));
         QVERIFY(mWindow->mCompareMode);

@@ -145,7 +145,24 @@ private:
         return QTest::qWaitFor([this] { return !mWindow->mAnalysisThread; }, 60000);
     }
 
-    QString runtimeErrors() const { return mModal.boxLines().filter("Runtime Error").join('\n'); }
+    // Starts an analysis of the current 64 x 48 clip that cannot end while
+    // the test holds the GUI thread: frame 0's region lies outside the
+    // picture, and the worker waits for its "Runtime Error" box, which only
+    // the GUI thread shows, or for its stop.
+    AnalysisThread* startHeld()
+    {
+        SharpnessData reference;
+        reference.rects = {{{1000, 1000, 1009, 1009}}, {{1, 1, 8, 8}}, {{1, 1, 8, 8}}, {{1, 1, 8, 8}}};
+        reference.values = QVector<float>(4, 1.0f);
+        reference.width = 64;
+        reference.height = 48;
+        if (!writeData(path("held.dat"), reference))
+            return nullptr;
+        mModal.openAnswer = path("held.dat");
+        startAnalysis(kReferenceDataType);
+        mModal.openAnswer.clear();
+        return mWindow->mAnalysisThread;
+    }
 
 private slots:
     void init()
@@ -390,14 +407,12 @@ private slots:
 
     void stoppingARunningAnalysis()
     {
-        const int frames = 500;
-        QVERIFY(openClip(path("long_64x48.yuv"), 64, 48, frames, [](int, int x, int y) { return checker(x, y, 4); }));
+        QVERIFY(openClip(path("held_64x48.yuv"), 64, 48, 4, [](int, int x, int y) { return checker(x, y, 4); }));
         // A curve is up from an analysis before.
         QVERIFY(analyze("faces"));
         QVERIFY(dock()->isVisible());
 
-        startAnalysis("center");
-        AnalysisThread* thread = mWindow->mAnalysisThread;
+        AnalysisThread* thread = startHeld();
         QVERIFY(thread);
         std::atomic<int> sent {0};
         connect(
@@ -408,32 +423,29 @@ private slots:
         QVERIFY(thread->stopRequested());
         QVERIFY(dock()->isHidden());
 
-        // Its "Done" ends it; what it sent before changes nothing.
+        // It ends after the frame it was at; its "Done" clears the pointer.
         QVERIFY(QTest::qWaitFor([this] { return !mWindow->mAnalysisThread; }, 30000));
         QVERIFY(thread->isFinished());
-        QVERIFY2(sent < frames / 10, qPrintable(QString("%1 frames measured after the stop").arg(sent)));
+        QCOMPARE(sent.load(), 0);
         QVERIFY(mWindow->mSharpValues.isEmpty());
         QVERIFY(dock()->isHidden());
         // The finished thread stays registered until the window goes.
-        QVERIFY(mWindow->mThreads.values(path("long_64x48.yuv")).contains(thread));
+        QVERIFY(mWindow->mThreads.values(path("held_64x48.yuv")).contains(thread));
 
         // Pressed again: a new analysis.
         mModal.clear();
-        startAnalysis("center");
+        QVERIFY(analyze("center"));
         QCOMPARE(mModal.dialogs.size(), 1);
-        QVERIFY(mWindow->mAnalysisThread);
-        sharpnessAction()->trigger();
-        QVERIFY(QTest::qWaitFor([this] { return !mWindow->mAnalysisThread; }, 30000));
+        QCOMPARE(mWindow->mSharpValues, QVector<float>(4, truth(4)));
     }
 
     void stoppedAnalysisStaysOutOfTheNext()
     {
-        const QString longClip = path("long_64x48.yuv"), shortClip = path("short_64x48.yuv");
+        const QString heldClip = path("held_64x48.yuv"), shortClip = path("short_64x48.yuv");
         QVERIFY(openClip(shortClip, 64, 48, 6, [](int, int x, int y) { return checker(x, y, 2); }));
-        QVERIFY(openClip(longClip, 64, 48, 500, [](int, int x, int y) { return checker(x, y, 9); }));
+        QVERIFY(openClip(heldClip, 64, 48, 4, [](int, int x, int y) { return checker(x, y, 9); }));
 
-        startAnalysis("center");
-        QPointer<AnalysisThread> stopped = mWindow->mAnalysisThread;
+        QPointer<AnalysisThread> stopped = startHeld();
         emit stopped->updateData(kSharpnessUpdate, 0, {{1, 1, 2, 2}}, 999.0f, 999);
         sharpnessAction()->trigger();
         QVERIFY(stopped->wait(30000));
@@ -443,12 +455,9 @@ private slots:
         QVERIFY(!stopped);
         QVERIFY(!mWindow->mAnalysisThread);
 
+        // Its queued updates and "Done" arrive during the next analysis.
         QVERIFY(mWindow->showFrame(0, shortClip, YuvFileInput));
-        startAnalysis("center");
-        AnalysisThread* current = mWindow->mAnalysisThread;
-        QVERIFY(current);
-        QVERIFY(QTest::qWaitFor([this] { return !mWindow->mAnalysisThread; }, 30000));
-        QVERIFY(current->isFinished());
+        QVERIFY(analyze("center"));
         QCOMPARE(mWindow->mSharpValues, QVector<float>(6, truth(2)));
         QCOMPARE(mWindow->mSharpRects.size(), 6);
         QVERIFY(dock()->isVisible());
@@ -471,14 +480,13 @@ private slots:
 
     void threadDoneEndsTheAnalysis()
     {
-        QVERIFY(openClip(path("long_64x48.yuv"), 64, 48, 500, [](int, int x, int y) { return checker(x, y, 1); }));
-        startAnalysis("center");
-        QPointer<AnalysisThread> thread = mWindow->mAnalysisThread;
+        QVERIFY(openClip(path("held_64x48.yuv"), 64, 48, 4, [](int, int x, int y) { return checker(x, y, 1); }));
+        QPointer<AnalysisThread> thread = startHeld();
         emit thread->done("Title", "Message");
-        QCOMPARE(mModal.boxLines().last(), QString("Title: Message"));
+        QCOMPARE(mModal.boxLines(), QStringList({"Title: Message"}));
         QVERIFY(!thread);
         QVERIFY(!mWindow->mAnalysisThread);
-        QVERIFY(mWindow->mThreads.values(path("long_64x48.yuv")).size() == 1); // the decoding thread
+        QCOMPARE(mWindow->mThreads.values(path("held_64x48.yuv")).size(), 1); // the decoding thread
     }
 };
 
