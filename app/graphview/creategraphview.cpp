@@ -2,10 +2,15 @@
 
 #include <vector>
 
+#include "graphview/bayerinfoview.h"
 #include "graphview/ccmview.h"
 #include "graphview/graphview.h"
 #include "graphview/histogramview.h"
+#include "graphview/macbethview.h"
+#include "graphview/mtfview.h"
+#include "graphview/noiseview.h"
 #include "graphview/pixelinfoview.h"
+#include "graphview/uniformityview.h"
 #include "graphview/vectorscopeview.h"
 #include "graphview/waveformview.h"
 
@@ -31,7 +36,9 @@ const std::vector<DockEntry>& dockTable()
     static const std::vector<DockEntry> table {
         {"Histogram", makeDock<HistogramView>},      {"PixelInfo", makeDock<PixelInfoView>},
         {"Vector Scope", makeDock<VectorScopeView>}, {"CCM", makeDock<CcmView>},
-        {"Waveform", makeDock<WaveformView>},
+        {"Waveform", makeDock<WaveformView>},        {"MTF", makeDock<MtfView>},
+        {"Uniformity", makeDock<UniformityView>},    {"Noise", makeDock<NoiseView>},
+        {"Macbeth", makeDock<MacbethView>},          {"BayerInfo", makeDock<BayerInfoView>},
     };
     return table;
 }

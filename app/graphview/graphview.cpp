@@ -67,12 +67,14 @@ void GraphView::setup(const QString& name)
     controls->setMinimumHeight(150);
     mpGraph = new GraphWidget(splitter, this);
     mpMsg = newTextPane(controls);
+    mpMsg->setObjectName(QStringLiteral("readout"));
     QFont fixed = mpMsg->font();
     fixed.setFixedPitch(true);
     fixed.setStyleHint(QFont::Monospace);
     fixed.setFamily(QStringLiteral("monospace"));
     mpMsg->setFont(fixed);
     mpData = newTextPane(splitter);
+    mpData->setObjectName(QStringLiteral("data"));
     mpShowData = new QPushButton(tr("Show Data"), controls);
     connect(mpShowData, &QPushButton::clicked, this, &GraphView::onShowData);
     mpShowData->hide();
@@ -129,7 +131,8 @@ void GraphView::setDataText(const QString& text)
 QVBoxLayout* GraphView::addReadoutLayout(int tabStop)
 {
     auto* layout = new QVBoxLayout(mpMsg->parentWidget());
-    mpMsg->setTabStopDistance(tabStop);
+    if (tabStop > 0)
+        mpMsg->setTabStopDistance(tabStop);
     layout->addWidget(mpMsg);
     return layout;
 }

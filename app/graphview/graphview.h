@@ -76,7 +76,7 @@ protected:
     void setDataText(const QString& text);
 
     // A vertical layout on the controls area with the read-out as its first
-    // item, its tab stops tabStop pixels apart.
+    // item, its tab stops tabStop pixels apart (0: the browser's own).
     QVBoxLayout* addReadoutLayout(int tabStop);
 
     // Connects a control's signal to a reaction of this dock that runs guarded.

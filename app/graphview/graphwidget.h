@@ -24,6 +24,7 @@ public:
     void render(int index, Plotter::SvgInfo& info, QString caption);
 
     bool hasSvg() const { return svg.isValid(); }
+    const Plotter::SvgInfo& shownSvg() const { return svgInfo; }
     const QImage& shownImage() const { return image; }
     const QString& shownCaption() const { return caption; }
     QLabel* hoverLabel() const { return posLabel; }

@@ -59,7 +59,7 @@ ToolBarGeneric::ToolBarGeneric(const QString& title, Vantorel* window)
 ToolBarPicture::ToolBarPicture(const QString& title, Vantorel* window)
     : ToolBar(title, window)
 {
-    addToolAction(this, tr("Exif"), ":/images/exif.png");
+    connect(addToolAction(this, tr("Exif"), ":/images/exif.png"), &QAction::triggered, window, &Vantorel::onShowExif);
 }
 
 ToolBarVideoQuality::ToolBarVideoQuality(const QString& title, Vantorel* window)
@@ -79,22 +79,37 @@ ToolBarKvt::ToolBarKvt(const QString& title, Vantorel* window)
                             addToolAction(components, "HSV", nullptr, "HSV")})
         connect(choice, &QAction::triggered, window, &Vantorel::onSelectComponent);
 
-    addToolAction(this, tr("Pixel Information"), ":/images/pinfo.png");
-    addToolAction(this, tr("Histogram"), ":/images/hist.png");
-    addToolAction(this, tr("Vector Scope"), ":/images/hist.png");
+    connect(addToolAction(this, tr("Pixel Information"), ":/images/pinfo.png"), &QAction::triggered, window,
+            &Vantorel::onPixelInfo);
+    connect(addToolAction(this, tr("Histogram"), ":/images/hist.png"), &QAction::triggered, window,
+            &Vantorel::onDoHistogram);
+    connect(addToolAction(this, tr("Vector Scope"), ":/images/hist.png"), &QAction::triggered, window,
+            &Vantorel::onDoVectorScope);
 
     QMenu* quality = addToolMenu(this, tr("Quality Tools"));
-    for (const char* tool : {"Macbeth Color Checker", "Color Uniformity", "MTF", "Noise"})
-        addToolAction(quality, tool, nullptr, tool);
+    const struct {
+        const char* text;
+        void (Vantorel::*slot)();
+    } tools[] = {
+        {"Macbeth Color Checker", &Vantorel::onDoMacbeth},
+        {"Color Uniformity", &Vantorel::onDoColorUniformity},
+        {"MTF", &Vantorel::onDoMTF},
+        {"Noise", &Vantorel::onDoNoise},
+    };
+    for (const auto& tool : tools)
+        connect(addToolAction(quality, tool.text, nullptr, tool.text), &QAction::triggered, window, tool.slot);
 
-    addToolAction(this, tr("CCM/AWB Gain"), ":/images/noise.png");
-    addToolAction(this, tr("Waveform"), ":/images/noise.png");
+    connect(addToolAction(this, tr("CCM/AWB Gain"), ":/images/noise.png"), &QAction::triggered, window,
+            &Vantorel::onDoCcm);
+    connect(addToolAction(this, tr("Waveform"), ":/images/noise.png"), &QAction::triggered, window,
+            &Vantorel::onDoWaveform);
 }
 
 ToolBarRaw::ToolBarRaw(const QString& title, Vantorel* window)
     : ToolBar(title, window)
 {
-    addToolAction(this, tr("Bayer Information"), ":/images/pinfo.png");
+    connect(addToolAction(this, tr("Bayer Information"), ":/images/pinfo.png"), &QAction::triggered, window,
+            &Vantorel::onPixelInfo);
     connect(addToolAction(this, tr("Raw Settings"), ":/images/pinfo.png"), &QAction::triggered, window,
             [window] { window->onRawSettings(); });
 }

@@ -30,8 +30,7 @@ namespace {
 Vantorel* theWindow = nullptr;
 
 // The ten analysis docks, in the order the window makes them, each by its
-// name through createGraphView. A dock whose class is not written yet stays
-// null: writing it adds its line to createGraphView's table, nothing here.
+// name through createGraphView.
 struct AnalysisDock {
     const char* name;
     GraphView* Vantorel::*member;
@@ -106,6 +105,8 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     for (int pid = SourcePanel; pid <= SideBySidePanel; ++pid)
         mVideoView->setPidVisible(pid, false);
     mVideoView->setResizable(true);
+    connect(mVideoView, &VideoView::focusedOn, this, &Vantorel::focusedOn);
+    connect(mVideoView, &VideoView::roiDone, this, &Vantorel::roiDone);
     connect(mVideoView, &VideoView::anchorChanged, this, &Vantorel::onAnchorChanged);
     connect(mVideoView, &VideoView::onPanelChange, this, &Vantorel::onPanelChange);
     mStack->addWidget(mVideoView);
@@ -129,8 +130,6 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     for (const AnalysisDock& entry : kAnalysisDocks) {
         GraphView* dock = createGraphView(this, entry.name);
         this->*entry.member = dock;
-        if (!dock)
-            continue;
         dock->hide();
         addDockWidget(Qt::RightDockWidgetArea, dock, Qt::Horizontal);
     }
@@ -148,6 +147,10 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     exifDock->setWidget(mExifBrowser);
     addDockWidget(Qt::LeftDockWidgetArea, exifDock, Qt::Horizontal);
     exifDock->hide();
+
+    for (GraphView* dock : {mMacbethView, mWaveformView, mCcmView})
+        connect(dock, &GraphView::onHide, this, &Vantorel::onHideView);
+    connect(mCcmView, &GraphView::updateVideo, this, &Vantorel::onApplyCcm);
 
     mCameraTimer = new QTimer(this);
     connect(mCameraTimer, &QTimer::timeout, this, &Vantorel::onUpdateCamera);
@@ -187,8 +190,7 @@ QList<GraphView*> Vantorel::analysisDocks() const
 {
     QList<GraphView*> docks;
     for (const AnalysisDock& entry : kAnalysisDocks)
-        if (GraphView* dock = this->*entry.member)
-            docks << dock;
+        docks << this->*entry.member;
     return docks;
 }
 

@@ -18,6 +18,7 @@
 class AnalysisThread;
 class GraphView;
 class QAction;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -140,6 +141,10 @@ public:
     // Panels (vantorel_panelselection.cpp).
     void showPanels(unsigned mask);
 
+    // Re-runs the open docks that follow the shown frame; always true
+    // (vantorel_analysis.cpp).
+    bool updateInfo();
+
     // The file and frame that the source and destination panels show in
     // comparison mode, so that a panel made current again steps through its
     // own source (vantorel_comparison.cpp).
@@ -189,6 +194,25 @@ public slots:
     void onGetPosInfo(int xx, int yy, QString& info);
     void saveSharpnessData();
     bool loadSharpnessData();
+
+    // Analysis tools (vantorel_analysis.cpp, vantorel_exif.cpp).
+    void onDoHistogram();
+    void onDoVectorScope();
+    void onDoColorUniformity();
+    void onDoMTF();
+    void onDoNoise();
+    void onDoMacbeth();
+    void onDoWaveform();
+    void onPixelInfo();
+    void onDoCcm();
+    void onShowExif();
+    // The rectangle being dragged on a panel, and the one released.
+    void focusedOn(int pid, int x, int y, int w, int h);
+    void roiDone(int pid, int x, int y, int w, int h);
+    // A dock was hidden: its trace leaves the panels.
+    void onHideView(const QString& name);
+    // The CCM dock's corrected picture, for panel pid.
+    void onApplyCcm(int pid, const QImage& img, const QString& name);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -245,4 +269,16 @@ private:
     // Its curve (vantorel_sharpnesscurve.cpp).
     void drawSharpnessCurve(const QString& caption, int xFrom, int xTo);
     void outlineSharpnessRegions(int index);
+
+    // Analysis tools (vantorel_analysis.cpp).
+    cv::Rect storedRegion() const;
+    // The region cut to frame's picture when at least 5 x 5 pixels of it
+    // remain; otherwise the user is asked to select one.
+    bool regionForTool(const KvtFrame& frame, cv::Rect& region);
+    void runWholeFrameTool(GraphView* dock);
+    // The "Exif View" dock (vantorel_exif.cpp).
+    bool showsStillPicture() const;
+    // The open dock follows the file shown: refreshed for still pictures,
+    // closed for the rest.
+    void followExif();
 };

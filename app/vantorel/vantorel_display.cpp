@@ -80,6 +80,9 @@ void Vantorel::showWorkFrame(int index)
         mFrames[mCurPid] = mWorkFrame;
         mPanelChanged = true;
         updateVideo(index, mKeptComponents[0], mKeptComponents[1], mKeptComponents[2], mCurPid);
+        // After the picture: a new picture drops the panel's layers, and the
+        // docks re-run here draw theirs again.
+        updateInfo();
     }
     mThumbnailView->focusOn(ViewID::getID(mCurFile, -1), index);
     // The comparison follows every new frame while any of it is on screen.

@@ -177,12 +177,11 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
     mCurFile = name;
     setWindowTitle(name);
     mRoiX = mRoiY = mRoiWidth = mRoiHeight = 0;
+    // The panels follow once the open docks have seen the new frame: a
+    // colour-correction trial still on screen ends with the old file.
     mPanelMask = mCompareMode ? ShowAllPanels : ShowSource;
-    showPanels(mPanelMask);
-    for (GraphView* dock : {mMtfView, mNoiseView, mMacbethView, mUniformityView}) {
-        if (dock)
-            dock->hide();
-    }
+    for (GraphView* dock : {mMtfView, mNoiseView, mMacbethView, mUniformityView})
+        dock->hide();
     startDecoding(name, decodeFrame);
     // The first frame is loaded already: show it now rather than after the
     // decoding thread's first thumbnail.
@@ -191,6 +190,7 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
     setCurrentFile(name);
     mDecodeLabel->setText(tr("Decoding tasks: %1").arg(name));
     mThumbnailView->show();
+    onPixelInfo();
 }
 
 void Vantorel::startDecoding(const QString& name, KvtFrame* frame)

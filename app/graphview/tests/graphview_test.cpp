@@ -326,6 +326,16 @@ private slots:
                                    << "Pixel Information";
         QTest::newRow("CCM") << "CCM"
                              << "CCM";
+        QTest::newRow("MTF") << "MTF"
+                             << "MTF View";
+        QTest::newRow("Uniformity") << "Uniformity"
+                                    << "Color Uniformity";
+        QTest::newRow("Noise") << "Noise"
+                               << "Noise View";
+        QTest::newRow("Macbeth") << "Macbeth"
+                                 << "Macbeth Color Checker";
+        QTest::newRow("BayerInfo") << "BayerInfo"
+                                   << "Bayer Information";
     }
     void knownDocksAreQuietBeforeTheirFirstRun()
     {

@@ -1,7 +1,8 @@
 // The road of a file through the real window: open, first frame, thumbnails,
 // any frame on request, playback and the recent-file list. Every dialog is
 // answered through the modal seam.
-#include "grey_clip.h"
+#include "exifjpeg.h"
+#include "greyclipfile.h"
 #include "kvt/framereader.h"
 #include "rawanswer.h"
 #include "showncolours.h"
@@ -59,74 +60,6 @@ QRgb shownPixel(Vantorel& window, int x = 1, int y = 1)
 QString shownCaption(Vantorel& window)
 {
     return window.mVideoView->caption(0)->text();
-}
-
-// A JPEG carrying an Exif segment with camera make, model, time and exposure.
-QByteArray jpegWithExif()
-{
-    std::vector<uchar> jpeg;
-    cv::imencode(".jpg", cv::Mat(16, 16, CV_8UC3, cv::Scalar(10, 120, 200)), jpeg);
-
-    QByteArray tiff;
-    auto u16 = [&](int v) { tiff.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
-    auto u32 = [&](quint32 v) {
-        u16(int(v & 0xffff));
-        u16(int(v >> 16));
-    };
-    const QByteArray make("Ostrevo\0", 8), model("CamX\0", 5), date("2024:01:02 03:04:05\0", 20);
-    // Layout: header 8, IFD0 (4 entries) 2+48+4 = 54 -> data at 62, Exif IFD after the data.
-    const int dataStart = 8 + 2 + 4 * 12 + 4;
-    const int makeAt = dataStart, modelAt = makeAt + make.size(), dateAt = modelAt + model.size();
-    const int exifAt = dateAt + date.size();
-    const int exifData = exifAt + 2 + 3 * 12 + 4;
-    tiff.append("II");
-    u16(42);
-    u32(8);
-    u16(4);
-    u16(0x010f), u16(2), u32(make.size()), u32(makeAt);
-    u16(0x0110), u16(2), u32(model.size()), u32(modelAt);
-    u16(0x0132), u16(2), u32(date.size()), u32(dateAt);
-    u16(0x8769), u16(4), u32(1), u32(exifAt);
-    u32(0);
-    tiff.append(make).append(model).append(date);
-    u16(3);
-    u16(0x829a), u16(5), u32(1), u32(exifData);
-    u16(0x8827), u16(3), u32(1), u16(200), u16(0);
-    u16(0x920a), u16(5), u32(1), u32(exifData + 8);
-    u32(0);
-    u32(1), u32(100), u32(35), u32(10);
-
-    QByteArray app1("Exif\0\0", 6);
-    app1.append(tiff);
-    const int length = app1.size() + 2;
-    QByteArray segment;
-    segment.append(char(0xff)).append(char(0xe1)).append(char(length >> 8)).append(char(length & 0xff));
-    segment.append(app1);
-    QByteArray file(reinterpret_cast<const char*>(jpeg.data()), int(jpeg.size()));
-    return file.insert(2, segment);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// A clip whose frame k is the flat grey greyOfFrame(k): H.264 where the
-// encoder exists, else MPEG-4, in the container the name asks for.
-bool writeClip(const QString& path, int width, int height, int frames, bool indexFirst = false)
-{
-    GreyClip clip;
-    clip.width = width;
-    clip.height = height;
-    clip.frames = frames;
-    clip.indexFirst = indexFirst;
-    std::string why;
-    if (writeGreyClip(path.toStdString(), clip, &why))
-        return true;
-    clip.encoder = "mpeg4";
-    return writeGreyClip(path.toStdString(), clip, &why);
 }
 
 void truncateFile(const QString& path, qint64 bytes)

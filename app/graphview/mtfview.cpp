@@ -1,0 +1,80 @@
+#include "graphview/mtfview.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "charts/charts.h"
+#include "common/modal.h"
+#include "graphview/dockcontrols.h"
+#include "graphview/explanations.h"
+#include "graphview/graphwidget.h"
+
+namespace {
+
+// The codes of 8-bit pictures are taken as sRGB-like.
+constexpr double kCodeGamma = 2.2;
+constexpr float kCurveLineWidth = 1.9f;
+
+} // namespace
+
+MtfView::MtfView(QWidget* parent)
+    : GraphView(parent)
+    , mGraphName {QStringLiteral("Edge Profile"), QStringLiteral("MTF")}
+{
+    setWindowTitle(tr("MTF View"));
+    mExplanation = graphExplanation(QStringLiteral("MTF"));
+}
+
+void MtfView::setupSelf()
+{
+    mpSettings->hide();
+    QWidget* controls = mpMsg->parentWidget();
+    QVBoxLayout* layout = addReadoutLayout(0);
+    mpMsg->show();
+
+    auto* row = new QHBoxLayout;
+    QButtonGroup* graphs = addRadioButtons(row, controls, mGraphName, 2, mGraphType);
+    connectGuarded(graphs, &QButtonGroup::buttonClicked, [this](QAbstractButton* b) { onChangeType(b); });
+    row->addStretch();
+    layout->addLayout(row);
+}
+
+void MtfView::processSelf(void* arg)
+{
+    const cv::Rect region = *static_cast<const cv::Rect*>(arg);
+    // Measured aside: a region without an edge leaves the last result.
+    KvtMTF mtf;
+    if (!kvtCheckMTF(mFrame.mat(region), &mtf, kCodeGamma)) {
+        Modal::warning(this, tr("Error"), tr("Cannot find edge!!!\nmaybe the region is too small."));
+        return;
+    }
+    mMtf = mtf;
+    mpMsg->setPlainText(QString::asprintf("MTF Result(Position: %dx%d, Size: %dx%d)\n   MTF50: %.2f Cy/Pxl", region.x,
+                                          region.y, region.width, region.height, mMtf.mtf50));
+    showGraph(-1);
+}
+
+void MtfView::onChangeType(QAbstractButton* button)
+{
+    mGraphType = labelIndex(button, mGraphName, 2, mGraphType);
+    showGraph(-1);
+}
+
+void MtfView::showGraph(int)
+{
+    if (mMtf.status != KVT_MTF_OK)
+        return;
+    const int w = getRecommendedW(mpGraph->width());
+    const int h = getRecommendedH(w);
+    if (mGraphType == 1) {
+        Plotter::SvgInfo info = plotCvMat(w, h, mMtf.mtf, nullptr, nullptr, 1, mMtf.freq, nullptr, kCurveLineWidth, -1);
+        drawGraph(info, tr("MTF"));
+    } else {
+        Plotter::SvgInfo info = plotCvMat(w, h, mMtf.esf, nullptr, nullptr, 1, cv::Mat(), nullptr, kCurveLineWidth, -1);
+        drawGraph(info, tr("MTF Edge Profile"));
+    }
+}

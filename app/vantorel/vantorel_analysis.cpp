@@ -1,0 +1,273 @@
+// The analysis tools: each checks what it needs of the window's state, hands
+// its dock the working frame with a region, a point or patch boxes, and puts
+// its overlay on the source panel. Region changes and new frames re-run the
+// docks that are open.
+#include "vantorel/vantorel.h"
+
+#include "colorchecker/patchfinder.h"
+#include "common/modal.h"
+#include "graphview/graphview.h"
+#include "kvt/rawconvert.h"
+#include "videoview/videoview.h"
+
+#include <QTextBrowser>
+
+#include <opencv2/imgproc.hpp>
+
+#include <cstdlib>
+
+namespace {
+
+// Names the failing step in the box of a ColorChecker search that throws.
+constexpr int kPatchSearchStep = 2305;
+constexpr int kChartRows = 4;
+constexpr int kChartCols = 6;
+// Qt's dash-dot pen style, in colour 0.
+const QVector<float> kWaveformPen = {0.0f, 4.0f};
+
+bool isBayer(const KvtFrame& frame)
+{
+    return frame.rawType & KVT_RAW_BAYER;
+}
+
+// The picture a tool reads from a frame: YUV frames store their planes one
+// above the other, everything else pixel for pixel.
+cv::Size shownSize(const KvtFrame& frame)
+{
+    if (frame.rawType & KVT_RAW_YUV)
+        return cv::Size(frame.width, frame.height);
+    return cv::Size(frame.mat.cols, frame.mat.rows);
+}
+
+// The rectangle cut to the picture of frame; false when its corner lies
+// outside. The region is one for the window, so in comparison mode it may
+// come from a larger panel.
+bool cutToPicture(const cv::Rect& rect, const KvtFrame& frame, cv::Rect& cut)
+{
+    const cv::Rect picture(cv::Point(), shownSize(frame));
+    if (!picture.contains(rect.tl()))
+        return false;
+    cut = rect & picture;
+    return true;
+}
+
+// The one 8-bit rule, then one grey channel: what the patch finder searches.
+cv::Mat greyPicture(const KvtFrame& frame)
+{
+    const cv::Mat picture = kvtToBgr8(frame);
+    if (picture.channels() == 1)
+        return picture;
+    cv::Mat grey;
+    cv::cvtColor(picture, grey, picture.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
+    return grey;
+}
+
+} // namespace
+
+cv::Rect Vantorel::storedRegion() const
+{
+    return cv::Rect(mRoiX, mRoiY, mRoiWidth, mRoiHeight);
+}
+
+bool Vantorel::regionForTool(const KvtFrame& frame, cv::Rect& region)
+{
+    // A region needs at least 5 x 5 pixels of the picture.
+    if (cutToPicture(storedRegion(), frame, region) && region.width > 4 && region.height > 4)
+        return true;
+    Modal::warning(this, "Warning", "Please select a region.");
+    return false;
+}
+
+void Vantorel::runWholeFrameTool(GraphView* dock)
+{
+    if (isBayer(mWorkFrame))
+        return;
+    mVideoView->showTabs(DestinationPanel, false);
+    dock->doProcess(mWorkFrame, nullptr);
+}
+
+void Vantorel::onDoHistogram()
+{
+    runWholeFrameTool(mHistogramView);
+}
+
+void Vantorel::onDoVectorScope()
+{
+    runWholeFrameTool(mVectorScopeView);
+}
+
+void Vantorel::onDoColorUniformity()
+{
+    runWholeFrameTool(mUniformityView);
+}
+
+void Vantorel::onDoMTF()
+{
+    if (isBayer(mWorkFrame))
+        return;
+    mVideoView->showTabs(DestinationPanel, false);
+    cv::Rect region;
+    if (regionForTool(mWorkFrame, region))
+        mMtfView->doProcess(mWorkFrame, &region);
+}
+
+void Vantorel::onDoNoise()
+{
+    if (isBayer(mWorkFrame))
+        return;
+    cv::Rect region;
+    if (!regionForTool(mWorkFrame, region))
+        return;
+    mVideoView->showTabs(DestinationPanel, false);
+    mNoiseView->doProcess(mWorkFrame, &region);
+}
+
+void Vantorel::onDoMacbeth()
+{
+    if (isBayer(mWorkFrame))
+        return;
+    // The chart is searched for, and outlined, in the source panel.
+    const KvtFrame& source = mFrames[SourcePanel];
+    cv::Rect region;
+    if (!regionForTool(source, region))
+        return;
+    try {
+        cv::Mat patches;
+        // The grading takes the chart's 24 patches: any other grid is no chart.
+        if (!kvtGetColorPatches(greyPicture(source), region, patches) || patches.rows != kChartRows
+            || patches.cols != kChartCols) {
+            Modal::warning(this, "Warning",
+                           "Machbeth Color Checker not detected.\nPlease select an area with Machbeth Color Checker.");
+            return;
+        }
+        QList<VBlock*> boxes;
+        for (int r = 0; r < patches.rows; ++r)
+            for (int c = 0; c < patches.cols; ++c) {
+                const cv::Vec4w box = patches.at<cv::Vec4w>(r, c);
+                VBlock* block = VBlock::createVBlock(VBlock::RectBlock);
+                block->setValue(box[0], box[1], box[2] - box[0], box[3] - box[1], 0.0f);
+                boxes << block;
+            }
+        mVideoView->addLayer(SourcePanel, "Patches", boxes);
+        mVideoView->showLayer(SourcePanel, "Patches", true);
+        mMacbethView->doProcess(mWorkFrame, &patches);
+    } catch (const cv::Exception& e) {
+        Modal::warning(this, QString("Runtime Error:%1").arg(kPatchSearchStep), QString::fromStdString(e.what()));
+    }
+}
+
+void Vantorel::onDoWaveform()
+{
+    if (isBayer(mWorkFrame))
+        return;
+    cv::Rect region;
+    if (!cutToPicture(storedRegion(), mWorkFrame, region))
+        return;
+    mVideoView->showTabs(DestinationPanel, false);
+
+    // Lines across the whole source picture through the region's corner.
+    const cv::Size source = shownSize(mFrames[SourcePanel]);
+    VBlock* row = VBlock::createVBlock(VBlock::LineBlock);
+    row->setValue(0, mRoiY, source.width, 1, kWaveformPen);
+    VBlock* column = VBlock::createVBlock(VBlock::LineBlock);
+    column->setValue(mRoiX, 0, 1, source.height, kWaveformPen);
+    mVideoView->addLayer(SourcePanel, "Waveform", {row, column});
+    mVideoView->showLayer(SourcePanel, "Waveform", true);
+    mWaveformView->doProcess(mWorkFrame, &region);
+}
+
+void Vantorel::onPixelInfo()
+{
+    // One pixel: a click without a drag still names it.
+    const cv::Rect clicked(mRoiX, mRoiY, mRoiWidth ? mRoiWidth : 1, mRoiHeight ? mRoiHeight : 1);
+    cv::Rect point;
+    if (!cutToPicture(clicked, mWorkFrame, point))
+        return;
+    mVideoView->showTabs(DestinationPanel, false);
+    const bool bayer = isBayer(mWorkFrame);
+    GraphView* dock = bayer ? mBayerInfoView : mPixelInfoView;
+    (bayer ? mPixelInfoView : mBayerInfoView)->hide();
+    dock->doProcess(mWorkFrame, &point);
+    dock->setVisible(true);
+}
+
+void Vantorel::onDoCcm()
+{
+    if (isBayer(mWorkFrame))
+        return;
+    // A toggle: the corrected picture is on screen while panel 1 is.
+    if (mVideoView->isPidVisible(DestinationPanel)) {
+        mVideoView->showTabs(DestinationPanel, false);
+        mCcmView->hide();
+        return;
+    }
+    mVideoView->showTabs(DestinationPanel, true);
+    mCcmView->doProcess(mWorkFrame, nullptr);
+}
+
+void Vantorel::focusedOn(int pid, int x, int y, int w, int h)
+{
+    mVideoView->setPos(pid, x, y, w, h);
+}
+
+void Vantorel::roiDone(int pid, int x, int y, int w, int h)
+{
+    mVideoView->setPos(pid, x, y, w, h);
+    // Dragged up or left, the size comes negative.
+    mRoiX = w < 0 ? x + w : x;
+    mRoiWidth = std::abs(w);
+    mRoiY = h < 0 ? y + h : y;
+    mRoiHeight = std::abs(h);
+
+    if (mMtfView->isVisible())
+        onDoMTF();
+    if (mNoiseView->isVisible())
+        onDoNoise();
+    if (mPixelInfoView->isVisible() || mBayerInfoView->isVisible())
+        onPixelInfo();
+    if (mWaveformView->isVisible())
+        onDoWaveform();
+}
+
+bool Vantorel::updateInfo()
+{
+    if (mInputType[mCurPid] == ImageInput || mPixelInfoView->isVisible() || mBayerInfoView->isVisible())
+        onPixelInfo();
+    if (mExifBrowser->isVisible())
+        followExif();
+    if (mHistogramView->isVisible())
+        onDoHistogram();
+    if (mVectorScopeView->isVisible())
+        onDoVectorScope();
+    // The toggle closes the trial when the corrected picture is on screen.
+    if (mCcmView->isVisible())
+        onDoCcm();
+    if (mWaveformView->isVisible())
+        onDoWaveform();
+    return true;
+}
+
+void Vantorel::onApplyCcm(int pid, const QImage& img, const QString& name)
+{
+    if (pid < SourcePanel || pid > SideBySidePanel)
+        return;
+    if (img.isNull()) {
+        mPanelMask &= ~(1u << pid);
+    } else {
+        mVideoView->render(pid, img, name, false);
+        mPanelMask |= 1u << pid;
+    }
+    showPanels(mPanelMask);
+}
+
+void Vantorel::onHideView(const QString& name)
+{
+    if (name == mMacbethView->name()) {
+        mVideoView->showLayer(SourcePanel, "Patches", false);
+    } else if (name == mCcmView->name()) {
+        mPanelMask &= ~ShowDestination;
+        showPanels(mPanelMask);
+    } else if (name == mWaveformView->name()) {
+        mVideoView->showLayer(SourcePanel, "Waveform", false);
+    }
+}
