@@ -98,7 +98,7 @@ void Vantorel::showWorkFrame(int index)
             mKindLabel->setText("Comparison Settings:");
         }
     } else {
-        if (!mCcmView || !mCcmView->isVisible())
+        if (!mCcmView->isVisible())
             mPanelMask = ShowSource;
         if (mKindLabel)
             mKindLabel->setText(kindText(mInputType[mCurPid]));

@@ -14,7 +14,6 @@
 #include "renderedchart.h"
 #include "tests/png_builder.h"
 #include "thumbnail/thumbnailview.h"
-#include "vantorel/decodethread.h"
 #include "vantorel/toolbar.h"
 #include "vantorel/vantorel.h"
 #include "videoview/videoview.h"
@@ -238,16 +237,9 @@ private:
         return mWindow->mVideoView->panel(SourcePanel)->layers().value(name);
     }
     QWidget* exifDock() { return mWindow->mExifBrowser->parentWidget(); }
-    void waitForDecoding()
+    void waitForDecoding(const QString& file)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (VThread* thread : mWindow->mThreads)
-                    if (qobject_cast<DecodeThread*>(thread) && !thread->isFinished())
-                        return false;
-                return true;
-            }(),
-            20000);
+        QTRY_VERIFY_WITH_TIMEOUT(decodingDone(*mWindow, file), 20000);
         QCoreApplication::sendPostedEvents();
     }
 
@@ -393,7 +385,7 @@ private slots:
         writeYuv420(first, 64, 48, 2);
         writeYuv420(second, 64, 48, 2);
         QVERIFY(openRaw("first_64x48.yuv", 64, 48, "YUV", 0, 0));
-        waitForDecoding();
+        waitForDecoding(first);
         QStringList log;
         const QStringList open = {"PixelInfo", "Histogram", "CCM", "Waveform", "MTF", "Noise", "Uniformity", "Macbeth"};
         probeDocks(&log, open);
@@ -406,7 +398,7 @@ private slots:
         QVERIFY(openRaw("second_64x48.yuv", 64, 48, "YUV", 0, 0));
         QCOMPARE(log, QStringList({"PixelInfo", "Histogram", "CCM", "Waveform", "PixelInfo"}));
         QCOMPARE(visibleDocks(), QStringList({"Histogram", "PixelInfo", "CCM", "Waveform"}));
-        waitForDecoding();
+        waitForDecoding(second);
     }
 
     void ccmToggleClosesTheTrialAndTheDestinationPanel()
@@ -647,7 +639,7 @@ private slots:
         QVERIFY(writeClip(path("clip.mp4"), 32, 24, 3));
         mModal.clear();
         QVERIFY(open(path("clip.mp4")));
-        waitForDecoding();
+        waitForDecoding(path("clip.mp4"));
         QVERIFY(mWindow->showFrame(1, path("clip.mp4"), -1));
         QVERIFY(!exifDock()->isVisible());
         QCOMPARE(mModal.boxLines(), QStringList());
@@ -695,7 +687,7 @@ private slots:
             QVERIFY2(visibleDocks().contains("Histogram"), qPrintable(kind));
             mModal.clear();
         }
-        waitForDecoding();
+        waitForDecoding(path("clip.mp4"));
     }
 
 private:
