@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -53,5 +54,20 @@ void SharpnessView::resizeEvent(QResizeEvent* event)
     if (dw * dw + dh * dh > kRedrawDistanceSquared)
         emit updateData(kSharpnessUpdate, -1, QVector<DRect>(), 0.0f, 0);
     mpSave->move(now.width() - mpSave->width() - 35, 1);
-    mpGraph->setFixedSize(std::max(0, now.width() - 5), std::max(0, now.height() - 5));
+    // The canvas lies under the title bar, which keeps the dock's title, its
+    // float and close buttons and the save button in view.
+    const int top = titleBarHeight();
+    mpGraph->move(0, top);
+    mpGraph->setFixedSize(std::max(0, now.width() - 5), std::max(0, now.height() - top - 5));
+}
+
+int SharpnessView::titleBarHeight() const
+{
+    // As the dock's layout measures it: the title text with its margins, or
+    // the float and close buttons, which the layout has placed by now.
+    int height = fontMetrics().height() + 2 * style()->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, this);
+    for (const QAbstractButton* button : findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        if (button != mpSave && button->isVisible())
+            height = std::max(height, button->geometry().bottom() + 2);
+    return height;
 }

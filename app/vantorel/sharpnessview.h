@@ -36,4 +36,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int titleBarHeight() const;
 };
