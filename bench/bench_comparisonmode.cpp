@@ -6,7 +6,6 @@
 //                 difference stays) against kvtMergeMats3;
 //   frame_shown:  another frame shown in the current panel, compared afresh,
 //                 against kvtMinus + kvtCalcPSNR + kvtCalcMSSIM + kvtMergeMats3.
-#include "ratio_reporter.h"
 #include "windowbenchapp.h"
 
 #include "common/modal.h"
@@ -14,7 +13,6 @@
 #include "kvt/merge.h"
 #include "kvt/rawconvert.h"
 #include "thumbnail/thumbnailview.h"
-#include "vantorel/decodethread.h"
 #include "vantorel/diffdlg.h"
 #include "vantorel/rawsettings.h"
 #include "vantorel/vantorel.h"
@@ -121,13 +119,8 @@ struct Setup {
             if (!window->fileOpen(path, false))
                 return;
         }
-        auto decoding = [this] {
-            for (VThread* thread : window->mThreads)
-                if (qobject_cast<DecodeThread*>(thread) && !thread->isFinished())
-                    return true;
-            return false;
-        };
-        while (decoding() || window->mThumbnailView->getViewList().size() < 2)
+        waitForDecoding(*window);
+        while (window->mThumbnailView->getViewList().size() < 2)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         window->onCompare();
         if (!window->mCompareMode)
@@ -217,11 +210,5 @@ BENCHMARK(frameShownPeer)->Name("frame_shown_1080p/peer")->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
-    WindowBenchApp app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    delete setup().window;
-    return 0;
+    return runWindowBenchmarks(argc, argv, [] { delete setup().window; });
 }

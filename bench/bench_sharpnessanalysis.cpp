@@ -6,13 +6,11 @@
 //
 // The counter gui_stall_ms is the longest time the GUI thread's event loop
 // went without serving a 2 ms timer during the analysis.
-#include "ratio_reporter.h"
 #include "windowbenchapp.h"
 
 #include "common/modal.h"
 #include "grey_clip.h"
 #include "vantorel/analysissettings.h"
-#include "vantorel/decodethread.h"
 #include "vantorel/toolbar.h"
 #include "vantorel/vantorel.h"
 
@@ -105,15 +103,7 @@ struct Setup {
             return;
         }
         // The thumbnails are decoded first: the analysis is timed alone.
-        auto decoding = [this] {
-            for (VThread* thread : window->mThreads)
-                if (qobject_cast<DecodeThread*>(thread) && !thread->isFinished())
-                    return true;
-            return false;
-        };
-        while (decoding())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::processEvents();
+        waitForDecoding(*window);
     }
 };
 
@@ -200,11 +190,5 @@ BENCHMARK(analysisPeer)
 
 int main(int argc, char** argv)
 {
-    WindowBenchApp app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    delete setup().window;
-    return 0;
+    return runWindowBenchmarks(argc, argv, [] { delete setup().window; });
 }

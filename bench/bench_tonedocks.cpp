@@ -4,7 +4,6 @@
 // kvtCalcHist alone (goals: under 33 ms, ratio at most 3); the waveform dock
 // against a plain OpenCV column histogram of the frame, the count of each
 // level of each plane per column in one pass (goal: ratio at most 1.5).
-#include "ratio_reporter.h"
 #include "windowbenchapp.h"
 
 #include <opencv2/core.hpp>
@@ -111,10 +110,5 @@ BENCHMARK(columnHistogramPeer)->Name("waveform_4k/peer")->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    WindowBenchApp app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

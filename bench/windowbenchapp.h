@@ -3,10 +3,16 @@
 // The application of a benchmark that builds the real window: offscreen
 // unless a platform is chosen, its settings (the recent-file list) in a
 // scratch folder instead of the user's, numbers in the C locale.
+#include "ratio_reporter.h"
+
+#include "vantorel/decodethread.h"
+#include "vantorel/vantorel.h"
+
 #include <QApplication>
 #include <QDir>
 
 #include <clocale>
+#include <functional>
 
 class WindowBenchApp : public QApplication {
 public:
@@ -25,3 +31,34 @@ private:
         return argc;
     }
 };
+
+// Serves the window until every decoding thread has finished, so that a
+// measurement that follows an opening is timed alone.
+inline void waitForDecoding(Vantorel& window)
+{
+    auto decoding = [&window] {
+        for (VThread* thread : window.mThreads)
+            if (qobject_cast<DecodeThread*>(thread) && !thread->isFinished())
+                return true;
+        return false;
+    };
+    while (decoding())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The thumbnails the threads sent last.
+    QCoreApplication::processEvents();
+}
+
+// The main of a window benchmark: the application, then every benchmark with
+// the ratios of ours to peer; beforeExit runs while the application still
+// stands (to delete the window).
+inline int runWindowBenchmarks(int argc, char** argv, const std::function<void()>& beforeExit = nullptr)
+{
+    WindowBenchApp app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (beforeExit)
+        beforeExit();
+    return 0;
+}
