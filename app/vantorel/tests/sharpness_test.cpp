@@ -3,6 +3,7 @@
 // reference, and stopping. Every dialog is answered through the modal seam;
 // the raw clips are written by the test itself.
 #include "graphview/graphwidget.h"
+#include "grey_clip.h"
 #include "rawanswer.h"
 #include "thumbnail/thumbnailview.h"
 #include "thumbnail/viewid.h"
@@ -246,6 +247,23 @@ private slots:
         QCOMPARE(mModal.fileDialogCaptions, QStringList({"Open file"}));
         QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
         QVERIFY(dock()->mSvgInfo.svg.find("Reference") != std::string::npos);
+    }
+
+    void videoFramesAreMeasuredOneByOne()
+    {
+        // Frame k of the clip is one flat grey: nothing for the Laplacian.
+        GreyClip clip;
+        clip.frames = 30;
+        std::string why;
+        if (!writeGreyClip(path("flat.mp4").toStdString(), clip, &why))
+            QSKIP(why.c_str());
+        QString name = path("flat.mp4");
+        QVERIFY(mWindow->fileOpen(name, false));
+        QVERIFY(analyze("center"));
+        QCOMPARE(mWindow->mSharpValues, QVector<float>(30, 0.0f));
+        // int(0.4 x 64), int(0.4 x 48), then int(0.2 x 64) by int(0.2 x 48)
+        QCOMPARE(mWindow->mSharpRects, QVector<QVector<DRect>>(30, {{25, 19, 36, 27}}));
+        QCOMPARE(QSize(mWindow->mSharpWidth, mWindow->mSharpHeight), QSize(64, 48));
     }
 
     void picturesAndRgbDumpsAreNotMeasured_data()
