@@ -1,2 +1,2 @@
-target_link_libraries(bench_faces PRIVATE kvt)
+target_link_libraries(bench_faces PRIVATE kvtdetection)
 target_include_directories(bench_faces PRIVATE ${CMAKE_SOURCE_DIR}/libkvt/detection/tests)

@@ -4,18 +4,26 @@ set(VT_QT_TEST_FUNCTIONS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VtQtTestFunctions.cmak
 # plug-in run from here, away from the real plug-in in bin/.
 set(VT_PLOT_DOUBLE_DIR ${CMAKE_BINARY_DIR}/plot_double)
 
-# vt_add_test(NAME SOURCES src... [LIBS lib...] [QT] [DIR dir] [TIMEOUT s])
+# vt_add_test(NAME SOURCES src... [LIBS lib...] [QT] [NOCODECS] [DIR dir] [TIMEOUT s])
 #   Builds one test executable and registers it with CTest.
 #   QT: a QtTest/Qt-widgets test, run offscreen with Qt's own leaks ignored.
 #     Each of its test functions is a CTest entry of its own, NAME.function,
 #     listed after every build of the executable (see VtQtTestFunctions.cmake).
 #   GTEST: with QT, a GoogleTest binary that needs Qt: one entry, Qt's setting.
+#   NOCODECS: OpenCV's codecs are not linked, so that the test sees what the
+#     code under test loads by itself.
 #   DIR: output directory (default: bin/, next to the program and plug-ins).
 #   TIMEOUT: seconds per entry (default 300).
 function(vt_add_test name)
-  cmake_parse_arguments(T "QT;GTEST" "DIR;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;GTEST;NOCODECS" "DIR;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS})
+  # Tests write and check their fixtures with OpenCV's codecs directly; what
+  # they test reads pictures through the still-picture plug-in in bin/.
+  if(NOT T_NOCODECS)
+    target_link_libraries(${name} PRIVATE opencv::imgcodecs)
+  endif()
+  add_dependencies(${name} pictures)
   if(T_GTEST OR NOT T_QT)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
   endif()

@@ -20,6 +20,7 @@
 #include "graphview/explanations.h"
 #include "graphview/thresholdsdialog.h"
 #include "kvt/ccm.h"
+#include "kvt/picturecodecs.h"
 
 namespace {
 
@@ -205,12 +206,9 @@ void CcmView::savePicture()
         = Modal::saveFileName(this, tr("Save Picture to File"), QStringLiteral("untitled.jpg"), tr("Jpeg (*.jpg)"));
     if (name.isEmpty())
         return;
-    bool saved = false;
-    try {
-        saved = cv::imwrite(QFile::encodeName(name).toStdString(), mCorrected, {cv::IMWRITE_JPEG_QUALITY, 100});
-    } catch (const cv::Exception&) {
-        // No writer for the name's extension; told below like any other failure.
-    }
+    // No writer for the name's extension is told like any other failure.
+    const bool saved
+        = kvtWritePicture(QFile::encodeName(name).constData(), mCorrected, {cv::IMWRITE_JPEG_QUALITY, 100});
     if (!saved)
         Modal::warning(this, tr("Error"), tr("Failed to save picture to %1.").arg(name));
 }

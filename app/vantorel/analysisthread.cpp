@@ -1,7 +1,7 @@
 #include "vantorel/analysisthread.h"
 
 #include "common/modal.h"
-#include "detection/detection.h"
+#include "detection/facefinder.h"
 #include "kvt/framereader.h"
 #include "kvt/rawconvert.h"
 #include "kvt/saturate.h"
@@ -137,7 +137,7 @@ void AnalysisThread::analyzeFrame(const cv::Mat& frame, std::vector<cv::Rect>& f
     const auto sendZero = [&] { emit updateData(kSharpnessUpdate, index, regions, 0.0f, maxval); };
 
     if (mType == kFacesType) {
-        if (!kvtDetectFace(grey, faces, 1))
+        if (!kvtFindFaces(grey, faces))
             return sendZero();
         for (const cv::Rect& face : faces)
             regions << fromRect(face);

@@ -1,7 +1,6 @@
 #include "vantorel/vantorel.h"
 
 #include "common/modal.h"
-#include "detection/detection.h"
 #include "graphview/creategraphview.h"
 #include "graphview/cvmat2qimage.h"
 #include "graphview/graphview.h"
@@ -12,15 +11,11 @@
 #include "vantorel/sharpnessview.h"
 #include "videoview/videoview.h"
 
-#include <QCoreApplication>
 #include <QDockWidget>
-#include <QFile>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTimer>
-
-#include <future>
 
 QString Vantorel::mCompName = QStringLiteral("Ostrevo Co. Limited");
 QString Vantorel::mAppName = QStringLiteral("Vantorel");
@@ -79,12 +74,6 @@ Vantorel* Vantorel::getVantorel()
 Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     : MainWindow(parent, flags)
 {
-    // Parsing the cascades takes about as long as building the window: do it
-    // beside. Only workers made later use the classifiers.
-    const QByteArray appDir = QFile::encodeName(QCoreApplication::applicationDirPath());
-    std::future<bool> cascades
-        = std::async(std::launch::async, [appDir] { return kvtDetectPrepare(appDir.constData()); });
-
     // The resources live in a static library: pull them in explicitly.
     Q_INIT_RESOURCE(vantorel);
     registerViewIdMetaType();
@@ -159,8 +148,6 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     addDockWidget(Qt::BottomDockWidgetArea, mThumbnailView, Qt::Vertical);
     mThumbnailView->setDispMode(ThumbnailView::ImageChart);
     mThumbnailView->hide();
-
-    cascades.wait();
 }
 
 Vantorel::~Vantorel()

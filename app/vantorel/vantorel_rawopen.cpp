@@ -6,6 +6,7 @@
 #include "exif/png_text.h"
 #include "kvt/framereader.h"
 #include "kvt/log.h"
+#include "kvt/picturecodecs.h"
 #include "vantorel/rawsettings.h"
 
 #include <QCheckBox>
@@ -121,12 +122,10 @@ Vantorel::PngOpen Vantorel::openPng16(const QString& name)
         warnTooLarge(name, width, height);
         return PngOpen::Failed;
     }
-    cv::Mat samples;
-    try {
-        samples = cv::imread(path.constData(), cv::IMREAD_UNCHANGED);
-    } catch (const cv::Exception& e) {
-        kvtReportException("openPng16", __LINE__, e.what());
-    }
+    std::string error;
+    const cv::Mat samples = kvtReadPicture(path.constData(), cv::IMREAD_UNCHANGED, &error);
+    if (!error.empty())
+        kvtReportException("openPng16", __LINE__, error.c_str());
     // A cut or damaged file may decode to nothing, which still says
     // CV_16UC1, or to less than its header promised.
     if (samples.type() != CV_16UC1 || samples.cols != width || samples.rows != height) {

@@ -10,7 +10,16 @@
 
 namespace {
 
-std::string programDirectory()
+void reportLoadError(const char* fallback)
+{
+    const int error = errno;
+    const char* reason = dlerror();
+    std::fprintf(stderr, "Error %s(%d)\n", reason ? reason : fallback, error);
+}
+
+} // namespace
+
+std::string kvtProgramDirectory()
 {
     std::string path(PATH_MAX, '\0');
     for (;;) {
@@ -28,19 +37,10 @@ std::string programDirectory()
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void reportLoadError(const char* fallback)
-{
-    const int error = errno;
-    const char* reason = dlerror();
-    std::fprintf(stderr, "Error %s(%d)\n", reason ? reason : fallback, error);
-}
-
-} // namespace
-
 void* loadDll(const char* name)
 {
     errno = 0;
-    const std::string directory = programDirectory();
+    const std::string directory = kvtProgramDirectory();
     if (!name || directory.empty()) {
         reportLoadError(name ? "cannot locate the running program" : "no plug-in name");
         return nullptr;

@@ -3,6 +3,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "kvt/log.h"
+#include "kvt/picturecodecs.h"
 #include "kvt/rawreaders.h"
 #include "kvt/regularfile.h"
 
@@ -61,13 +62,10 @@ KvtImageLoad kvtLoadImage(const char* path, KvtFrame& frame, int64_t maxPixels, 
         return KvtImageLoad::Failed;
     if (read.pixels() > maxPixels)
         return KvtImageLoad::TooLarge;
-    cv::Mat picture;
-    try {
-        picture = cv::imread(path, cv::IMREAD_COLOR);
-    } catch (const cv::Exception& e) {
-        kvtReportException(__func__, __LINE__, e.what());
-        return KvtImageLoad::Failed;
-    }
+    std::string error;
+    const cv::Mat picture = kvtReadPicture(path, cv::IMREAD_COLOR, &error);
+    if (!error.empty())
+        kvtReportException(__func__, __LINE__, error.c_str());
     if (picture.empty())
         return KvtImageLoad::Failed;
     frame = KvtFrame();

@@ -1,0 +1,35 @@
+#include "kvt/lazyplugin.h"
+
+#include <dlfcn.h>
+
+#include "kvt/dll.h"
+
+KvtLazyPlugin::KvtLazyPlugin(const char* name, std::function<void(void*)> onLoad)
+    : mName(name)
+    , mOnLoad(std::move(onLoad))
+{
+}
+
+bool KvtLazyPlugin::loaded() const
+{
+    return mLibrary.load(std::memory_order_acquire) != nullptr;
+}
+
+void* KvtLazyPlugin::find(const char* symbol)
+{
+    void* library = mLibrary.load(std::memory_order_acquire);
+    if (!library) {
+        std::lock_guard<std::mutex> lock(mLoadMutex);
+        library = mLibrary.load(std::memory_order_relaxed);
+        if (!library) {
+            library = loadDll(mName);
+            if (!library)
+                return nullptr;
+            if (mOnLoad)
+                mOnLoad(library);
+            // Published after onLoad: no caller uses a plug-in half set up.
+            mLibrary.store(library, std::memory_order_release);
+        }
+    }
+    return dlsym(library, symbol);
+}
