@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kDragThreshold = 10;
+// The hover text's distance from the pointer.
+constexpr int kHoverOffset = 15;
 
 } // namespace
 
@@ -155,7 +157,13 @@ void GraphWidget::showHoverText(const QString& text, int px, int py)
         labelWidth = std::max(labelWidth, box.width());
         labelHeight += box.height() + 2;
     }
-    posLabel->setGeometry(px + 15, py, labelWidth, labelHeight);
+    // Beside the pointer, but never cut by the canvas's edge: near the right
+    // end of a curve the text goes to the pointer's left, near the bottom up.
+    int left = px + kHoverOffset;
+    if (left + labelWidth > width())
+        left = std::max(0, px - kHoverOffset - labelWidth);
+    const int top = std::max(0, std::min(py, height() - labelHeight));
+    posLabel->setGeometry(left, top, labelWidth, labelHeight);
     posLabel->show();
 }
 

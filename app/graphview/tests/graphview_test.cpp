@@ -409,6 +409,13 @@ private slots:
         QVERIFY(canvas.hoverLabel()->isVisible());
         QCOMPARE(canvas.hoverLabel()->text(), hover.text);
         QCOMPARE(canvas.hoverLabel()->x(), 55);
+        // Near the right and bottom edges the text turns to stay whole: to
+        // the pointer's left, and up.
+        sendMouse(&canvas, QEvent::MouseMove, {395, 298}, Qt::NoButton);
+        const QRect corner = canvas.hoverLabel()->geometry();
+        QCOMPARE(corner.right(), 395 - 15 - 1);
+        QCOMPARE(corner.bottom(), 299);
+        QVERIFY(corner.width() > 0 && corner.height() > 0 && corner.top() < 298);
 
         sendMouse(&canvas, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton);
         sendMouse(&canvas, QEvent::MouseMove, {55, 55}, Qt::LeftButton); // 10: still hovering
