@@ -25,8 +25,9 @@ void convert(const KvtFrame& frame)
     if (!shown.empty()
         && (shown.depth() != CV_8U || shown.channels() == 2 || shown.rows != frame.height || shown.cols != frame.width))
         abort();
-    for (unsigned flags : {unsigned(KVT_TO_GRAY | KVT_TO_8BIT), unsigned(KVT_DEMOSAIC | KVT_TO_BGR),
-                           unsigned(KVT_DEMOSAIC | KVT_TO_BGR | KVT_TO_8BIT), unsigned(KVT_SPLIT_BAYER)})
+    // The other conversions the views make: grey, a mosaic in colour, its cells.
+    for (unsigned flags :
+         {unsigned(KVT_TO_GRAY | KVT_TO_8BIT), unsigned(KVT_DEMOSAIC | KVT_TO_8BIT), unsigned(KVT_SPLIT_BAYER)})
         kvtProcessRaw(frame, flags);
     // The thumbnail's sampling of the stored planes.
     for (int step : {2, 3, 8})

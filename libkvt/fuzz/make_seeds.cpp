@@ -8,18 +8,12 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "jpeg_builder.h"
 #include "raw_fuzz_input.h"
 
-namespace {
+using exiftest::writeFile;
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-    return std::fclose(fp) == 0 && written;
-}
+namespace {
 
 // Two frames of a 6 x 4 dump, samples counting up.
 std::vector<uint8_t> rawSeed(KvtRawType type, KvtStorageType storage, int multiplier, bool swap)
