@@ -13,6 +13,7 @@
 #include "common/splitter.h"
 #include "graphview/cvmat2qimage.h"
 #include "graphview/graphwidget.h"
+#include "kvt/framecache.h"
 #include "kvt/rawconvert.h"
 
 namespace {
@@ -26,6 +27,14 @@ QTextBrowser* newTextPane(QWidget* parent)
     pane->setLineWrapMode(QTextEdit::NoWrap);
     pane->hide();
     return pane;
+}
+
+// The 8-bit picture of the frame the docks ran on last: the docks that follow
+// a new region or frame read the same frame one after the other.
+KvtFrameCache& dockPictures()
+{
+    static KvtFrameCache pictures([](const KvtFrame& frame) { return kvtToBgr8(frame); });
+    return pictures;
 }
 
 } // namespace
@@ -108,7 +117,7 @@ void GraphView::doProcess(KvtFrame& frame, void* arg)
 {
     mOrigFrame = frame;
     mFrame = mOrigFrame;
-    if (!runGuarded(StepProcess, [this] { mFrame.mat = kvtToBgr8(mFrame); }))
+    if (!runGuarded(StepProcess, [this] { mFrame.mat = dockPictures().of(mFrame); }))
         return;
     mFrame.rawType = KVT_RGB;
     mFrame.storageType = KVT_UCHAR;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kvt/frame.h"
+#include "kvt/framecache.h"
 
 #include <opencv2/core.hpp>
 
@@ -11,13 +12,9 @@
 class ComparedPicture {
 public:
     // Empty when the frame's layout cannot be shown.
-    const cv::Mat& of(const KvtFrame& frame);
+    const cv::Mat& of(const KvtFrame& frame) { return mPicture.of(frame); }
 
 private:
-    // Loaders give every frame new pixels, so the same buffer with the same
-    // layout is the same frame; holding it keeps its address from reuse.
-    cv::Mat mStored;
-    KvtRawType mRawType = KVT_RGB;
-    uint32_t mValidBits = 0;
-    cv::Mat mPicture;
+    static cv::Mat threeChannels(const KvtFrame& frame);
+    KvtFrameCache mPicture {threeChannels};
 };
