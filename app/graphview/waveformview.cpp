@@ -73,19 +73,26 @@ void WaveformView::showGraph(int)
     kvtGetLineProfile(mFrame.mat, mDirection == 1, mX, mY, &profile);
     const QString direction = mDirectionName[mDirection == 1 ? 1 : 0];
 
+    // A line of a large frame has more samples than the canvas has pixels:
+    // only what shows in each pixel column is plotted and drawn. A resized
+    // canvas plots again.
+    const int w = getRecommendedW(mpGraph->width());
+    const int columns = std::min(w, mpGraph->width());
     std::vector<cv::Mat> series;
     std::vector<std::string> titles;
     std::vector<int> styles;
     for (int c = 0; c < 3; ++c) {
         if (!mpChannelBox[c]->isChecked())
             continue;
-        series.push_back(profile.level[c]);
+        series.push_back(kvtEnvelope(profile.level[c], columns));
         titles.emplace_back(kSeriesTitle[c]);
         styles.push_back(c + 1);
     }
-    const int w = getRecommendedW(mpGraph->width());
+    const cv::Mat positions = kvtEnvelopePositions(profile.level[0].cols, columns);
+    // Hairlines: a noisy line zigzags in every column, and thin scaled strokes
+    // of that many corners take tens of milliseconds to paint.
     Plotter::SvgInfo info
-        = plotCvMats(w, getRecommendedH(w), series, nullptr, titles, styles, cv::Mat(), 255, false, 1.2f);
+        = plotCvMats(w, getRecommendedH(w), series, nullptr, titles, styles, positions, 255, false, 0.0f);
     drawGraph(info, direction + tr(" Line at (%1, %2)").arg(mX).arg(mY));
 
     QString msg = direction + QStringLiteral(":\n\tMean\tStdDev\n");

@@ -1,5 +1,7 @@
 #include "kvt/lineprofile.h"
 
+#include <cstdint>
+
 KvtLineProfile* kvtGetLineProfile(const cv::Mat& bgr, bool vertical, int x, int y, KvtLineProfile* profile)
 {
     CV_Assert(bgr.depth() == CV_8U && (bgr.channels() == 3 || bgr.channels() == 4));
@@ -22,4 +24,51 @@ KvtLineProfile* kvtGetLineProfile(const cv::Mat& bgr, bool vertical, int x, int 
         profile->stddev[c] = stddev[0];
     }
     return profile;
+}
+
+namespace {
+
+bool keptWhole(int samples, int columns)
+{
+    return columns < 1 || samples <= 2 * columns;
+}
+
+// Run k of a line of n samples cut into `columns` runs: [start, end).
+int runStart(int k, int samples, int columns)
+{
+    return int(int64_t(k) * samples / columns);
+}
+
+} // namespace
+
+cv::Mat kvtEnvelope(const cv::Mat& levels, int columns)
+{
+    CV_Assert(levels.rows == 1 && levels.channels() == 1);
+    cv::Mat values;
+    levels.convertTo(values, CV_32F);
+    if (keptWhole(values.cols, columns))
+        return values;
+    cv::Mat kept(1, 2 * columns, CV_32F);
+    for (int k = 0; k < columns; ++k) {
+        const int start = runStart(k, values.cols, columns), end = runStart(k + 1, values.cols, columns);
+        cv::Point low, high;
+        cv::minMaxLoc(values.colRange(start, end), nullptr, nullptr, &low, &high);
+        const bool lowFirst = low.x <= high.x;
+        kept.at<float>(2 * k) = values.at<float>(start + (lowFirst ? low.x : high.x));
+        kept.at<float>(2 * k + 1) = values.at<float>(start + (lowFirst ? high.x : low.x));
+    }
+    return kept;
+}
+
+cv::Mat kvtEnvelopePositions(int samples, int columns)
+{
+    if (keptWhole(samples, columns))
+        return cv::Mat();
+    cv::Mat x(1, 2 * columns, CV_32F);
+    for (int k = 0; k < columns; ++k) {
+        const int start = runStart(k, samples, columns), end = runStart(k + 1, samples, columns);
+        x.at<float>(2 * k) = float(start);
+        x.at<float>(2 * k + 1) = float(start + end) / 2;
+    }
+    return x;
 }

@@ -12,7 +12,7 @@ namespace plotplug {
 
 struct LineStyle {
     uint32_t colour = 0x000000; // 0xRRGGBB
-    double width = 1.0;
+    double width = 1.0; // 0: a hairline, one device pixel at any scale
 };
 
 // One end of an axis range is either fixed or left to autoscaling.

@@ -21,9 +21,10 @@ namespace {
     // Data values beyond this are taken as undefined, like NaN.
     constexpr double kDataLimit = 1e150;
 
+    // A width of 0 is the thinnest line the device draws, as in gnuplot.
     double lineWidth(double w)
     {
-        return std::isfinite(w) && w > 0 ? std::min(w, 50.0) : 1.0;
+        return std::isfinite(w) && w >= 0 ? std::min(w, 50.0) : 1.0;
     }
 
     double dataValue(double v)

@@ -174,8 +174,15 @@ namespace {
                 return; // nothing to draw
             std::string attributes = "\" fill=\"none\" stroke=\"";
             appendColour(attributes, colour);
-            attributes += "\" stroke-width=\"";
-            appendCoord(attributes, width);
+            // A hairline stays one device pixel wide however the document is
+            // scaled; renderers also draw such lines far faster than thin
+            // scaled strokes, which matters for a curve of thousands of points.
+            if (width > 0) {
+                attributes += "\" stroke-width=\"";
+                appendCoord(attributes, width);
+            } else {
+                attributes += "\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke";
+            }
             if (opacity) {
                 attributes += "\" stroke-opacity=\"";
                 attributes += opacity;

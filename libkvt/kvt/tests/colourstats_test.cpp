@@ -358,3 +358,32 @@ TEST(LineProfile, rowsAndColumnsOfAGradient)
     for (auto [vertical, x, y] : {std::tuple {true, 200, 0}, {true, -1, 0}, {false, 0, 90}, {false, 0, -1}})
         EXPECT_THROW(kvtGetLineProfile(picture, vertical, x, y, &row), cv::Exception) << x << "," << y;
 }
+
+TEST(LineProfile, envelopeKeepsEachColumnsExtremesInTheirOrder)
+{
+    const cv::Mat line = (cv::Mat_<uchar>(1, 12) << 5, 1, 9, 3, 2, 2, 2, 2, 8, 7, 0, 0);
+    EXPECT_EQ(cv::norm(kvtEnvelope(line, 3), cv::Mat_<float>({1, 6}, {1, 9, 2, 2, 8, 0}), cv::NORM_INF), 0);
+    EXPECT_EQ(cv::norm(kvtEnvelopePositions(12, 3), cv::Mat_<float>({1, 6}, {0, 2, 4, 6, 8, 10}), cv::NORM_INF), 0);
+
+    // Up to two samples a column the line is drawn whole.
+    cv::Mat whole;
+    line.convertTo(whole, CV_32F);
+    EXPECT_EQ(cv::norm(kvtEnvelope(line, 6), whole, cv::NORM_INF), 0);
+    EXPECT_TRUE(kvtEnvelopePositions(12, 6).empty());
+
+    // A 4K row drawn 1000 wide: each column spans what its samples span.
+    cv::Mat noisy(1, 3840, CV_8UC1);
+    cv::randu(noisy, 0, 256);
+    const cv::Mat kept = kvtEnvelope(noisy, 1000);
+    const cv::Mat at = kvtEnvelopePositions(3840, 1000);
+    ASSERT_EQ(kept.size(), cv::Size(2000, 1));
+    for (int k = 0; k < 1000; ++k) {
+        const int start = int(at.at<float>(2 * k));
+        const int end = k + 1 < 1000 ? int(at.at<float>(2 * k + 2)) : 3840;
+        double lo = 0, hi = 0;
+        cv::minMaxLoc(noisy.colRange(start, end), &lo, &hi);
+        const float a = kept.at<float>(2 * k), b = kept.at<float>(2 * k + 1);
+        EXPECT_EQ(std::min(a, b), lo) << k;
+        EXPECT_EQ(std::max(a, b), hi) << k;
+    }
+}

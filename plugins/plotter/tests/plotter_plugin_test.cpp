@@ -363,6 +363,23 @@ TEST(PlotterPlugin, SettingsDoNotLeakBetweenRuns)
 
 // Every bar of a "lc variable" chart stands out from the white canvas, even
 // where the bridge's line style of that number is white.
+TEST(PlotterPlugin, HairlinesStayOnePixelWideAtAnyScale)
+{
+    // A flat red line drawn at half the document's size: a scaled 1.2 stroke
+    // is thinner than a pixel and comes out pale; a hairline stays full red.
+    auto redAtHalfSize = [](float lineWidth) {
+        Plotter p(nullptr, 640, 400, lineWidth);
+        p.cmd("set yrange [0:10]");
+        series(p, nullptr, 1, 100, [](int) { return 5; });
+        const Plotter::SvgInfo info = p.exec();
+        EXPECT_TRUE(isDocument(info));
+        const QImage half = render(info, canvasSize(info) / 2);
+        return countPixels(half, [](QRgb q) { return isPrimary(q, 'r'); });
+    };
+    EXPECT_LT(redAtHalfSize(1.2f), 10);
+    EXPECT_GT(redAtHalfSize(0.0f), 200); // the whole plot width
+}
+
 TEST(PlotterPlugin, VariableColoursAreLineTypesNotStyles)
 {
     Plotter p(nullptr, 480, 300, 1.0f);
