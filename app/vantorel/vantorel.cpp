@@ -7,7 +7,6 @@
 #include "plot/plotter.h"
 #include "thumbnail/thumbnailview.h"
 #include "thumbnail/viewid.h"
-#include "vantorel/offlinethread.h"
 #include "vantorel/sharpnessview.h"
 #include "videoview/videoview.h"
 
@@ -104,17 +103,13 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     setupToolBar();
     updateRecentFileActions();
 
-    for (int pid = 0; pid < 4; ++pid) {
-        mDecoders[pid] = newDecoder().release();
+    // The decoders come with the video plug-in, once the window is painted.
+    for (int pid = 0; pid < 4; ++pid)
         mInputType[pid] = ImageInput;
-    }
-    if (!mDecoders[0]->isValid())
-        Modal::warning(this, "Error", "Failed to load ffmpeg plugin!!!");
 
     // Grey pictures are converted by the workers too: the colour table must
     // be complete before the first of them starts.
     grayColorTable();
-    (new OfflineThread(this))->start();
 
     for (const AnalysisDock& entry : kAnalysisDocks) {
         GraphView* dock = createGraphView(this, entry.name);

@@ -216,10 +216,19 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // The analysis docks made so far, in the order they are made.
     QList<GraphView*> analysisDocks() const;
+
+    // Start-up work that waits until the window is on screen
+    // (vantorel_firstpaint.cpp): the video plug-in, loaded off the GUI
+    // thread, and the chart images the docks share.
+    void startAfterFirstPaint();
+    // Makes the panel decoders, and tells when the plug-in is missing.
+    void onVideoPluginLoaded(bool loaded);
+    bool mPainted = false;
 
     // The roads of a file (vantorel_fileopen.cpp, vantorel_rawopen.cpp).
     enum class Recognised { Opened, Refused, No };

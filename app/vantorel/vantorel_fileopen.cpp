@@ -111,7 +111,7 @@ Vantorel::Recognised Vantorel::openByContent(const QString& name, KvtFrame*& dec
     }
     if (namesAVideo(name)) {
         // It still goes on to the raw settings, as every file no loader takes.
-        const bool plugin = mDecoders[0] && mDecoders[0]->isValid();
+        const bool plugin = Vidlet::pluginLoaded();
         Modal::warning(this, "Error",
                        "Vantorel failed to open " + name + "!!!\n"
                            + (plugin ? tr("The video may be cut short or damaged: its index or first frame cannot "

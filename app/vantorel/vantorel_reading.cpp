@@ -28,7 +28,8 @@ KvtFrame Vantorel::readVideoFrame(Vidlet& decoder, int index, const QString& sou
 
 bool Vantorel::readVideoToWorkFrame(int index, const QString& source)
 {
-    if (source != mCurFile) {
+    // Before the plug-in has loaded there is no panel decoder yet.
+    if (source != mCurFile || !mDecoders[0]) {
         std::unique_ptr<Vidlet> decoder = newDecoder();
         if (!decoder->openFile(QFile::encodeName(source).constData()))
             return false;

@@ -109,9 +109,20 @@ Vidlet::~Vidlet()
         entries.releaseHandle(&handle);
 }
 
-bool Vidlet::isValid() const
+bool Vidlet::loadPlugin()
+{
+    loadPluginOnce();
+    return pluginLoaded();
+}
+
+bool Vidlet::pluginLoaded()
 {
     return &entryPoints() != &kNoEntryPoints;
+}
+
+bool Vidlet::isValid() const
+{
+    return pluginLoaded();
 }
 
 bool Vidlet::isActive() const

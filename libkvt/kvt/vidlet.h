@@ -22,6 +22,13 @@ public:
     Vidlet(const Vidlet&) = delete;
     Vidlet& operator=(const Vidlet&) = delete;
 
+    // Loads the plug-in unless it is loaded, without making a decoder; true
+    // when it is loaded. A caller on another thread meanwhile waits for it:
+    // a program may load it off its GUI thread and make decoders whenever.
+    static bool loadPlugin();
+    // The plug-in is loaded; nothing is loaded by asking.
+    static bool pluginLoaded();
+
     // The plug-in library is loaded (process-wide).
     bool isValid() const;
     // This decoder holds a plug-in handle.

@@ -27,6 +27,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -328,6 +329,27 @@ private slots:
         QTRY_COMPARE(mWindow->mPlayMode, 0);
         QCOMPARE(mWindow->mCurFrame, 11);
         QVERIFY(mModal.boxes.isEmpty());
+    }
+
+    void videoOpenedAsTheWindowAppearsKeepsItsDecoder()
+    {
+        // The plug-in loads once the window is painted, beside the GUI
+        // thread: an opening at that moment waits for the load.
+        const QString file = path("early.mp4");
+        QVERIFY(writeClip(file, 32, 24, 3));
+        mWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+        QVERIFY(open(file));
+        Vidlet* opened = mWindow->mDecoders[0];
+        QVERIFY(opened && opened->isActive());
+        QTRY_VERIFY(std::all_of(std::begin(mWindow->mDecoders), std::end(mWindow->mDecoders),
+                                [](Vidlet* decoder) { return decoder && decoder->isValid(); }));
+        QCOMPARE(mWindow->mDecoders[0], opened);
+        QVERIFY(mWindow->showFrame(2, file, -1));
+        QVERIFY(std::abs(cv::mean(mWindow->mWorkFrame.mat)[1] - greyOfFrame(2)) <= 3.0);
+        waitForThumbnails(file, 3);
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+        mWindow->hide();
     }
 
     void longVideoGetsPlaceholders()

@@ -2,6 +2,7 @@
 #include "connectwarnings.h"
 #include "vantorel/vantorel.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,17 +10,46 @@
 class NoPluginTest : public QObject {
     Q_OBJECT
 private slots:
-    void startsAfterOneErrorBox()
+    void tellsOnceTheWindowIsOnScreen()
     {
         QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         RecordingModal modal;
         failOnConnectWarnings();
         Vantorel* window = Vantorel::getVantorel();
-        QCOMPARE(modal.boxLines(), QStringList {"Error: Failed to load ffmpeg plugin!!!"});
-        QVERIFY(!window->mDecoders[0]->isValid());
+        // The plug-in is looked for only once the window is painted.
+        QVERIFY(modal.boxes.isEmpty());
+        QVERIFY(!window->mDecoders[0]);
         window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(modal.boxLines(), QStringList {"Error: Failed to load ffmpeg plugin!!!"});
         QVERIFY(window->isVisible());
+        for (Vidlet* decoder : window->mDecoders)
+            QVERIFY(decoder && !decoder->isValid() && !decoder->isActive());
+        // Nothing more is told later.
+        QTest::qWait(50);
+        QCOMPARE(modal.boxes.size(), 1);
+        delete window;
+    }
+
+    void openingBeforeTheWindowIsPaintedSaysThePluginIsMissing()
+    {
+        QTemporaryDir dir;
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+        RecordingModal modal;
+        failOnConnectWarnings();
+        Vantorel* window = Vantorel::getVantorel();
+        QString clip = dir.filePath("clip.mp4");
+        QFile file(clip);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\0\0\0\x20"
+                              "ftypisom",
+                              12));
+        file.close();
+        modal.dialogAnswer = nullptr; // the raw settings that follow: cancel
+        QVERIFY(!window->fileOpen(clip));
+        QCOMPARE(modal.boxes.size(), 1);
+        QVERIFY(modal.boxes[0].text.contains("The ffmpeg plugin is not loaded."));
         delete window;
     }
 };

@@ -26,6 +26,10 @@ private slots:
         qputenv("XDG_CONFIG_HOME", mConfig.path().toLocal8Bit());
         failOnConnectWarnings();
         mWindow = Vantorel::getVantorel();
+        mDecoderBeforePaint = mWindow->mDecoders[0] != nullptr;
+        mWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+        QTRY_VERIFY(mWindow->mDecoders[3]);
         mStartupBoxes = mModal.boxLines();
     }
     void init() { failOnConnectWarnings(); }
@@ -33,6 +37,13 @@ private slots:
     void cleanupTestCase() { delete mWindow; }
 
     void startsWithoutBoxWhenTheVideoPluginIsThere() { QCOMPARE(mStartupBoxes, QStringList()); }
+
+    void loadsTheVideoPluginOnceOnScreen()
+    {
+        QVERIFY(!mDecoderBeforePaint);
+        for (Vidlet* decoder : mWindow->mDecoders)
+            QVERIFY(decoder && decoder->isValid() && decoder->isActive());
+    }
 
     void isOneWindowWithTitleAndIcon()
     {
@@ -182,6 +193,7 @@ private slots:
         auto* stubborn = new TestWorker("/clip.yuv", mWindow, false);
         stubborn->startAndWait();
         mWindow->setStopWaits({20, 20});
+        mWindow->show(); // closed just now
         mWindow->close();
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(stubborn->stopRequested());
@@ -195,6 +207,7 @@ private:
     RecordingModal mModal;
     Vantorel* mWindow = nullptr;
     QStringList mStartupBoxes;
+    bool mDecoderBeforePaint = true;
 };
 
 QTEST_MAIN(WindowTest)

@@ -1,0 +1,41 @@
+// What can wait until the window is on screen: loading the video plug-in
+// (some eighty libraries) and drawing the chart images the docks share.
+// Whatever needs either before then waits for it: a decoder made meanwhile
+// waits for the plug-in's load, a dock for the charts.
+#include "vantorel/vantorel.h"
+
+#include "common/modal.h"
+#include "vantorel/offlinethread.h"
+#include "vantorel/videopluginthread.h"
+
+#include <QEvent>
+#include <QTimer>
+
+bool Vantorel::event(QEvent* event)
+{
+    const bool handled = MainWindow::event(event);
+    if (event->type() == QEvent::Paint && !mPainted) {
+        mPainted = true;
+        // Queued: by then this paint has reached the screen.
+        QTimer::singleShot(0, this, &Vantorel::startAfterFirstPaint);
+    }
+    return handled;
+}
+
+void Vantorel::startAfterFirstPaint()
+{
+    auto* plugin = new VideoPluginThread(this);
+    connect(plugin, &VideoPluginThread::pluginLoaded, this, &Vantorel::onVideoPluginLoaded);
+    plugin->start();
+    (new OfflineThread(this))->start();
+}
+
+void Vantorel::onVideoPluginLoaded(bool loaded)
+{
+    // An opening may have made decoder 0 already.
+    for (Vidlet*& decoder : mDecoders)
+        if (!decoder)
+            decoder = newDecoder().release();
+    if (!loaded)
+        Modal::warning(this, "Error", "Failed to load ffmpeg plugin!!!");
+}
