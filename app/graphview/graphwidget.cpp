@@ -71,6 +71,9 @@ void GraphWidget::render(int, Plotter::SvgInfo& info, QString text)
 
 void GraphWidget::layoutCanvas()
 {
+    // The read-out told of the graph that was under the pointer; the next
+    // move asks again.
+    posLabel->hide();
     const QFontMetrics metrics = fontMetrics();
     int captionHeight = 12;
     for (const QString& part : caption.split(QLatin1Char('\n')))
@@ -140,6 +143,12 @@ void GraphWidget::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     showHoverText(graphIf ? graphIf->getPosInfo(dataX(moveX), dataY(moveY)) : QString(), moveX, moveY);
+}
+
+void GraphWidget::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    posLabel->hide();
 }
 
 void GraphWidget::showHoverText(const QString& text, int px, int py)

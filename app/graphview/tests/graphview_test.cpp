@@ -437,6 +437,17 @@ private slots:
         sendMouse(&canvas, QEvent::MouseMove, {200, 200}, Qt::NoButton);
         QCOMPARE(hover.asked, asked + 1);
 
+        // A new graph and the pointer leaving take the read-out away: it told
+        // of what was under the pointer before.
+        QVERIFY(canvas.hoverLabel()->isVisible());
+        canvas.render(0, QString("another graph"));
+        QVERIFY(!canvas.hoverLabel()->isVisible());
+        sendMouse(&canvas, QEvent::MouseMove, {200, 200}, Qt::NoButton);
+        QVERIFY(canvas.hoverLabel()->isVisible());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&canvas, &leave);
+        QVERIFY(!canvas.hoverLabel()->isVisible());
+
         hover.text.clear();
         sendMouse(&canvas, QEvent::MouseMove, {210, 200}, Qt::NoButton);
         QVERIFY(!canvas.hoverLabel()->isVisible());
