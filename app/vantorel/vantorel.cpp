@@ -122,6 +122,12 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     // The dock asks for its hover text and expects it filled on return.
     connect(mSharpnessView, &SharpnessView::posInfo, this, &Vantorel::onGetPosInfo, Qt::DirectConnection);
     connect(mSharpnessView, &SharpnessView::updateData, this, &Vantorel::onAnaUpdate);
+    // Regions are outlined only while their curve is in view: closing the
+    // dock, or a stop hiding it, takes them off the frame shown.
+    connect(mSharpnessView, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible)
+            outlineSharpnessRegions(mCurFrame);
+    });
     mSharpnessView->hide();
     addDockWidget(Qt::TopDockWidgetArea, mSharpnessView, Qt::Horizontal);
 
@@ -149,6 +155,8 @@ Vantorel::~Vantorel()
 {
     if (theWindow == this)
         theWindow = nullptr;
+    // The docks are hidden as the window goes, after the panels it outlines on.
+    disconnect(mSharpnessView, &QDockWidget::visibilityChanged, this, nullptr);
     // Workers may still read the docks, panels, decoders and frames below.
     destroyThreads();
 

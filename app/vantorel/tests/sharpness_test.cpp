@@ -332,8 +332,10 @@ private slots:
         // int(0.4 x 64), int(0.4 x 48), int(0.2 x 64), int(0.2 x 48)
         QCOMPARE(QRect(box->x, box->y, box->w, box->h), QRect(25, 19, 12, 9));
 
-        // With the dock closed, frames are shown without regions.
+        // Closing the dock takes the regions off the frame shown, and frames
+        // shown then have none.
         dock()->hide();
+        QVERIFY(!mWindow->mVideoView->panel(SourcePanel)->layers().value("Points").visible);
         QVERIFY(mWindow->showFrame(6, QString(), -1));
         QVERIFY(!mWindow->mVideoView->panel(SourcePanel)->layers().value("Points").visible);
     }
