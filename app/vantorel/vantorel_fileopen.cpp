@@ -8,6 +8,7 @@
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/decodethread.h"
 #include "vantorel/toolbar.h"
+#include "videoview/videoview.h"
 
 #include <QAction>
 #include <QFile>
@@ -177,6 +178,9 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
     mCurFile = name;
     setWindowTitle(name);
     mRoiX = mRoiY = mRoiWidth = mRoiHeight = 0;
+    // No panel may go on outlining a region of the last file that nothing measures.
+    for (int pid = SourcePanel; pid <= SideBySidePanel; ++pid)
+        mVideoView->setPos(pid, 0, 0, 0, 0);
     // The panels follow once the open docks have seen the new frame: a
     // colour-correction trial still on screen ends with the old file.
     mPanelMask = mCompareMode ? ShowAllPanels : ShowSource;

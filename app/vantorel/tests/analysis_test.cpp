@@ -360,6 +360,18 @@ private slots:
         QCOMPARE(mModal.boxLines(), QStringList());
     }
 
+    void openingForgetsTheRegion()
+    {
+        // The panel shows no region the window no longer measures.
+        QVERIFY(openPicture("first.png", cv::Mat(60, 80, CV_8UC3, cv::Scalar(20, 90, 160))));
+        select(10, 12, 30, 20);
+        QCOMPARE(mWindow->mVideoView->panel(SourcePanel)->roi(), QRect(10, 12, 30, 20));
+        QVERIFY(openPicture("second.png", cv::Mat(60, 80, CV_8UC3, cv::Scalar(160, 90, 20))));
+        QCOMPARE(QList<int>({window().mRoiX, window().mRoiY, window().mRoiWidth, window().mRoiHeight}),
+                 QList<int>({0, 0, 0, 0}));
+        QCOMPARE(mWindow->mVideoView->panel(SourcePanel)->roi(), QRect(0, 0, 0, 0));
+    }
+
     void newRegionRerunsTheOpenRegionDocks()
     {
         QVERIFY(openPicture("stripes.png", cv::Mat(60, 80, CV_8UC3, cv::Scalar(20, 90, 160))));
