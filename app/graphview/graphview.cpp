@@ -4,9 +4,12 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <exception>
 
 #include "common/modal.h"
@@ -20,9 +23,27 @@ namespace {
 
 constexpr int kMinFrameSide = 16;
 
+// A read-out is a few short lines whose last figures matter most: it asks
+// for the width of its longest line, so that its dock opens wide enough to
+// show each line whole. Among many docks it still yields down to the dock's
+// minimum width, and scrolls.
+class ReadoutPane : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QSize sizeHint() const override
+    {
+        // Room for a vertical scroll bar too, should the lines outgrow the height.
+        const int chrome = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+        QSize hint = QTextBrowser::sizeHint();
+        hint.setWidth(std::max(hint.width(), int(std::ceil(document()->idealWidth())) + chrome));
+        return hint;
+    }
+};
+
+template <class Pane = QTextBrowser>
 QTextBrowser* newTextPane(QWidget* parent)
 {
-    auto* pane = new QTextBrowser(parent);
+    auto* pane = new Pane(parent);
     pane->setWordWrapMode(QTextOption::NoWrap);
     pane->setLineWrapMode(QTextEdit::NoWrap);
     pane->hide();
@@ -75,7 +96,8 @@ void GraphView::setup(const QString& name)
     auto* controls = new QWidget(splitter);
     controls->setMinimumHeight(150);
     mpGraph = new GraphWidget(splitter, this);
-    mpMsg = newTextPane(controls);
+    mpMsg = newTextPane<ReadoutPane>(controls);
+    connect(mpMsg->document(), &QTextDocument::contentsChanged, mpMsg, &QWidget::updateGeometry);
     mpMsg->setObjectName(QStringLiteral("readout"));
     QFont fixed = mpMsg->font();
     fixed.setFixedPitch(true);

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -447,6 +448,8 @@ private slots:
             pictures(last + cv::Point(chart.cols - 1, -1) + cv::Size(2, 2)).setTo(cv::Scalar::all(0));
         }
         QVERIFY(openPicture("charts.png", pictures));
+        // Its first thumbnail shows the picture again, without boxes.
+        waitForDecoding(path("charts.png"));
         const cv::Rect frame = chartLayout().frame;
         select(frame.x, frame.y, frame.width, frame.height);
         action("Macbeth Color Checker")->trigger();
@@ -480,6 +483,9 @@ private slots:
         }
         QCOMPARE(tableAfter(macbeth, "Distance to reference").size(), renderedchart::kPatches);
         QVERIFY(readout(macbeth).startsWith("ColorChecker:\n   Max. Delta C*ab = "));
+        // The read-out's longest line, Max. Delta E at its end, is seen whole.
+        const auto* text = macbeth->findChild<QTextBrowser*>("readout");
+        QTRY_COMPARE(text->horizontalScrollBar()->maximum(), 0);
         QCOMPARE(macbeth->graph()->shownCaption(), QString("Distance on Lab chart.\n L = 75"));
         QVERIFY(!macbeth->graph()->shownImage().isNull());
         buttonNamed(macbeth, "Contrast/Gamma")->click();
