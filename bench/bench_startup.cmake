@@ -1,10 +1,10 @@
-# Start-up is timed on whole processes: the program's start-up path and a
-# bare Qt main window, each built as a probe beside the benchmark.
-foreach(probe vantorel qt)
-  add_executable(startup_probe_${probe} ${CMAKE_CURRENT_SOURCE_DIR}/startup/probe_${probe}.cpp)
-  add_dependencies(bench_startup startup_probe_${probe})
-endforeach()
-target_link_libraries(startup_probe_vantorel PRIVATE vtapp)
+# Start-up is timed on whole processes: the program itself, a plain Qt main
+# window built beside it, and YUView when it is installed. Each is started
+# with the first-paint probe preloaded, which reports its first image sent
+# to the X server.
+add_executable(startup_probe_qt ${CMAKE_CURRENT_SOURCE_DIR}/startup/probe_qt.cpp)
 target_link_libraries(startup_probe_qt PRIVATE Qt6::Widgets)
-# The program starts without a box only when its video plug-in lies beside it.
-add_dependencies(bench_startup ffmpeg)
+add_library(firstpaint MODULE ${CMAKE_CURRENT_SOURCE_DIR}/startup/firstpaint.cpp)
+target_link_libraries(firstpaint PRIVATE ${CMAKE_DL_LIBS})
+# The program starts as a user's does, its plug-ins beside it.
+add_dependencies(bench_startup startup_probe_qt firstpaint vantorel ffmpeg plotter pictures faces)
