@@ -30,6 +30,12 @@ VideoView::VideoView(QWidget* parent)
     : QWidget(parent)
     , mpMainWindow(qobject_cast<QMainWindow*>(parent))
 {
+    // One sheet for the whole grid: a sheet of its own on each of the forty
+    // frames, tab bars, buttons and labels is parsed and polished apiece.
+    setStyleSheet("QWidget#qqq { border:1px solid #777; }"
+                  "QTabBar { alignment:right; }"
+                  "QPushButton { background-color: Lawngreen; }"
+                  "YuvWindow > QLabel { background-color: PaleGreen }");
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->addItem(new QSpacerItem(10, 5));
@@ -69,7 +75,6 @@ QWidget* VideoView::createVideo(int pid)
 {
     auto* frame = new QWidget(this);
     frame->setObjectName("qqq");
-    frame->setStyleSheet("QWidget#qqq{ border:1px solid #777; }");
     auto* layout = new QVBoxLayout(frame);
 
     auto* captionRow = new QHBoxLayout;
@@ -86,7 +91,6 @@ QWidget* VideoView::createVideo(int pid)
     auto* tabs = new QTabBar(frame);
     tabs->hide();
     tabs->setExpanding(false);
-    tabs->setStyleSheet("QTabBar{alignment:right;}");
     connect(tabs, &QTabBar::currentChanged, this, &VideoView::onTab);
     layout->addWidget(tabs);
     mTabBars[pid] = tabs;
@@ -108,7 +112,6 @@ QWidget* VideoView::createVideo(int pid)
     buttonRow->addStretch();
     for (const char* text : {"<<", "<", "||", ">", ">>"}) {
         auto* button = new QPushButton(text, frame);
-        button->setStyleSheet("QPushButton { background-color: Lawngreen; }");
         connectToWindow(button, SIGNAL(clicked()), mpMainWindow, SLOT(onPlayBtn()));
         button->hide();
         buttonRow->addWidget(button);

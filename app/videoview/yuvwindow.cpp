@@ -23,7 +23,7 @@ YuvWindow::YuvWindow(QWidget* parent, QMainWindow* mainWindow)
     setFocusPolicy(Qt::ClickFocus);
 
     mpPosLabel = new QLabel(this);
-    mpPosLabel->setStyleSheet("QLabel { background-color: PaleGreen }");
+    // Its pale green comes from the grid's style sheet.
     mpPosLabel->setAlignment(Qt::AlignBottom);
     mpPosLabel->hide();
 
