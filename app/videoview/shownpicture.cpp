@@ -2,6 +2,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+
 namespace {
 
 // The matrix type of a picture format of plain 8-bit channels, or -1.
@@ -17,6 +19,38 @@ int matTypeOf(QImage::Format format)
     case QImage::Format_ARGB32_Premultiplied: return CV_8UC4;
     default: return -1;
     }
+}
+
+// The conversion of the scaled pixels of an opaque picture to the screen's
+// four bytes a pixel (blue first), or -1 when they are stored so already.
+int screenConversion(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Grayscale8: return cv::COLOR_GRAY2BGRA;
+    case QImage::Format_BGR888: return cv::COLOR_BGR2BGRA;
+    case QImage::Format_RGB888: return cv::COLOR_RGB2BGRA;
+    default: return -1;
+    }
+}
+
+// The pixels at the given size. Shrinking by a whole factor k averages
+// k x k blocks, the fast road of cv::resize's area average (the last rows and
+// columns that do not fill a block, fewer than k, are left out); what is left
+// to shrink, less than twice, is interpolated. Averaging the whole way at an
+// uneven ratio would cost ten times as much for a 4K picture.
+cv::Mat scaledTo(const cv::Mat& pixels, cv::Size size)
+{
+    cv::Mat scaled;
+    const int k = std::min(pixels.cols / size.width, pixels.rows / size.height);
+    if (k < 2) {
+        cv::resize(pixels, scaled, size, 0, 0, cv::INTER_AREA);
+        return scaled;
+    }
+    const cv::Size blocks(pixels.cols / k, pixels.rows / k);
+    cv::resize(pixels(cv::Rect(0, 0, blocks.width * k, blocks.height * k)), scaled, blocks, 0, 0, cv::INTER_AREA);
+    if (blocks != size)
+        cv::resize(scaled, scaled, size, 0, 0, cv::INTER_LINEAR);
+    return scaled;
 }
 
 QImage::Format formatOf(int matType)
@@ -70,8 +104,16 @@ const QImage& ShownPicture::shown()
     // A view of the picture's own pixels: nothing is copied before the scaling.
     const cv::Mat pixels(source.height(), source.width(), matTypeOf(source.format()),
                          const_cast<uchar*>(source.constBits()), size_t(source.bytesPerLine()));
-    cv::Mat scaled;
-    cv::resize(pixels, scaled, cv::Size(mShownSize.width(), mShownSize.height()), 0, 0, cv::INTER_AREA);
-    mScaled = wrap(scaled, source.format());
+    const cv::Mat scaled = scaledTo(pixels, cv::Size(mShownSize.width(), mShownSize.height()));
+    // Drawn as it is stored, with no conversion at every paint: the raster
+    // engine copies four-byte pixels straight to the screen.
+    const int toScreen = screenConversion(source.format());
+    if (toScreen < 0) {
+        mScaled = wrap(scaled, source.format());
+        return mScaled;
+    }
+    cv::Mat screen;
+    cv::cvtColor(scaled, screen, toScreen);
+    mScaled = wrap(screen, QImage::Format_RGB32);
     return mScaled;
 }

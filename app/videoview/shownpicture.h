@@ -11,10 +11,13 @@
 // implicit sharing, or the matrix that wrapPixels keeps alive), never
 // copied; besides it the class keeps exactly one picture scaled to the
 // shown size. That one is made when the picture is first drawn at a new
-// size, with an area average (cv::resize, INTER_AREA) over the full-size
-// 8-bit pixels themselves, and made again only when the picture or the
-// size changes. A picture in a format without plain 8-bit channels is
-// converted for the scaling alone, and the conversion is dropped at once.
+// size, from the full-size 8-bit pixels themselves, by an area average over
+// whole blocks and an interpolation of what is left to shrink (less than
+// twice), and made again only when the picture or the
+// size changes; an opaque picture's scaled copy is kept in the screen's
+// four bytes a pixel, so that painting it converts nothing. A picture in a
+// format without plain 8-bit channels is converted for the scaling alone,
+// and the conversion is dropped at once.
 class ShownPicture {
 public:
     // Takes the full-size picture; the scaled one is kept when it is the

@@ -48,7 +48,7 @@ void YuvWindow::render(int pid, QImage const& img, bool fit)
     if (!mResizable && !fit)
         showImageUnscaled();
     else if (!img.isNull())
-        showImageFitted(viewportSize());
+        showImageFitted();
     // A picture ends the graph: no read-out of the old graph over it.
     mSvg.reset();
     mSvgInfo = Plotter::SvgInfo();
@@ -97,8 +97,7 @@ void YuvWindow::setResizable(bool on)
     }
     if (mImage.isNull())
         return;
-    // 22 pixels of breathing room inside each viewport edge.
-    showImageFitted(viewportSize() - QSize(44, 44));
+    showImageFitted();
     update();
 }
 
@@ -108,10 +107,14 @@ void YuvWindow::showImageUnscaled()
     mShown.setShownSize(mImage.size());
 }
 
-void YuvWindow::showImageFitted(QSize box)
+void YuvWindow::showImageFitted()
 {
+    // One rule for every road to a fitted picture, 22 pixels of breathing
+    // room inside each viewport edge: a picture redrawn at the same size
+    // (the composite under a dragged anchor) must not jump.
+    const QSize box = (viewportSize() - QSize(2 * kFitMargin, 2 * kFitMargin)).expandedTo(QSize(1, 1));
     mShown.setSource(mImage);
-    mShown.setShownSize(mImage.size().scaled(box.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    mShown.setShownSize(mImage.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
 }
 
 void YuvWindow::showRect(bool show)

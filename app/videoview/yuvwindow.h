@@ -29,6 +29,8 @@ class YuvWindow : public QWidget {
 
 public:
     enum RulerType { HorizontalRuler = 0, VerticalRuler = 1 };
+    // A fitted picture keeps this many pixels free inside each viewport edge.
+    static constexpr int kFitMargin = 22;
     using LayerInfo = LayerStore::LayerInfo;
 
     struct Anchor {
@@ -114,9 +116,10 @@ protected:
 
 private:
     bool hasPicture() const;
-    // Shows mImage at its own size, or fitted into `box` keeping its shape.
+    // Shows mImage at its own size, or fitted into the viewport keeping its
+    // shape, kFitMargin pixels inside each edge.
     void showImageUnscaled();
-    void showImageFitted(QSize box);
+    void showImageFitted();
     double displayScale() const;
     QSize viewportSize() const;
     // Picture-relative screen point to image pixel; points on the right or

@@ -53,6 +53,14 @@ private slots:
         shown.setShownSize(QSize(20, 13));
         QCOMPARE(shown.shown().size(), QSize(20, 13));
         QVERIFY(shown.shown().cacheKey() != half.cacheKey());
+        // At an uneven ratio too, no stripe shows through, and the scaled
+        // picture is ready for the screen as it is stored.
+        shown.setShownSize(QSize(25, 16));
+        QCOMPARE(shown.shown().format(), QImage::Format_RGB32);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 25; ++x)
+                QVERIFY2(qAbs(qGray(shown.shown().pixel(x, y)) - 128) <= 1,
+                         qPrintable(QString("%1, %2").arg(x).arg(y)));
         // A new picture is scaled anew.
         shown.setSource(wrapPixels(cv::Mat(40, 60, CV_8UC3, cv::Scalar(0, 0, 200))));
         QCOMPARE(shown.shown().pixel(3, 3), qRgb(200, 0, 0));

@@ -128,8 +128,9 @@ private slots:
         // Re-laid out: fitted with the 22-pixel margin.
         QCOMPARE(v.panel(0)->shownImage().size(), size.scaled(viewport - QSize(44, 44), Qt::KeepAspectRatio));
         v.render(0, picture(size.width(), size.height()), "b", true);
-        // Same size: only the panel's own fit to the whole viewport.
-        QCOMPARE(v.panel(0)->shownImage().size(), viewport);
+        // Same size: not re-laid out, and fitted by the same rule, so that
+        // the picture does not jump.
+        QCOMPARE(v.panel(0)->shownImage().size(), size.scaled(viewport - QSize(44, 44), Qt::KeepAspectRatio));
         QCOMPARE(v.caption(0)->text(), QString("b"));
         QCOMPARE(v.panel(0)->geometry(), QRect(QPoint(0, 0), viewport));
         QCOMPARE(v.panel(0)->scrollArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

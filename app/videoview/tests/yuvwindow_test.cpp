@@ -47,6 +47,17 @@ struct Panel {
     YuvWindow w;
 };
 
+// A panel that fits a picture to `shown`, at kFitMargin from its edges.
+QSize around(QSize shown)
+{
+    return shown + QSize(2 * YuvWindow::kFitMargin, 2 * YuvWindow::kFitMargin);
+}
+// A point of a fitted picture, in panel coordinates.
+QPoint onFitted(int x, int y)
+{
+    return QPoint(x + YuvWindow::kFitMargin, y + YuvWindow::kFitMargin);
+}
+
 } // namespace
 
 class YuvWindowTest : public QObject {
@@ -57,12 +68,12 @@ private slots:
 
     void fittedPictureMapsBackToImagePixels()
     {
-        Panel p(QSize(960, 540));
+        Panel p(around(QSize(960, 540)));
         p.w.render(2, picture(1920, 1080), true);
         QCOMPARE(p.w.shownImage().size(), QSize(960, 540));
         QSignalSpy done(&p.w, &YuvWindow::roiDone);
-        press(&p.w, QPoint(100, 30));
-        release(&p.w, QPoint(100, 30));
+        press(&p.w, onFitted(100, 30));
+        release(&p.w, onFitted(100, 30));
         QCOMPARE(done.count(), 1);
         QCOMPARE(args(done), QList<int>({2, 200, 60, 0, 0}));
     }
@@ -121,7 +132,7 @@ private slots:
 
     void withoutPictureNothingIsReported()
     {
-        Panel p(QSize(200, 100));
+        Panel p(around(QSize(200, 100)));
         QSignalSpy focused(&p.w, &YuvWindow::focusedOn);
         QSignalSpy done(&p.w, &YuvWindow::roiDone);
         QSignalSpy anchors(&p.w, &YuvWindow::anchorChanged);
@@ -149,22 +160,22 @@ private slots:
 
     void anchorsAreGrabbedAndDragged()
     {
-        Panel p(QSize(200, 100));
+        Panel p(around(QSize(200, 100)));
         p.w.render(0, picture(400, 200), true); // shown at half size
         p.w.showAnchorPad(true);
         QSignalSpy anchors(&p.w, &YuvWindow::anchorChanged);
         QSignalSpy done(&p.w, &YuvWindow::roiDone);
 
         // Radius 5 on screen is 10 image pixels at half size.
-        move(&p.w, QPoint(6, 6)); // image (12, 12): 9.9 pixels from (5, 5)
+        move(&p.w, onFitted(6, 6)); // image (12, 12): 9.9 pixels from (5, 5)
         QVERIFY(QApplication::overrideCursor());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
-        move(&p.w, QPoint(8, 8)); // image (16, 16): outside
+        move(&p.w, onFitted(8, 8)); // image (16, 16): outside
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
 
-        move(&p.w, QPoint(6, 6));
-        press(&p.w, QPoint(6, 6));
-        move(&p.w, QPoint(50, 40), Qt::LeftButton);
+        move(&p.w, onFitted(6, 6));
+        press(&p.w, onFitted(6, 6));
+        move(&p.w, onFitted(50, 40), Qt::LeftButton);
         QCOMPARE(anchors.count(), 1);
         QCOMPARE(args(anchors), QList<int>({0, 100, 80, 100, 100}));
         // Dragged past the picture, the anchor stays on its last pixel.
@@ -177,7 +188,7 @@ private slots:
         p.w.showAnchorPad(false);
         QVERIFY(!QApplication::overrideCursor());
         p.w.showAnchorPad(true);
-        move(&p.w, QPoint(150, 80));
+        move(&p.w, onFitted(150, 80));
         QVERIFY(QApplication::overrideCursor());
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(&p.w, &leave);
@@ -412,9 +423,11 @@ private slots:
         QCOMPARE(p.w.layers().size(), 1);
         p.w.render(0, picture(400, 200), true);
         QVERIFY(p.w.layers().isEmpty());
-        QCOMPARE(p.w.shownImage().size(), QSize(244, 122));
-        p.w.setResizable(true);
+        // One fit, whichever road: fitting again keeps the scaled picture.
         QCOMPARE(p.w.shownImage().size(), QSize(200, 100));
+        const qint64 scaled = p.w.shownImage().cacheKey();
+        p.w.setResizable(true);
+        QCOMPARE(p.w.shownImage().cacheKey(), scaled);
         p.w.render(0, picture(400, 200), false);
         p.w.setResizable(false);
         QCOMPARE(p.w.shownImage().size(), QSize(400, 200));
