@@ -82,13 +82,13 @@ void Thumbnail::setBackground(ThumbnailBK bk)
     update();
 }
 
-void Thumbnail::setFocus()
+void Thumbnail::setFocus(bool showsFrame)
 {
     if (mFocused || !isEnabled())
         return;
     mFocused = true;
     setBackground(FocusedBK);
-    if (mItemNr == 0)
+    if (mItemNr == 0 && showsFrame)
         emit itemAt(0, mpVid->getID(), mpVid->type);
 }
 

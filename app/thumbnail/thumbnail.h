@@ -36,8 +36,9 @@ public:
     void updateInfo(const ViewID& vid, const QImage& img);
     void setBackground(ThumbnailBK bk);
     // Only the first frame's cell reports itself when focused: that is how the
-    // first decoded frame of a new source reaches the screen.
-    void setFocus();
+    // first decoded frame of a new source reaches the screen. showsFrame false
+    // only highlights it, for a frame that is on screen already.
+    void setFocus(bool showsFrame = true);
     void clearFocus();
 
     static int mChartType;

@@ -234,6 +234,11 @@ void ThumbnailList::focusedThumb(int index, const QString& view_id, int /*type*/
 {
     if (index < 0)
         return;
+    // Whoever focuses a frame shows it: the window says so, a clicked cell
+    // has it shown.
+    const bool shownAlready = mQuietFocus;
+    mShownRow = view_id;
+    mShownItem = index;
 
     // Focusing frame 0 emits a signal that can reach the main window and,
     // through it, this list again; bookkeeping is done first and cells are
@@ -253,7 +258,7 @@ void ThumbnailList::focusedThumb(int index, const QString& view_id, int /*type*/
                 cell->clearFocus();
         for (const auto& cell : gaining)
             if (cell)
-                cell->setFocus();
+                cell->setFocus(!shownAlready);
     }
 
     QPointer<Thumbnail> cell = getThumbnail(view_id, index);
@@ -265,5 +270,15 @@ void ThumbnailList::focusedThumb(int index, const QString& view_id, int /*type*/
     mFocusIndex = index;
     ensureWidgetVisible(cell, 50, 50);
     if (!mColumnMode)
-        cell->setFocus();
+        cell->setFocus(!shownAlready);
+}
+
+void ThumbnailList::focusFirstCell(const QString& view_id)
+{
+    // The window shows the first frame of a file as it opens it and says so
+    // before the row exists: the cell then only takes the highlight, and
+    // the frame is not read and converted a second time.
+    mQuietFocus = view_id == mShownRow && mShownItem == 0;
+    focusedThumb(0, view_id, 0);
+    mQuietFocus = false;
 }

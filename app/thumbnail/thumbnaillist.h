@@ -36,6 +36,9 @@ public:
     void setColumnMode(bool set) { mColumnMode = set; }
     int columns() const { return mColumns; }
     QWidget* content() const { return mpContent; }
+    // The first cell of a new row takes the focus, and shows its frame unless
+    // that frame is the one last focused (shown) before the row existed.
+    void focusFirstCell(const QString& view_id);
 
     // Cells come from the producer in frame order but a row may have gaps,
     // so cells are found by frame number, never by position.
@@ -59,5 +62,9 @@ private:
     QMap<QString, int> mRowIndex;
     QPointer<Thumbnail> mpFocused;
     int mFocusIndex = 0;
+    // The frame last focused, that is shown, even before its cell existed.
+    QString mShownRow;
+    int mShownItem = -1;
+    bool mQuietFocus = false;
     bool mColumnMode = false;
 };

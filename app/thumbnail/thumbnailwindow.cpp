@@ -41,7 +41,7 @@ void ThumbnailWindow::insertone(const QImage& img, int item_nr, ViewID view_id)
         }
     }
     if (focusNewRow)
-        mpList->focusedThumb(0, key, 0);
+        mpList->focusFirstCell(key);
 }
 
 void ThumbnailWindow::clearAll()

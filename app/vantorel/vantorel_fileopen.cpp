@@ -9,11 +9,13 @@
 #include "vantorel/decodethread.h"
 #include "vantorel/toolbar.h"
 #include "videoview/videoview.h"
+#include "videoview/yuvwindow.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QSettings>
 
 namespace {
@@ -187,14 +189,19 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
     for (GraphView* dock : {mMtfView, mNoiseView, mMacbethView, mUniformityView})
         dock->hide();
     startDecoding(name, decodeFrame);
+    // The strip and the pixel read-out take their room before the picture is
+    // fitted, so that it is scaled once, for the panel's final size.
+    mThumbnailView->show();
+    onPixelInfo();
+    if (layout())
+        layout()->activate();
     // The first frame is loaded already: show it now rather than after the
     // decoding thread's first thumbnail.
     showWorkFrame(0);
-    // The settings store is written once the picture is up.
+    // On screen before the recent-file list is written.
+    mVideoView->panel(mCurPid)->repaint();
     setCurrentFile(name);
     mDecodeLabel->setText(tr("Decoding tasks: %1").arg(name));
-    mThumbnailView->show();
-    onPixelInfo();
 }
 
 void Vantorel::startDecoding(const QString& name, KvtFrame* frame)

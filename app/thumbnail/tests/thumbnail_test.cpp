@@ -228,6 +228,22 @@ private slots:
         QCOMPARE(strip->getViewList(), QStringList {"clip.mp4"});
     }
 
+    void firstInsertOfAFrameOnScreenOnlyTakesTheFocus()
+    {
+        // The window shows a file's first frame as it opens it, and says so
+        // before the strip has a row for the file.
+        strip->focusOn("clip.mp4", 0);
+        strip->insertone(picture(160, 120), 0, frameId("clip.mp4"));
+        QVERIFY(list->getThumbnail("clip.mp4", 0)->isFocusedCell());
+        QVERIFY(window->shown.isEmpty());
+        // Any other frame named last: the new row's first frame is shown.
+        strip->focusOn("other.mp4", 3);
+        strip->insertone(picture(160, 120), 0, frameId("other.mp4"));
+        QVERIFY(list->getThumbnail("other.mp4", 0)->isFocusedCell());
+        QCOMPARE(window->shown.size(), 1);
+        QCOMPARE(window->shown[0].key, QString("other.mp4"));
+    }
+
     void cellPicturesNeverEnlargeAndStayBounded_data()
     {
         QTest::addColumn<QSize>("frame");
