@@ -1,5 +1,6 @@
 #include "vantorel/startup.h"
 
+#include "kvt/hugepages.h"
 #include "vantorel/vantorel.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int runVantorel(QApplication& app)
 {
     // Plot commands and data files must not follow the user's number format.
     std::setlocale(LC_NUMERIC, "C");
+    kvtUseHugePages();
     std::srand(QTime::currentTime().msec());
 
     Vantorel* window = Vantorel::getVantorel();
