@@ -189,10 +189,11 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
     for (GraphView* dock : {mMtfView, mNoiseView, mMacbethView, mUniformityView})
         dock->hide();
     startDecoding(name, decodeFrame);
-    // The strip and the pixel read-out take their room before the picture is
-    // fitted, so that it is scaled once, for the panel's final size.
+    // The strip and the pixel read-out's dock take their room before the
+    // picture is fitted, so that it is scaled once, for the panel's final
+    // size; the read-out itself comes last, as before.
     mThumbnailView->show();
-    onPixelInfo();
+    ((mWorkFrame.rawType & KVT_RAW_BAYER) ? mBayerInfoView : mPixelInfoView)->show();
     if (layout())
         layout()->activate();
     // The first frame is loaded already: show it now rather than after the
@@ -202,6 +203,7 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
     mVideoView->panel(mCurPid)->repaint();
     setCurrentFile(name);
     mDecodeLabel->setText(tr("Decoding tasks: %1").arg(name));
+    onPixelInfo();
 }
 
 void Vantorel::startDecoding(const QString& name, KvtFrame* frame)
