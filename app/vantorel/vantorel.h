@@ -266,6 +266,12 @@ private:
     bool chooseComparedFrames();
     void leaveComparison();
     cv::Size comparedSize(int pid);
+    // The composite of the two compared regions split at the anchors, shown
+    // in the side-by-side panel.
+    void showComposite(const cv::Mat& source, const cv::Mat& reference);
+    // The composite alone, when the compared regions are those applied last;
+    // false when more than the composite must follow.
+    bool redrawComposite();
     // Panel choice (vantorel_panelselection.cpp).
     void makeCurrent(int pid);
 

@@ -4,13 +4,13 @@
 #include "vantorel/vantorel.h"
 
 #include "common/modal.h"
-#include "graphview/cvmat2qimage.h"
 #include "graphview/graphview.h"
 #include "kvt/compare.h"
 #include "kvt/log.h"
 #include "kvt/merge.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/diffdlg.h"
+#include "videoview/shownpicture.h"
 #include "videoview/videoview.h"
 #include "videoview/yuvwindow.h"
 
@@ -168,11 +168,7 @@ void Vantorel::onDiffSettings()
         const cv::Mat a = source(cv::Rect(v[LeftX], v[LeftY], width, height));
         const cv::Mat b = reference(cv::Rect(v[RightX], v[RightY], width, height));
 
-        mFrames[SideBySidePanel] = comparisonFrame(kvtMergeMats(a, b, cv::Point(mAnchorX, mAnchorY), mSplitAngle));
-        mVideoView->render(SideBySidePanel, cvMat2QImage(mFrames[SideBySidePanel]),
-                           "Side-By-Side Comparison\nYou can drag an anchor or select a rectangle to compare.", false);
-        mVideoView->showRect(SideBySidePanel, true);
-        mVideoView->showAnchorPad(SideBySidePanel, true);
+        showComposite(a, b);
 
         const int fitted[DiffSettings] = {v[LeftX], v[LeftY], v[RightX], v[RightY], width, height};
         if (!std::equal(fitted, fitted + DiffSettings, mDiffValues) || mPanelChanged) {
@@ -183,7 +179,7 @@ void Vantorel::onDiffSettings()
             const cv::Scalar mssim = kvtCalcMSSIM(a, b);
             const QString caption = "Pixel-By-Pixel Difference\n" + tr("PSNR: %1\n").arg(psnr)
                 + tr("MSSIM: %1, %2, %3").arg(mssim[0]).arg(mssim[1]).arg(mssim[2]);
-            mVideoView->render(DifferencePanel, cvMat2QImage(mFrames[DifferencePanel]), caption, false);
+            mVideoView->render(DifferencePanel, wrapPixels(mFrames[DifferencePanel].mat), caption, false);
         }
 
         std::copy(fitted, fitted + DiffSettings, mDiffValues);
@@ -193,6 +189,42 @@ void Vantorel::onDiffSettings()
     } catch (const std::exception& e) {
         kvtReportException("onDiffSettings", 2873, e.what());
         Modal::warning(this, "Technical Error", "Comparison Failed. Please change configuration.");
+    }
+}
+
+void Vantorel::showComposite(const cv::Mat& source, const cv::Mat& reference)
+{
+    mFrames[SideBySidePanel]
+        = comparisonFrame(kvtMergeMats(source, reference, cv::Point(mAnchorX, mAnchorY), mSplitAngle));
+    // The panel draws the composite's own pixels: no copy of it is made.
+    mVideoView->render(SideBySidePanel, wrapPixels(mFrames[SideBySidePanel].mat),
+                       "Side-By-Side Comparison\nYou can drag an anchor or select a rectangle to compare.", false);
+    mVideoView->showRect(SideBySidePanel, true);
+    mVideoView->showAnchorPad(SideBySidePanel, true);
+}
+
+bool Vantorel::redrawComposite()
+{
+    // Settings typed but not applied, a frame changed or an analysis to stop
+    // take the whole road, as before.
+    if (mPanelChanged || mAnalysisThread || !mVideoView->isPidVisible(SideBySidePanel))
+        return false;
+    for (int i = 0; i < DiffSettings; ++i)
+        if (mDiffEdits[i]->text().toInt(nullptr, 10) != mDiffValues[i])
+            return false;
+    try {
+        const cv::Mat& source = mComparedPictures[SourcePanel].of(mFrames[SourcePanel]);
+        const cv::Mat& reference = mComparedPictures[DestinationPanel].of(mFrames[DestinationPanel]);
+        const cv::Rect a(mDiffValues[LeftX], mDiffValues[LeftY], mDiffValues[Width], mDiffValues[Height]);
+        const cv::Rect b(mDiffValues[RightX], mDiffValues[RightY], mDiffValues[Width], mDiffValues[Height]);
+        if (a.width <= 0 || a.height <= 0 || (a & cv::Rect(0, 0, source.cols, source.rows)) != a
+            || (b & cv::Rect(0, 0, reference.cols, reference.rows)) != b)
+            return false;
+        showComposite(source(a), reference(b));
+        return true;
+    } catch (const std::exception& e) {
+        kvtReportException("redrawComposite", __LINE__, e.what());
+        return false;
     }
 }
 
@@ -228,6 +260,8 @@ void Vantorel::onAnchorChanged(int pid, int x0, int y0, int x1, int y1)
     mSplitAngle = float(splitAngle(x0, y0, x1, y1));
     mAnchorX = (x0 + x1) / 2;
     mAnchorY = (y0 + y1) / 2;
-    if (mCompareMode)
+    // A dragged anchor moves only the split: the panels, the compared regions
+    // and their difference stay.
+    if (mCompareMode && !redrawComposite())
         onCompare(false);
 }

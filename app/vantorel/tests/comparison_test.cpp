@@ -408,7 +408,12 @@ private slots:
         QCOMPARE(QPoint(mWindow->mAnchorX, mWindow->mAnchorY), QPoint(0, 0));
         QCOMPARE(shown(SideBySidePanel).cacheKey(), composite);
 
+        // Only the composite follows, fitted as before: it does not jump.
+        const QSize fitted = view()->panel(SideBySidePanel)->shownImage().size();
+        const qint64 difference = shown(DifferencePanel).cacheKey();
         emit view()->anchorChanged(SideBySidePanel, anchors[0], anchors[1], anchors[2], anchors[3]);
+        QCOMPARE(view()->panel(SideBySidePanel)->shownImage().size(), fitted);
+        QCOMPARE(shown(DifferencePanel).cacheKey(), difference);
         QCOMPARE(mWindow->mSplitAngle, float(angle));
         QCOMPARE(QPoint(mWindow->mAnchorX, mWindow->mAnchorY), through);
 
