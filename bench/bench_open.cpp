@@ -1,16 +1,33 @@
-// Opening files through the real window: time to the first shown frame, time
-// until every thumbnail is in the strip, and peak resident memory, for a 4K
-// YUV 4:2:0 dump and a 1080p H.264 clip. Peers in the same run: one frame's
-// load-and-convert, reading the dump's bytes, and the ffmpeg tool decoding
-// the clip's first 100 frames.
+// Opening files, measured as a user meets them, each against its peer in
+// the same repetition, the order of the two alternating from one repetition
+// to the next; medians of the warm repetitions and the first (cold) one are
+// printed apart.
+//
+// In the window (offscreen, one process):
+//   4K YUV 4:2:0, 60 frames: time to the frame shown (the panel's first paint
+//     of the new picture, its scaling included) against one frame's
+//     load-and-convert, and time to the last thumbnail against reading the
+//     dump's bytes; peak resident memory of the opening; paints of the
+//     window while the thumbnails stream in.
+//   8K YUV 4:2:0, one frame: the whole opening, frame shown and thumbnail.
+//   1080p H.264: all thumbnails against the ffmpeg tool decoding 100 frames.
+// As fresh processes on an X server of their own (when Xvfb is installed):
+//   the program started, the 4K dump opened and its frame on screen, against
+//   YUView started with the same file on its command line, when YUView is
+//   installed. Both are timed the same way from outside: from the spawn to
+//   the moment a screen watcher (bench/open/screenwatch.cpp) sees the
+//   fixture's magenta cover part of the screen; peak resident memory is read
+//   then, and again a second later.
 #include "common/modal.h"
 #include "graphview/cvmat2qimage.h"
+#include "kvt/rawconvert.h"
 #include "kvt/rawload.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/decodethread.h"
-#include "vantorel/framepicture.h"
 #include "vantorel/rawsettings.h"
 #include "vantorel/vantorel.h"
+#include "videoview/videoview.h"
+#include "videoview/yuvwindow.h"
 #include "windowbenchapp.h"
 
 #include <benchmark/benchmark.h>
@@ -23,16 +40,29 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
 constexpr int kYuvWidth = 3840, kYuvHeight = 2160, kYuvFrames = 60;
+constexpr int k8kWidth = 7680, k8kHeight = 4320;
 constexpr int kClipFrames = 1000;
+// Repetitions of every alternated pair; the first is the cold one.
+constexpr int kRepetitions = 7;
 
 QString fixtureDir()
 {
@@ -41,20 +71,35 @@ QString fixtureDir()
     return dir;
 }
 
+// A 4:2:0 dump of a magenta picture with a faint diagonal ramp in its luma:
+// magenta under any YUV matrix and range, so that a watcher of the screen
+// can tell when any program shows it. Its size is in its name.
+QString magentaDump(int width, int height, int frames)
+{
+    const QString path = fixtureDir() + QString("/magenta_%1x%2.yuv").arg(width).arg(height);
+    const qint64 lumaBytes = qint64(width) * height;
+    const qint64 frameBytes = lumaBytes * 3 / 2;
+    if (QFileInfo(path).size() == frameBytes * frames)
+        return path;
+    std::vector<char> frame(static_cast<size_t>(frameBytes));
+    for (qint64 i = 0; i < lumaBytes; ++i)
+        frame[size_t(i)] = char(95 + (i % width + i / width) % 20);
+    std::fill(frame.begin() + lumaBytes, frame.begin() + lumaBytes * 5 / 4, char(200));
+    std::fill(frame.begin() + lumaBytes * 5 / 4, frame.end(), char(210));
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    for (int k = 0; k < frames; ++k)
+        out.write(frame.data(), std::streamsize(frame.size()));
+    return path;
+}
+
 QString yuvFixture()
 {
-    const QString path = fixtureDir() + "/city_3840x2160.yuv";
-    const qint64 frameBytes = qint64(kYuvWidth) * kYuvHeight * 3 / 2;
-    if (QFileInfo(path).size() == frameBytes * kYuvFrames)
-        return path;
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    std::vector<char> frame(static_cast<size_t>(frameBytes));
-    for (int k = 0; k < kYuvFrames; ++k) {
-        for (size_t i = 0; i < frame.size(); ++i)
-            frame[i] = char((i % kYuvWidth + i / kYuvWidth + 7 * k) & 0xff);
-        out.write(frame.data(), std::streamsize(frame.size()));
-    }
-    return path;
+    return magentaDump(kYuvWidth, kYuvHeight, kYuvFrames);
+}
+
+QString yuv8kFixture()
+{
+    return magentaDump(k8kWidth, k8kHeight, 1);
 }
 
 QString clipFixture()
@@ -70,7 +115,22 @@ QString clipFixture()
     return ffmpeg.exitCode() == 0 ? path : QString();
 }
 
-// Peak resident memory since the last reset, in MB.
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The warm repetitions: all but the first.
+std::vector<double> warm(const std::vector<double>& runs)
+{
+    return runs.size() > 1 ? std::vector<double>(runs.begin() + 1, runs.end()) : runs;
+}
+
+// Peak resident memory since the last reset, in MB, of this process or another.
 void resetPeakMemory()
 {
     if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
@@ -78,9 +138,9 @@ void resetPeakMemory()
         std::fclose(f);
     }
 }
-double peakMemoryMb()
+double peakMemoryMb(const std::string& process = "self")
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status("/proc/" + process + "/status");
     std::string key;
     while (status >> key) {
         if (key == "VmHWM:") {
@@ -91,6 +151,16 @@ double peakMemoryMb()
     }
     return 0;
 }
+
+double msSince(const QElapsedTimer& timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Every figure by name: one value per repetition.
+std::map<std::string, std::vector<double>> runs;
+
+// ---------------------------------------------------------------- in the window
 
 struct YuvAnswer : ModalHandler {
     int execDialog(QDialog* dialog) override
@@ -111,13 +181,46 @@ struct YuvAnswer : ModalHandler {
     }
 };
 
+// Notes when the source panel paints a new picture, its scaling included,
+// and counts the window's paints.
+struct PaintWatch : QObject {
+    qint64 shownAt = 0; // steady ns of the first paint of a new picture
+    qint64 shownKey = 0;
+    int paints = 0;
+    QElapsedTimer clock;
+
+    PaintWatch() { clock.start(); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        ++paints;
+        auto* panel = qobject_cast<YuvWindow*>(watched);
+        if (panel && panel == Vantorel::getVantorel()->mVideoView->panel(0) && !shownAt
+            && panel->image().cacheKey() != shownKey) {
+            // The scaled picture is made on the panel's first paint at a size.
+            benchmark::DoNotOptimize(panel->shownImage().constBits());
+            shownAt = clock.nsecsElapsed();
+        }
+        return false;
+    }
+};
+
+PaintWatch& paintWatch()
+{
+    static PaintWatch watch;
+    return watch;
+}
+
 Vantorel* window()
 {
     static Vantorel* theWindow = [] {
         static YuvAnswer answers;
         Modal::setHandler(&answers);
-        auto* w = new Vantorel("Vantorel");
+        auto* w = Vantorel::getVantorel();
+        w->resize(1920, 1080);
         w->show();
+        QApplication::instance()->installEventFilter(&paintWatch());
         return w;
     }();
     return theWindow;
@@ -132,137 +235,342 @@ bool decodingDone(const QString& path)
     return true;
 }
 
-std::map<std::string, double> figures;
+struct Opening {
+    bool ok = false;
+    double shownMs = 0, allMs = 0, peakMb = 0;
+    int paintsWhileStreaming = 0;
+};
 
-// Opens the file, returns milliseconds to the first shown frame and to the
-// last thumbnail.
-void openAndFill(benchmark::State& state, const QString& path, int cells, const char* tag)
+// Opens the file in the window: the frame shown, every thumbnail in.
+Opening openInWindow(const QString& path, int cells)
 {
-    if (path.isEmpty()) {
-        state.SkipWithError("fixture missing (ffmpeg tool?)");
-        return;
-    }
-    // One untimed opening first: the window's first layout and the page
-    // cache are not what is measured, and the peers read a cached file too.
-    auto fill = [&] {
-        while (!(decodingDone(path) && window()->mThumbnailView->getFrameCount(path) >= cells))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
-    QString warm = path;
-    if (!window()->fileOpen(warm, false)) {
-        state.SkipWithError("open failed");
-        return;
-    }
-    fill();
+    Opening result;
+    PaintWatch& watch = paintWatch();
+    YuvWindow* panel = window()->mVideoView->panel(0);
+    watch.shownKey = panel->image().cacheKey();
+    watch.shownAt = 0;
+    resetPeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 start = watch.clock.nsecsElapsed();
+    QString name = path;
+    if (!window()->fileOpen(name, false))
+        return result;
+    while (!watch.shownAt)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    result.shownMs = (watch.shownAt - start) / 1e6;
+    const int paintsBefore = watch.paints;
+    while (!(decodingDone(path) && window()->mThumbnailView->getFrameCount(path) >= cells))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    result.allMs = msSince(timer);
+    result.paintsWhileStreaming = watch.paints - paintsBefore;
+    result.peakMb = peakMemoryMb();
+    result.ok = true;
+    return result;
+}
 
-    double firstMs = 0, allMs = 0, peakMb = 0;
-    for (auto _ : state) {
-        resetPeakMemory();
-        QElapsedTimer timer;
-        timer.start();
-        QString name = path;
-        if (!window()->fileOpen(name, false)) {
-            state.SkipWithError("open failed");
-            return;
-        }
-        const double first = timer.nsecsElapsed() / 1e6;
-        fill();
-        const double all = timer.nsecsElapsed() / 1e6;
-        state.SetIterationTime(all / 1000.0);
-        firstMs += first;
-        allMs += all;
-        peakMb = std::max(peakMb, peakMemoryMb());
+double loadAndConvertMs(const QString& path, int width, int height)
+{
+    const QByteArray name = QFile::encodeName(path);
+    KvtFrame frame;
+    frame.rawType = KVT_YUV420;
+    frame.width = width;
+    frame.height = height;
+    QElapsedTimer timer;
+    timer.start();
+    kvtLoadRaw(name.constData(), 0, frame);
+    const cv::Mat bgr = kvtToBgr8(frame);
+    benchmark::DoNotOptimize(bgr.data);
+    return msSince(timer);
+}
+
+double readBytesMs(const QString& path)
+{
+    std::vector<char> block(1 << 20);
+    QElapsedTimer timer;
+    timer.start();
+    FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!f)
+        return 0;
+    while (std::fread(block.data(), 1, block.size(), f) == block.size()) { }
+    std::fclose(f);
+    return msSince(timer);
+}
+
+double ffmpegDecode100Ms(const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg",
+                 {"-nostdin", "-v", "error", "-i", path, "-frames:v", "100", "-pix_fmt", "bgr24", "-f", "rawvideo",
+                  "-y", "/dev/null"});
+    ffmpeg.waitForFinished(-1);
+    return msSince(timer);
+}
+
+// One repetition: ours and the peers, ours first in even repetitions.
+template <typename Ours, typename Peers>
+void alternate(int repetition, Ours ours, Peers peers)
+{
+    if (repetition % 2 == 0) {
+        ours();
+        peers();
+    } else {
+        peers();
+        ours();
     }
-    const double n = double(state.iterations());
-    state.counters["first_frame_ms"] = firstMs / n;
-    state.counters["all_thumbnails_ms"] = allMs / n;
-    state.counters["peak_rss_mb"] = peakMb;
-    figures[std::string(tag) + " first"] = firstMs / n;
-    figures[std::string(tag) + " all"] = allMs / n;
-    figures[std::string(tag) + " peak"] = peakMb;
+}
+
+void record(const std::string& tag, const Opening& o)
+{
+    runs[tag + " shown"].push_back(o.shownMs);
+    runs[tag + " all"].push_back(o.allMs);
+    runs[tag + " peak"].push_back(o.peakMb);
+    runs[tag + " paints"].push_back(o.paintsWhileStreaming);
 }
 
 void BM_OpenYuv4k(benchmark::State& state)
 {
-    openAndFill(state, yuvFixture(), kYuvFrames, "yuv");
+    const QString path = yuvFixture();
+    for (auto _ : state) {
+        for (int r = 0; r < kRepetitions; ++r) {
+            Opening o;
+            alternate(
+                r, [&] { o = openInWindow(path, kYuvFrames); },
+                [&] {
+                    runs["yuv peer frame"].push_back(loadAndConvertMs(path, kYuvWidth, kYuvHeight));
+                    runs["yuv peer read"].push_back(readBytesMs(path));
+                });
+            if (!o.ok) {
+                state.SkipWithError("open failed");
+                return;
+            }
+            record("yuv", o);
+        }
+    }
 }
-BENCHMARK(BM_OpenYuv4k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenYuv4k)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenYuv8kFrame(benchmark::State& state)
+{
+    const QString path = yuv8kFixture();
+    for (auto _ : state) {
+        for (int r = 0; r < kRepetitions; ++r) {
+            Opening o;
+            alternate(
+                r, [&] { o = openInWindow(path, 1); },
+                [&] { runs["8k peer frame"].push_back(loadAndConvertMs(path, k8kWidth, k8kHeight)); });
+            if (!o.ok) {
+                state.SkipWithError("open failed");
+                return;
+            }
+            record("8k", o);
+        }
+    }
+}
+BENCHMARK(BM_OpenYuv8kFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenH264Clip(benchmark::State& state)
-{
-    openAndFill(state, clipFixture(), kClipFrames, "clip");
-}
-BENCHMARK(BM_OpenH264Clip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Peer: one frame of the dump loaded and converted for display.
-void BM_PeerYuvLoadAndConvert(benchmark::State& state)
-{
-    const QByteArray path = QFile::encodeName(yuvFixture());
-    KvtFrame frame;
-    frame.rawType = KVT_YUV420;
-    frame.width = kYuvWidth;
-    frame.height = kYuvHeight;
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        kvtLoadRaw(path.constData(), 0, frame);
-        QImage image = cvMat2QImage(frame);
-        benchmark::DoNotOptimize(image.constBits());
-        total += timer.nsecsElapsed() / 1e6;
-    }
-    figures["yuv peer frame"] = total / double(state.iterations());
-}
-BENCHMARK(BM_PeerYuvLoadAndConvert)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// Peer: the dump's bytes read once, in 1 MB blocks.
-void BM_PeerYuvReadBytes(benchmark::State& state)
-{
-    const std::string path = yuvFixture().toStdString();
-    std::vector<char> block(1 << 20);
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        FILE* f = std::fopen(path.c_str(), "rb");
-        while (std::fread(block.data(), 1, block.size(), f) == block.size()) { }
-        std::fclose(f);
-        total += timer.nsecsElapsed() / 1e6;
-    }
-    figures["yuv peer read"] = total / double(state.iterations());
-}
-BENCHMARK(BM_PeerYuvReadBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Peer: the ffmpeg tool decoding the clip's first 100 frames to BGR, into /dev/null.
-void BM_PeerFfmpegDecode100(benchmark::State& state)
 {
     const QString path = clipFixture();
     if (path.isEmpty()) {
         state.SkipWithError("fixture missing (ffmpeg tool?)");
         return;
     }
-    double total = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        QProcess ffmpeg;
-        ffmpeg.start("ffmpeg",
-                     {"-nostdin", "-v", "error", "-i", path, "-frames:v", "100", "-pix_fmt", "bgr24", "-f", "rawvideo",
-                      "-y", "/dev/null"});
-        ffmpeg.waitForFinished(-1);
-        total += timer.nsecsElapsed() / 1e6;
+        for (int r = 0; r < kRepetitions; ++r) {
+            Opening o;
+            alternate(
+                r, [&] { o = openInWindow(path, kClipFrames); },
+                [&] { runs["clip peer decode"].push_back(ffmpegDecode100Ms(path)); });
+            if (!o.ok) {
+                state.SkipWithError("open failed");
+                return;
+            }
+            record("clip", o);
+        }
     }
-    figures["clip peer decode"] = total / double(state.iterations());
 }
-BENCHMARK(BM_PeerFfmpegDecode100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenH264Clip)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------- as fresh processes
+
+std::string programDir()
+{
+    char link[4096];
+    const ssize_t n = readlink("/proc/self/exe", link, sizeof link - 1);
+    if (n <= 0)
+        return ".";
+    std::string path(link, size_t(n));
+    return path.substr(0, path.rfind('/'));
+}
+
+// The first program of that name on the PATH, or empty.
+std::string onPath(const char* name)
+{
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.toStdString();
+}
+
+pid_t spawn(const std::vector<std::string>& args, int outFd = -1)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+void endProcess(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+long long steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// An X server of the benchmark's own, 1920 x 1080, on a display it picks.
+struct XServer {
+    pid_t pid = -1;
+    std::string display;
+
+    XServer()
+    {
+        const std::string xvfb = onPath("Xvfb");
+        int fds[2];
+        if (xvfb.empty() || pipe(fds) != 0)
+            return;
+        pid = spawn({xvfb, "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, fds[1]);
+        close(fds[1]);
+        FILE* answer = fdopen(fds[0], "r");
+        int number = -1;
+        if (pid > 0 && std::fscanf(answer, "%d", &number) == 1)
+            display = ":" + std::to_string(number);
+        std::fclose(answer);
+    }
+    ~XServer() { endProcess(pid); }
+    bool ok() const { return !display.empty(); }
+};
+
+struct OnScreen {
+    bool ok = false;
+    double shownMs = 0, peakAtShownMb = 0, peakLaterMb = 0;
+};
+
+// Starts the program, waits for the watcher to see its frame, reads its
+// memory then and a second later, and ends it.
+OnScreen startAndWatch(const std::vector<std::string>& program)
+{
+    OnScreen result;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return result;
+    const pid_t watcher = spawn({programDir() + "/open_screenwatch"}, fds[1]);
+    close(fds[1]);
+    FILE* report = fdopen(fds[0], "r");
+    char ready[16] = {};
+    if (watcher <= 0 || std::fscanf(report, "%15s", ready) != 1) {
+        std::fclose(report);
+        endProcess(watcher);
+        return result;
+    }
+    const long long start = steadyNs();
+    const pid_t pid = spawn(program);
+    long long shown = 0;
+    if (pid > 0 && std::fscanf(report, "%lld", &shown) == 1) {
+        result.shownMs = (shown - start) / 1e6;
+        result.peakAtShownMb = peakMemoryMb(std::to_string(pid));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        result.peakLaterMb = peakMemoryMb(std::to_string(pid));
+        result.ok = true;
+    }
+    std::fclose(report);
+    endProcess(pid);
+    endProcess(watcher);
+    return result;
+}
+
+void BM_StartOpenShown(benchmark::State& state)
+{
+    static XServer server;
+    if (!server.ok()) {
+        state.SkipWithError("Xvfb is not installed");
+        return;
+    }
+    const std::string path = yuvFixture().toStdString();
+    const std::string yuview = onPath("YUView");
+    const QByteArray scratch = QDir::temp().filePath("vantorel-bench/peerhome").toLocal8Bit();
+    QDir().mkpath(QString::fromLocal8Bit(scratch));
+    // Both on the same screen, settings in scratch folders; the program's own
+    // scratch settings come from the benchmark application.
+    setenv("DISPLAY", server.display.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("HOME", scratch.constData(), 1);
+    for (auto _ : state) {
+        for (int r = 0; r < kRepetitions; ++r) {
+            OnScreen ours, peer;
+            alternate(
+                r,
+                [&] {
+                    ours = startAndWatch({programDir() + "/open_probe_vantorel", path});
+                },
+                [&] {
+                    if (yuview.empty())
+                        return;
+                    peer = startAndWatch({yuview, path});
+                });
+            if (!ours.ok) {
+                state.SkipWithError("the program's frame never showed");
+                break;
+            }
+            runs["process shown"].push_back(ours.shownMs);
+            runs["process peak at shown"].push_back(ours.peakAtShownMb);
+            runs["process peak 1 s later"].push_back(ours.peakLaterMb);
+            if (peer.ok) {
+                runs["yuview shown"].push_back(peer.shownMs);
+                runs["yuview peak at shown"].push_back(peer.peakAtShownMb);
+                runs["yuview peak 1 s later"].push_back(peer.peakLaterMb);
+            }
+        }
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+BENCHMARK(BM_StartOpenShown)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------------ report
+
+void printFigure(const char* what, const std::string& key, const char* unit)
+{
+    if (!runs.count(key) || runs[key].empty())
+        return;
+    const std::vector<double>& all = runs[key];
+    std::printf("%-46s cold %8.1f %s   warm median %8.1f %s   (%zu runs)\n", what, all.front(), unit, median(warm(all)),
+                unit, all.size());
+}
 
 void printRatio(const char* what, const std::string& ours, const std::string& peer, double goal)
 {
-    if (!figures.count(ours) || !figures.count(peer) || figures[peer] <= 0)
+    if (!runs.count(ours) || !runs.count(peer))
         return;
-    const double ratio = figures[ours] / figures[peer];
-    std::printf("%-44s %9.1f ms vs %9.1f ms  ratio %.2f (goal <= %.1f)\n", what, figures[ours], figures[peer], ratio,
-                goal);
+    const double o = median(warm(runs[ours])), p = median(warm(runs[peer]));
+    if (p <= 0)
+        return;
+    std::printf("%-46s %9.1f vs %9.1f  ratio %.2f (goal <= %.2f), warm medians\n", what, o, p, o / p, goal);
 }
 
 } // namespace
@@ -274,16 +582,34 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n");
-    printRatio("4K YUV: first frame / one load-and-convert", "yuv first", "yuv peer frame", 2.0);
+    std::printf("\nIn the window, alternated with the peers:\n");
+    printFigure("4K YUV: frame shown", "yuv shown", "ms");
+    printFigure("4K YUV: all 60 thumbnails", "yuv all", "ms");
+    printFigure("4K YUV: peak resident memory", "yuv peak", "MB");
+    printFigure("4K YUV: window paints while thumbnails stream", "yuv paints", "  ");
+    printFigure("peer: one 4K load-and-convert", "yuv peer frame", "ms");
+    printFigure("peer: reading the 4K dump's bytes", "yuv peer read", "ms");
+    printFigure("8K YUV frame: frame shown", "8k shown", "ms");
+    printFigure("8K YUV frame: whole opening (goal < 1000)", "8k all", "ms");
+    printFigure("peer: one 8K load-and-convert", "8k peer frame", "ms");
+    printFigure("1080p H.264: all thumbnails", "clip all", "ms");
+    printFigure("peer: ffmpeg decoding 100 frames", "clip peer decode", "ms");
+    printRatio("4K YUV: frame shown / one load-and-convert", "yuv shown", "yuv peer frame", 1.5);
     printRatio("4K YUV: all thumbnails / reading the bytes", "yuv all", "yuv peer read", 1.3);
-    printRatio("1080p H.264: all thumbnails / ffmpeg 100 frames", "clip all", "clip peer decode", 1.3);
-    for (const char* tag : {"yuv", "clip"}) {
-        const std::string key = std::string(tag) + " peak";
-        if (figures.count(key))
-            std::printf("%-44s %9.1f MB (goal < 600)\n", (std::string(tag) + ": peak resident memory").c_str(),
-                        figures[key]);
-    }
+    printRatio("1080p H.264: all thumbnails / ffmpeg 100", "clip all", "clip peer decode", 1.3);
+
+    std::printf("\nFresh processes on Xvfb, from the spawn to the frame seen on the screen:\n");
+    printFigure("start + open 4K + frame shown", "process shown", "ms");
+    printFigure("  peak resident memory at shown", "process peak at shown", "MB");
+    printFigure("  peak resident memory 1 s later", "process peak 1 s later", "MB");
+    printFigure("YUView started with the file", "yuview shown", "ms");
+    printFigure("  peak resident memory at shown", "yuview peak at shown", "MB");
+    printFigure("  peak resident memory 1 s later", "yuview peak 1 s later", "MB");
+    printRatio("start + open + shown / YUView", "process shown", "yuview shown", 1.25);
+    printRatio("peak memory at shown / YUView", "process peak at shown", "yuview peak at shown", 1.1);
+    printRatio("peak memory 1 s later / YUView", "process peak 1 s later", "yuview peak 1 s later", 1.1);
+    if (!runs.count("yuview shown"))
+        std::printf("(YUView is not installed: no peer for the fresh-process figures)\n");
     delete window();
     return 0;
 }

@@ -2,9 +2,11 @@
 
 // The application of a benchmark that builds the real window: offscreen
 // unless a platform is chosen, its settings (the recent-file list) in a
-// scratch folder instead of the user's, numbers in the C locale.
+// scratch folder instead of the user's, numbers in the C locale, large
+// matrices on huge pages.
 #include "ratio_reporter.h"
 
+#include "kvt/hugepages.h"
 #include "vantorel/decodethread.h"
 #include "vantorel/vantorel.h"
 
@@ -20,6 +22,8 @@ public:
         : QApplication(prepare(argc), argv)
     {
         std::setlocale(LC_NUMERIC, "C");
+        // As the program does.
+        kvtUseHugePages();
     }
 
 private:
