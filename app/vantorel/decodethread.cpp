@@ -1,6 +1,7 @@
 #include "vantorel/decodethread.h"
 
 #include "kvt/framereader.h"
+#include "kvt/readahead.h"
 #include "kvt/saturate.h"
 #include "thumbnail/thumbnail.h"
 #include "thumbnail/thumbnailview.h"
@@ -97,11 +98,14 @@ void DecodeThread::decodeRaw()
     KvtFrameReader reader;
     if (!reader.openRaw(QFile::encodeName(mFile).constData(), mOwn))
         return;
-    KvtFrame frame;
+    // The next frame is read while this one's thumbnail is made.
+    KvtReadAhead ahead(reader);
     for (int k = 0; k < MaxItems && !stopRequested(); ++k) {
         try {
-            if (reader.next(frame) != KvtRead::Frame)
+            const KvtReadAhead::Result next = ahead.next(k + 1 < MaxItems && !stopRequested());
+            if (next.read != KvtRead::Frame)
                 break;
+            const KvtFrame& frame = next.frame;
             if (!sendFrame(frame.mat, frame.rawType, frame.validBits, cv::Size(frame.width, frame.height), k, 0,
                            mFrame)) {
                 emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
@@ -117,8 +121,8 @@ void DecodeThread::decodeRaw()
 void DecodeThread::decodeVideo()
 {
     KvtFrameReader reader;
-    // Each thumbnail is made before the next frame is decoded: no copy needed.
-    const bool opened = reader.openVideo(QFile::encodeName(mFile).constData(), {false, true, mMaxPixels});
+    // Frames are decoded one ahead of the thumbnails: each owns its pixels.
+    const bool opened = reader.openVideo(QFile::encodeName(mFile).constData(), {false, false, mMaxPixels});
     if (!reader.pluginLoaded())
         emit errorMsg("Vantorel failed to load ffmpeg plugin!!!");
     if (!opened) {
@@ -136,20 +140,20 @@ void DecodeThread::decodeVideo()
     int lastTimestamp = 0;
     QSize frameSize;
     bool ended = false;
-    while (sent < limit && !stopRequested()) {
+    // Done reading ahead before the reader is asked where the file ends.
+    for (KvtReadAhead ahead(reader); sent < limit && !stopRequested();) {
         try {
-            KvtFrame frame;
-            const KvtRead read = reader.next(frame);
-            if (read == KvtRead::End) {
+            const KvtReadAhead::Result next = ahead.next(sent + 1 < limit && !stopRequested());
+            if (next.read == KvtRead::End) {
                 ended = true;
                 break;
             }
-            if (read == KvtRead::Failed) {
+            if (next.read == KvtRead::Failed) {
                 emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
                 break;
             }
-            const int position = reader.timestampMs();
-            const int timestamp = position >= 0 ? position : sent * 33;
+            const KvtFrame& frame = next.frame;
+            const int timestamp = next.timestampMs >= 0 ? next.timestampMs : sent * 33;
             if (!sendFrame(frame.mat, KVT_RGB, 8, frame.mat.size(), sent, timestamp, nullptr)) {
                 emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
                 break;
