@@ -608,7 +608,7 @@ int main(int argc, char** argv)
     printRatio("start + open + shown / YUView", "process shown", "yuview shown", 1.25);
     printRatio("peak memory at shown / YUView", "process peak at shown", "yuview peak at shown", 1.1);
     printRatio("peak memory 1 s later / YUView", "process peak 1 s later", "yuview peak 1 s later", 1.1);
-    if (!runs.count("yuview shown"))
+    if (runs.count("process shown") && !runs.count("yuview shown"))
         std::printf("(YUView is not installed: no peer for the fresh-process figures)\n");
     delete window();
     return 0;
