@@ -9,6 +9,7 @@
 #include "vantorel/paneltypes.h"
 #include "vantorel/vantorel.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -44,8 +45,16 @@ void DecodeThread::cancel()
 
 void DecodeThread::deliver(const QImage& img, int item, const ViewID& vid)
 {
-    if (!mCancelled)
-        emit insertone(img, item, vid);
+    if (mCancelled)
+        return;
+    emit insertone(img, item, vid);
+    // Thumbnails arrive as queued events ahead of the window's paint
+    // requests, which Qt posts at low priority: a steady stream would hold
+    // the picture and the strip back until its end.
+    if (!mSincePaint.isValid() || mSincePaint.elapsed() >= kPaintIntervalMs) {
+        mSincePaint.start();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
 }
 
 void DecodeThread::run()

@@ -4,6 +4,7 @@
 #include "thumbnail/viewid.h"
 #include "vantorel/vthread.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 
@@ -60,4 +61,7 @@ private:
     // The worker's own frame: never shares pixels the window may change.
     KvtFrame mOwn;
     bool mCancelled = false; // GUI thread only
+    // The window is painted at least this often while thumbnails stream in.
+    static constexpr int kPaintIntervalMs = 40;
+    QElapsedTimer mSincePaint; // GUI thread only
 };
