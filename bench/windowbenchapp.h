@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 
 #include <clocale>
 #include <functional>
@@ -24,6 +25,8 @@ public:
         std::setlocale(LC_NUMERIC, "C");
         // As the program does.
         kvtUseHugePages();
+        // No version ping from the window after its first paint.
+        QSettings(Vantorel::mCompName, Vantorel::mAppName).setValue("siteUrl", QString());
     }
 
 private:

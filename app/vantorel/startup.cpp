@@ -18,7 +18,6 @@ int runVantorel(QApplication& app)
     std::srand(QTime::currentTime().msec());
 
     Vantorel* window = Vantorel::getVantorel();
-    window->checkUpdate();
     // Without a window manager nothing maximises the window; and with one,
     // un-maximising should not shrink it to its bare size hint.
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -1,5 +1,6 @@
 // What can wait until the window is on screen: loading the video plug-in
-// (some eighty libraries) and drawing the chart images the docks share.
+// (some eighty libraries), drawing the chart images the docks share and the
+// version ping (whose first https request loads the TLS libraries).
 // Whatever needs either before then waits for it: a decoder made meanwhile
 // waits for the plug-in's load, a dock for the charts.
 #include "vantorel/vantorel.h"
@@ -28,6 +29,7 @@ void Vantorel::startAfterFirstPaint()
     connect(plugin, &VideoPluginThread::pluginLoaded, this, &Vantorel::onVideoPluginLoaded);
     plugin->start();
     (new OfflineThread(this))->start();
+    checkUpdate();
 }
 
 void Vantorel::onVideoPluginLoaded(bool loaded)

@@ -9,6 +9,7 @@
 #include "vantorel/decodethread.h"
 #include "vantorel/vantorel.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +29,9 @@ protected:
     {
         QVERIFY(mDir.isValid());
         qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toLocal8Bit());
+        // A shown window pings the site after its first paint; tests stay off
+        // the network.
+        QSettings(Vantorel::mCompName, Vantorel::mAppName).setValue("siteUrl", QString());
         failOnConnectWarnings();
         mWindow = new Vantorel("Vantorel");
     }
