@@ -1,7 +1,6 @@
 #include "vantorel/decodethread.h"
 
 #include "kvt/framereader.h"
-#include "kvt/readahead.h"
 #include "kvt/saturate.h"
 #include "thumbnail/thumbnail.h"
 #include "thumbnail/thumbnailview.h"
@@ -107,14 +106,11 @@ void DecodeThread::decodeRaw()
     KvtFrameReader reader;
     if (!reader.openRaw(QFile::encodeName(mFile).constData(), mOwn))
         return;
-    // The next frame is read while this one's thumbnail is made.
-    KvtReadAhead ahead(reader);
+    KvtFrame frame;
     for (int k = 0; k < MaxItems && !stopRequested(); ++k) {
         try {
-            const KvtReadAhead::Result next = ahead.next(k + 1 < MaxItems && !stopRequested());
-            if (next.read != KvtRead::Frame)
+            if (reader.next(frame) != KvtRead::Frame)
                 break;
-            const KvtFrame& frame = next.frame;
             if (!sendFrame(frame.mat, frame.rawType, frame.validBits, cv::Size(frame.width, frame.height), k, 0,
                            mFrame)) {
                 emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
@@ -130,8 +126,8 @@ void DecodeThread::decodeRaw()
 void DecodeThread::decodeVideo()
 {
     KvtFrameReader reader;
-    // Frames are decoded one ahead of the thumbnails: each owns its pixels.
-    const bool opened = reader.openVideo(QFile::encodeName(mFile).constData(), {false, false, mMaxPixels});
+    // Each thumbnail is made before the next frame is decoded: no copy needed.
+    const bool opened = reader.openVideo(QFile::encodeName(mFile).constData(), {false, true, mMaxPixels});
     if (!reader.pluginLoaded())
         emit errorMsg("Vantorel failed to load ffmpeg plugin!!!");
     if (!opened) {
@@ -149,20 +145,20 @@ void DecodeThread::decodeVideo()
     int lastTimestamp = 0;
     QSize frameSize;
     bool ended = false;
-    // Done reading ahead before the reader is asked where the file ends.
-    for (KvtReadAhead ahead(reader); sent < limit && !stopRequested();) {
+    while (sent < limit && !stopRequested()) {
         try {
-            const KvtReadAhead::Result next = ahead.next(sent + 1 < limit && !stopRequested());
-            if (next.read == KvtRead::End) {
+            KvtFrame frame;
+            const KvtRead read = reader.next(frame);
+            if (read == KvtRead::End) {
                 ended = true;
                 break;
             }
-            if (next.read == KvtRead::Failed) {
+            if (read == KvtRead::Failed) {
                 emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
                 break;
             }
-            const KvtFrame& frame = next.frame;
-            const int timestamp = next.timestampMs >= 0 ? next.timestampMs : sent * 33;
+            const int position = reader.timestampMs();
+            const int timestamp = position >= 0 ? position : sent * 33;
             if (!sendFrame(frame.mat, KVT_RGB, 8, frame.mat.size(), sent, timestamp, nullptr)) {
                 emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
                 break;

@@ -12,7 +12,6 @@
 
 #include "grey_clip.h"
 #include "kvt/framereader.h"
-#include "kvt/readahead.h"
 #include "rawdescription.h"
 
 namespace fs = std::filesystem;
@@ -221,34 +220,6 @@ TEST_F(FrameReader, GreyAndInPlaceVideoFrames)
         EXPECT_NEAR(g.mat.at<uint8_t>(24, 32), greyOfFrame(k), kGreyTolerance) << "frame " << k;
         EXPECT_TRUE(samePixels(c.mat, p.mat)) << "frame " << k;
     }
-}
-
-// Reading one frame ahead on another thread hands out the same frames, each
-// with its own time stamp and pixels, and the same end.
-TEST_F(FrameReader, ReadAheadGivesTheFramesInTurn)
-{
-    ASSERT_TRUE(clipWritten_);
-    KvtFrameReader plain, early;
-    ASSERT_TRUE(plain.openVideo(clip_.c_str()));
-    ASSERT_TRUE(early.openVideo(clip_.c_str()));
-    std::vector<KvtReadAhead::Result> kept;
-    {
-        KvtReadAhead ahead(early);
-        for (int k = 0; k <= kClipFrames; ++k)
-            kept.push_back(ahead.next(true));
-    }
-    for (int k = 0; k < kClipFrames; ++k) {
-        KvtFrame frame;
-        ASSERT_EQ(plain.next(frame), KvtRead::Frame);
-        ASSERT_EQ(kept[k].read, KvtRead::Frame) << "frame " << k;
-        EXPECT_EQ(kept[k].timestampMs, plain.timestampMs()) << "frame " << k;
-        EXPECT_TRUE(samePixels(kept[k].frame.mat, frame.mat)) << "frame " << k;
-    }
-    EXPECT_EQ(kept[kClipFrames].read, KvtRead::End);
-
-    // A reader at its end gives nothing more.
-    KvtReadAhead ahead(plain);
-    EXPECT_EQ(ahead.next(false).read, KvtRead::End);
 }
 
 // The window's panel decoders keep their file between reads: a reader over
