@@ -5,6 +5,7 @@
 // computations, one conversion of the frame to 8-bit BGR, kvtGetPixelInfo of
 // the pixel and the row profile with cv::meanStdDev. Goals: ratio at most
 // 1.5, under 50 ms.
+#include "benchanswers.h"
 #include "ratio_reporter.h"
 #include "windowbenchapp.h"
 
@@ -48,27 +49,6 @@ QString dumpOf4k()
     return path;
 }
 
-struct Answers : ModalHandler {
-    int execDialog(QDialog* dialog) override
-    {
-        auto* raw = qobject_cast<RawSettings*>(dialog);
-        if (!raw)
-            return QDialog::Rejected;
-        raw->mImageType->setCurrentText("YUV");
-        raw->mPattern->setCurrentIndex(0);
-        raw->mStorage->setCurrentIndex(0);
-        raw->mWidth->setText(QString::number(kWidth));
-        raw->mHeight->setText(QString::number(kHeight));
-        return QDialog::Accepted;
-    }
-    QMessageBox::StandardButton message(QWidget*, Box, const QString& title, const QString& text,
-                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        std::fprintf(stderr, "box: %s: %s\n", qPrintable(title), qPrintable(text));
-        return QMessageBox::Ok;
-    }
-};
-
 // Counts the paint events of the canvases of the docks a region re-runs.
 struct PaintCounter : QObject {
     int painted = 0;
@@ -81,7 +61,7 @@ struct PaintCounter : QObject {
 };
 
 struct Setup {
-    Answers answers;
+    BenchAnswers answers {kWidth, kHeight};
     PaintCounter pixelPaints, wavePaints, histogramPaints;
     Vantorel* window = nullptr;
     bool ready = false;

@@ -6,6 +6,7 @@
 //                 difference stays) against kvtMergeMats3;
 //   frame_shown:  another frame shown in the current panel, compared afresh,
 //                 against kvtMinus + kvtCalcPSNR + kvtCalcMSSIM + kvtMergeMats3.
+#include "benchanswers.h"
 #include "windowbenchapp.h"
 
 #include "common/modal.h"
@@ -60,30 +61,20 @@ QString dumpOf(const char* name, int seed)
     return path;
 }
 
-// Raw dumps are 4:2:0; the comparison takes the first two sources listed.
-struct Answers : ModalHandler {
-    int execDialog(QDialog* dialog) override
+// The comparison takes the first two sources listed.
+struct Answers : BenchAnswers {
+    Answers()
+        : BenchAnswers(kWidth, kHeight)
     {
-        if (auto* raw = qobject_cast<RawSettings*>(dialog)) {
-            raw->mImageType->setCurrentText("YUV");
-            raw->mPattern->setCurrentIndex(0);
-            raw->mStorage->setCurrentIndex(0);
-            raw->mWidth->setText(QString::number(kWidth));
-            raw->mHeight->setText(QString::number(kHeight));
-            return QDialog::Accepted;
-        }
-        if (auto* choose = qobject_cast<DiffDlg*>(dialog)) {
-            choose->mSrcList->setCurrentRow(0);
-            choose->mRefList->setCurrentRow(1);
-            return QDialog::Accepted;
-        }
-        return QDialog::Rejected;
     }
-    QMessageBox::StandardButton message(QWidget*, Box, const QString& title, const QString& text,
-                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    int answerOther(QDialog* dialog) override
     {
-        std::fprintf(stderr, "box: %s: %s\n", qPrintable(title), qPrintable(text));
-        return QMessageBox::Ok;
+        auto* choose = qobject_cast<DiffDlg*>(dialog);
+        if (!choose)
+            return QDialog::Rejected;
+        choose->mSrcList->setCurrentRow(0);
+        choose->mRefList->setCurrentRow(1);
+        return QDialog::Accepted;
     }
 };
 

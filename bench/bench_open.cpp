@@ -18,6 +18,7 @@
 //   the moment a screen watcher (bench/open/screenwatch.cpp) sees the
 //   fixture's magenta cover part of the screen; peak resident memory is read
 //   then, and again a second later.
+#include "benchanswers.h"
 #include "common/modal.h"
 #include "graphview/cvmat2qimage.h"
 #include "kvt/rawconvert.h"
@@ -162,25 +163,6 @@ std::map<std::string, std::vector<double>> runs;
 
 // ---------------------------------------------------------------- in the window
 
-struct YuvAnswer : ModalHandler {
-    int execDialog(QDialog* dialog) override
-    {
-        auto* raw = qobject_cast<RawSettings*>(dialog);
-        if (!raw)
-            return QDialog::Rejected;
-        raw->mImageType->setCurrentText("YUV");
-        raw->mPattern->setCurrentIndex(0);
-        raw->mStorage->setCurrentIndex(0);
-        return QDialog::Accepted;
-    }
-    QMessageBox::StandardButton message(QWidget*, Box, const QString&, const QString& text,
-                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-        return QMessageBox::Ok;
-    }
-};
-
 // Notes when the source panel paints a new picture, its scaling included,
 // and counts the window's paints.
 struct PaintWatch : QObject {
@@ -215,7 +197,7 @@ PaintWatch& paintWatch()
 Vantorel* window()
 {
     static Vantorel* theWindow = [] {
-        static YuvAnswer answers;
+        static BenchAnswers answers;
         Modal::setHandler(&answers);
         auto* w = Vantorel::getVantorel();
         w->resize(1920, 1080);

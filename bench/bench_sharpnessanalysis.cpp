@@ -6,6 +6,7 @@
 //
 // The counter gui_stall_ms is the longest time the GUI thread's event loop
 // went without serving a 2 ms timer during the analysis.
+#include "benchanswers.h"
 #include "windowbenchapp.h"
 
 #include "common/modal.h"
@@ -65,20 +66,14 @@ QString clipPath()
     return path;
 }
 
-struct Answers : ModalHandler {
-    int execDialog(QDialog* dialog) override
+struct Answers : BenchAnswers {
+    int answerOther(QDialog* dialog) override
     {
         auto* settings = qobject_cast<AnalysisSettings*>(dialog);
         if (!settings)
             return QDialog::Rejected;
         settings->mType->setCurrentText("center");
         return QDialog::Accepted;
-    }
-    QMessageBox::StandardButton message(QWidget*, Box, const QString& title, const QString& text,
-                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        std::fprintf(stderr, "box: %s: %s\n", qPrintable(title), qPrintable(text));
-        return QMessageBox::Ok;
     }
 };
 
