@@ -14,7 +14,17 @@ public:
     // Empty when the frame's layout cannot be shown.
     const cv::Mat& of(const KvtFrame& frame) { return mPicture.of(frame); }
 
+    // A region of that picture scaled as a panel scales it: a composite
+    // redrawn at the panel's size under a dragged anchor merges these, not
+    // the full-size regions. Kept until the picture, region or size changes.
+    const cv::Mat& shownRegion(const KvtFrame& frame, const cv::Rect& region, cv::Size size);
+
 private:
     static cv::Mat threeChannels(const KvtFrame& frame);
     KvtFrameCache mPicture {threeChannels};
+    // The picture the scaled region was cut from, held so that its pixels
+    // cannot be freed and another picture take their place.
+    cv::Mat mScaledFrom;
+    cv::Rect mScaledRegion;
+    cv::Mat mScaled;
 };

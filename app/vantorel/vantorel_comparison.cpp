@@ -62,6 +62,14 @@ KvtFrame comparisonFrame(const cv::Mat& pixels)
     return frame;
 }
 
+// Where a point of a full-size picture falls once the picture is scaled to
+// the shown size, pixel centre on pixel centre.
+cv::Point shownPoint(cv::Point point, cv::Size full, cv::Size shown)
+{
+    return cv::Point(cvRound((point.x + 0.5) * shown.width / full.width - 0.5),
+                     cvRound((point.y + 0.5) * shown.height / full.height - 0.5));
+}
+
 QString number(int value)
 {
     return Vantorel::tr("%1").arg(value);
@@ -220,7 +228,22 @@ bool Vantorel::redrawComposite()
         if (a.width <= 0 || a.height <= 0 || (a & cv::Rect(0, 0, source.cols, source.rows)) != a
             || (b & cv::Rect(0, 0, reference.cols, reference.rows)) != b)
             return false;
+        YuvWindow* panel = mVideoView->panel(SideBySidePanel);
+        const bool sameSize = panel->image().size() == QSize(a.width, a.height);
+        const cv::Size shown(panel->getVideoWidth(), panel->getVideoHeight());
         showComposite(source(a), reference(b));
+        // What is painted is merged from the two regions scaled to the panel
+        // once, not scaled down from the full-size composite at every move:
+        // only sub-pixel differences along the split line tell them apart.
+        if (sameSize && shown != a.size() && !shown.empty()) {
+            const double scale = double(shown.width) / a.width;
+            const cv::Mat composite
+                = kvtMergeMats(mComparedPictures[SourcePanel].shownRegion(mFrames[SourcePanel], a, shown),
+                               mComparedPictures[DestinationPanel].shownRegion(mFrames[DestinationPanel], b, shown),
+                               shownPoint(cv::Point(mAnchorX, mAnchorY), a.size(), shown), mSplitAngle,
+                               std::max(1, cvRound(2 * scale)));
+            panel->offerShown(composite);
+        }
         return true;
     } catch (const std::exception& e) {
         kvtReportException("redrawComposite", __LINE__, e.what());

@@ -33,26 +33,6 @@ int screenConversion(QImage::Format format)
     }
 }
 
-// The pixels at the given size. Shrinking by a whole factor k averages
-// k x k blocks, the fast road of cv::resize's area average (the last rows and
-// columns that do not fill a block, fewer than k, are left out); what is left
-// to shrink, less than twice, is interpolated. Averaging the whole way at an
-// uneven ratio would cost ten times as much for a 4K picture.
-cv::Mat scaledTo(const cv::Mat& pixels, cv::Size size)
-{
-    cv::Mat scaled;
-    const int k = std::min(pixels.cols / size.width, pixels.rows / size.height);
-    if (k < 2) {
-        cv::resize(pixels, scaled, size, 0, 0, cv::INTER_AREA);
-        return scaled;
-    }
-    const cv::Size blocks(pixels.cols / k, pixels.rows / k);
-    cv::resize(pixels(cv::Rect(0, 0, blocks.width * k, blocks.height * k)), scaled, blocks, 0, 0, cv::INTER_AREA);
-    if (blocks != size)
-        cv::resize(scaled, scaled, size, 0, 0, cv::INTER_LINEAR);
-    return scaled;
-}
-
 QImage::Format formatOf(int matType)
 {
     switch (matType) {
@@ -72,6 +52,18 @@ QImage wrap(const cv::Mat& pixels, QImage::Format format)
         [](void* matrix) { delete static_cast<cv::Mat*>(matrix); }, kept);
 }
 
+// An opaque picture is drawn as it is stored, with no conversion at every
+// paint: the raster engine copies four-byte pixels straight to the screen.
+QImage screenPicture(const cv::Mat& scaled, QImage::Format format)
+{
+    const int toScreen = screenConversion(format);
+    if (toScreen < 0)
+        return wrap(scaled, format);
+    cv::Mat screen;
+    cv::cvtColor(scaled, screen, toScreen);
+    return wrap(screen, QImage::Format_RGB32);
+}
+
 } // namespace
 
 QImage wrapPixels(const cv::Mat& pixels)
@@ -80,6 +72,26 @@ QImage wrapPixels(const cv::Mat& pixels)
     if (pixels.empty() || pixels.dims != 2 || format == QImage::Format_Invalid)
         return QImage();
     return wrap(pixels, format);
+}
+
+// Shrinking by a whole factor k averages k x k blocks, the fast road of
+// cv::resize's area average (the last rows and columns that do not fill a
+// block, fewer than k, are left out); what is left to shrink, less than
+// twice, is interpolated. Averaging the whole way at an
+// uneven ratio would cost ten times as much for a 4K picture.
+cv::Mat scaledPixels(const cv::Mat& pixels, cv::Size size)
+{
+    cv::Mat scaled;
+    const int k = std::min(pixels.cols / size.width, pixels.rows / size.height);
+    if (k < 2) {
+        cv::resize(pixels, scaled, size, 0, 0, cv::INTER_AREA);
+        return scaled;
+    }
+    const cv::Size blocks(pixels.cols / k, pixels.rows / k);
+    cv::resize(pixels(cv::Rect(0, 0, blocks.width * k, blocks.height * k)), scaled, blocks, 0, 0, cv::INTER_AREA);
+    if (blocks != size)
+        cv::resize(scaled, scaled, size, 0, 0, cv::INTER_LINEAR);
+    return scaled;
 }
 
 void ShownPicture::setSource(const QImage& source)
@@ -104,16 +116,15 @@ const QImage& ShownPicture::shown()
     // A view of the picture's own pixels: nothing is copied before the scaling.
     const cv::Mat pixels(source.height(), source.width(), matTypeOf(source.format()),
                          const_cast<uchar*>(source.constBits()), size_t(source.bytesPerLine()));
-    const cv::Mat scaled = scaledTo(pixels, cv::Size(mShownSize.width(), mShownSize.height()));
-    // Drawn as it is stored, with no conversion at every paint: the raster
-    // engine copies four-byte pixels straight to the screen.
-    const int toScreen = screenConversion(source.format());
-    if (toScreen < 0) {
-        mScaled = wrap(scaled, source.format());
-        return mScaled;
-    }
-    cv::Mat screen;
-    cv::cvtColor(scaled, screen, toScreen);
-    mScaled = wrap(screen, QImage::Format_RGB32);
+    const cv::Mat scaled = scaledPixels(pixels, cv::Size(mShownSize.width(), mShownSize.height()));
+    mScaled = screenPicture(scaled, source.format());
     return mScaled;
+}
+
+void ShownPicture::offerScaled(const cv::Mat& scaled)
+{
+    if (mSource.isNull() || mShownSize == mSource.size() || scaled.cols != mShownSize.width()
+        || scaled.rows != mShownSize.height() || scaled.type() != matTypeOf(mSource.format()))
+        return;
+    mScaled = screenPicture(scaled, mSource.format());
 }

@@ -32,11 +32,19 @@ public:
     // The picture at the shown size; null when there is none.
     const QImage& shown();
 
+    // Takes the source's pixels already scaled to the shown size (by
+    // scaledPixels, in the source's own layout), made by the caller from
+    // something cheaper than the source; ignored at any other size.
+    void offerScaled(const cv::Mat& scaled);
+
 private:
     QImage mSource;
     QSize mShownSize {0, 0};
     QImage mScaled;
 };
+
+// The pixels at the given size, scaled as a panel scales them.
+cv::Mat scaledPixels(const cv::Mat& pixels, cv::Size size);
 
 // A QImage over the pixels of an 8-bit matrix of one (grey), three (BGR) or
 // four (BGRA) channels that keeps the matrix alive: the pixels are shared,

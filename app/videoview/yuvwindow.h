@@ -68,6 +68,9 @@ public:
     int pid() const { return mPid; }
     const QImage& image() const { return mImage; }
     const QImage& shownImage() const { return mShown.shown(); }
+    // The picture last rendered, already scaled to the shown size by the
+    // caller from something cheaper than the picture itself.
+    void offerShown(const cv::Mat& scaled) { mShown.offerScaled(scaled); }
     bool showsGraph() const;
     QLabel* posLabel() const { return mpPosLabel; }
     QRect roi() const { return QRect(mRectX, mRectY, mRectW, mRectH); }

@@ -88,7 +88,7 @@ cv::Mat kvtMergeMatsTopBottom(const cv::Mat& a, const cv::Mat& b, cv::Point anch
     return out;
 }
 
-cv::Mat kvtMergeMats3(const cv::Mat& a, const cv::Mat& b, cv::Point anchor, float angle)
+cv::Mat kvtMergeMats3(const cv::Mat& a, const cv::Mat& b, cv::Point anchor, float angle, int lineWidth)
 {
     CV_Assert(a.type() == b.type() && a.size() == b.size());
     const int H = a.rows, W = a.cols;
@@ -122,17 +122,17 @@ cv::Mat kvtMergeMats3(const cv::Mat& a, const cv::Mat& b, cv::Point anchor, floa
     // A line that misses the picture draws nothing.
     if (inside.size() == 2) {
         std::vector<cv::Vec4i> segment = {{inside[0].x, inside[0].y, inside[1].x, inside[1].y}};
-        drawLines(out, segment, 2, 255);
+        drawLines(out, segment, lineWidth, 255);
     }
     return out;
 }
 
-cv::Mat kvtMergeMats(const cv::Mat& a, const cv::Mat& b, cv::Point anchor, float angle)
+cv::Mat kvtMergeMats(const cv::Mat& a, const cv::Mat& b, cv::Point anchor, float angle, int lineWidth)
 {
     try {
         CV_Assert(a.type() == b.type());
         if (a.size() == b.size())
-            return angle == 0 ? kvtMergeMatsTopBottom(a, b, anchor) : kvtMergeMats3(a, b, anchor, angle);
+            return angle == 0 ? kvtMergeMatsTopBottom(a, b, anchor) : kvtMergeMats3(a, b, anchor, angle, lineWidth);
         return mergeDifferentSizes(a, b, anchor, angle);
     } catch (const cv::Exception& e) {
         kvtReportException("kvtMergeMats", __LINE__, e.what());

@@ -13,6 +13,7 @@
 #include "vantorel/diffdlg.h"
 #include "vantorel/toolbar.h"
 #include "vantorel/vantorel.h"
+#include "videoview/shownpicture.h"
 #include "videoview/videoview.h"
 #include "videoview/yuvwindow.h"
 #include "windowfixture.h"
@@ -428,6 +429,67 @@ private slots:
         } else {
             QCOMPARE(shownComposite.pixel(above), QRgb(dark));
             QCOMPARE(shownComposite.pixel(below), QRgb(bright));
+        }
+    }
+
+    // A dragged anchor paints a composite merged at the panel's size; it
+    // must be the full-size composite scaled down, split at the same place.
+    void draggedSplitIsPaintedAsTheFullSizeCompositeScaledDown()
+    {
+        // A window large enough to show the composite at a quarter of its size or so.
+        mWindow->resize(1600, 1000);
+        mWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+        // Noise: a split or a scaling off by a pixel shows.
+        cv::Mat source(720, 1280, CV_8UC3), reference(720, 1280, CV_8UC3);
+        cv::RNG rng(7);
+        rng.fill(source, cv::RNG::UNIFORM, 0, 256);
+        rng.fill(reference, cv::RNG::UNIFORM, 0, 256);
+        QVERIFY(openPicture(path("noise_a.png"), source));
+        QVERIFY(openPicture(path("noise_b.png"), reference));
+        QVERIFY(compare(path("noise_a.png"), path("noise_b.png")));
+
+        for (const QList<int>& anchors :
+             {QList<int> {100, 50, 1100, 650}, QList<int> {1100, 40, 300, 700}, QList<int> {640, 10, 640, 700}}) {
+            emit view()->anchorChanged(SideBySidePanel, anchors[0], anchors[1], anchors[2], anchors[3]);
+            const QImage full = shown(SideBySidePanel).convertToFormat(QImage::Format_BGR888);
+            const QImage painted = view()->panel(SideBySidePanel)->shownImage().convertToFormat(QImage::Format_BGR888);
+            QVERIFY2(painted.width() < full.width() / 2 && painted.width() > 100,
+                     qPrintable(QString::number(painted.width())));
+            const cv::Mat expected = scaledPixels(cv::Mat(full.height(), full.width(), CV_8UC3,
+                                                          const_cast<uchar*>(full.constBits()), full.bytesPerLine()),
+                                                  cv::Size(painted.width(), painted.height()));
+
+            // Away from the split line the two agree exactly; within three
+            // shown pixels of it (the line itself, and blocks that straddle
+            // it) they may differ.
+            const double scale = double(painted.width()) / full.width();
+            const double angle = mWindow->mSplitAngle * CV_PI / 180.0;
+            const cv::Point2d anchor(mWindow->mAnchorX, mWindow->mAnchorY);
+            int compared = 0;
+            for (int y = 0; y < painted.height(); ++y) {
+                const uchar* row = painted.constScanLine(y);
+                for (int x = 0; x < painted.width(); ++x) {
+                    const cv::Point2d at((x + 0.5) / scale - 0.5, (y + 0.5) / scale - 0.5);
+                    // Distance to the line through the anchor, in full-size pixels.
+                    const double distance
+                        = std::abs((at.x - anchor.x) * std::sin(angle) + (at.y - anchor.y) * std::cos(angle));
+                    if (distance * scale <= 3)
+                        continue;
+                    ++compared;
+                    const cv::Vec3b want = expected.at<cv::Vec3b>(y, x);
+                    for (int c = 0; c < 3; ++c)
+                        if (row[3 * x + c] != want[c])
+                            QFAIL(qPrintable(QString("pixel %1, %2 channel %3: %4 against %5")
+                                                 .arg(x)
+                                                 .arg(y)
+                                                 .arg(c)
+                                                 .arg(row[3 * x + c])
+                                                 .arg(want[c])));
+                }
+            }
+            QVERIFY2(compared > painted.width() * painted.height() * 9 / 10,
+                     qPrintable(QString("%1 of %2 x %3").arg(compared).arg(painted.width()).arg(painted.height())));
         }
     }
 
