@@ -228,27 +228,38 @@ bool Vantorel::redrawComposite()
         if (a.width <= 0 || a.height <= 0 || (a & cv::Rect(0, 0, source.cols, source.rows)) != a
             || (b & cv::Rect(0, 0, reference.cols, reference.rows)) != b)
             return false;
-        YuvWindow* panel = mVideoView->panel(SideBySidePanel);
-        const bool sameSize = panel->image().size() == QSize(a.width, a.height);
-        const cv::Size shown(panel->getVideoWidth(), panel->getVideoHeight());
-        showComposite(source(a), reference(b));
-        // What is painted is merged from the two regions scaled to the panel
-        // once, not scaled down from the full-size composite at every move:
-        // only sub-pixel differences along the split line tell them apart.
-        if (sameSize && shown != a.size() && !shown.empty()) {
-            const double scale = double(shown.width) / a.width;
-            const cv::Mat composite
-                = kvtMergeMats(mComparedPictures[SourcePanel].shownRegion(mFrames[SourcePanel], a, shown),
-                               mComparedPictures[DestinationPanel].shownRegion(mFrames[DestinationPanel], b, shown),
-                               shownPoint(cv::Point(mAnchorX, mAnchorY), a.size(), shown), mSplitAngle,
-                               std::max(1, cvRound(2 * scale)));
-            panel->offerShown(composite);
-        }
+        if (!redrawShownComposite(a, b))
+            showComposite(source(a), reference(b));
         return true;
     } catch (const std::exception& e) {
         kvtReportException("redrawComposite", __LINE__, e.what());
         return false;
     }
+}
+
+bool Vantorel::redrawShownComposite(const cv::Rect& a, const cv::Rect& b)
+{
+    YuvWindow* panel = mVideoView->panel(SideBySidePanel);
+    const cv::Size shown(panel->getVideoWidth(), panel->getVideoHeight());
+    if (shown.empty() || shown == a.size())
+        return false;
+    // What is painted is merged from the two regions scaled to the panel
+    // once, not scaled down from a full-size composite at every move: only
+    // sub-pixel differences along the split line tell them apart. The
+    // full-size composite is merged when something reads it.
+    const cv::Point anchor(mAnchorX, mAnchorY);
+    const float angle = mSplitAngle;
+    const cv::Mat composite
+        = kvtMergeMats(mComparedPictures[SourcePanel].shownRegion(mFrames[SourcePanel], a, shown),
+                       mComparedPictures[DestinationPanel].shownRegion(mFrames[DestinationPanel], b, shown),
+                       shownPoint(anchor, a.size(), shown), angle, std::max(1, cvRound(2.0 * shown.width / a.width)));
+    const cv::Mat source = mComparedPictures[SourcePanel].of(mFrames[SourcePanel])(a);
+    const cv::Mat reference = mComparedPictures[DestinationPanel].of(mFrames[DestinationPanel])(b);
+    return !composite.empty()
+        && panel->redraw(QSize(a.width, a.height), composite, [this, source, reference, anchor, angle] {
+               mFrames[SideBySidePanel] = comparisonFrame(kvtMergeMats(source, reference, anchor, angle));
+               return wrapPixels(mFrames[SideBySidePanel].mat);
+           });
 }
 
 void Vantorel::onDiffValidate(const QString&)

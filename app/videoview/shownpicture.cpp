@@ -121,10 +121,11 @@ const QImage& ShownPicture::shown()
     return mScaled;
 }
 
-void ShownPicture::offerScaled(const cv::Mat& scaled)
+bool ShownPicture::offerScaled(const cv::Mat& scaled)
 {
     if (mSource.isNull() || mShownSize == mSource.size() || scaled.cols != mShownSize.width()
         || scaled.rows != mShownSize.height() || scaled.type() != matTypeOf(mSource.format()))
-        return;
+        return false;
     mScaled = screenPicture(scaled, mSource.format());
+    return true;
 }

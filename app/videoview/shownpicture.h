@@ -34,8 +34,9 @@ public:
 
     // Takes the source's pixels already scaled to the shown size (by
     // scaledPixels, in the source's own layout), made by the caller from
-    // something cheaper than the source; ignored at any other size.
-    void offerScaled(const cv::Mat& scaled);
+    // something cheaper than the source; false, and ignored, at any other
+    // size or layout.
+    bool offerScaled(const cv::Mat& scaled);
 
 private:
     QImage mSource;

@@ -40,10 +40,30 @@ bool YuvWindow::showsGraph() const
     return mSvg && mSvg->isValid();
 }
 
+const QImage& YuvWindow::image() const
+{
+    if (mMakeImage) {
+        mImage = mMakeImage();
+        mMakeImage = nullptr;
+    }
+    return mImage;
+}
+
+bool YuvWindow::redraw(QSize size, const cv::Mat& shownPixels, std::function<QImage()> makeImage)
+{
+    if (mTextMode || showsGraph() || size != mImage.size() || mShown.source().size() != size
+        || !mShown.offerScaled(shownPixels))
+        return false;
+    mMakeImage = std::move(makeImage);
+    update();
+    return true;
+}
+
 void YuvWindow::render(int pid, QImage const& img, bool fit)
 {
     mPid = pid;
     mTextMode = false;
+    mMakeImage = nullptr;
     mImage = img;
     if (!mResizable && !fit)
         showImageUnscaled();
@@ -73,6 +93,7 @@ void YuvWindow::render(int pid, QString text)
 {
     mPid = pid;
     mTextMode = true;
+    mMakeImage = nullptr;
     mImage = QImage(200, 200, QImage::Format_ARGB32_Premultiplied);
     mImage.fill(Qt::white);
     QPainter painter(&mImage);
@@ -103,7 +124,7 @@ void YuvWindow::setResizable(bool on)
 
 void YuvWindow::showImageUnscaled()
 {
-    mShown.setSource(mImage);
+    mShown.setSource(image());
     mShown.setShownSize(mImage.size());
 }
 
@@ -113,7 +134,7 @@ void YuvWindow::showImageFitted()
     // room inside each viewport edge: a picture redrawn at the same size
     // (the composite under a dragged anchor) must not jump.
     const QSize box = (viewportSize() - QSize(2 * kFitMargin, 2 * kFitMargin)).expandedTo(QSize(1, 1));
-    mShown.setSource(mImage);
+    mShown.setSource(image());
     mShown.setShownSize(mImage.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
 }
 
@@ -156,7 +177,7 @@ void YuvWindow::setRoi(int x, int y, int w, int h)
 
 QImage YuvWindow::getSubImage(int x, int y, int w, int h) const
 {
-    return mImage.copy(x, y, w, h);
+    return image().copy(x, y, w, h);
 }
 
 QPoint YuvWindow::getImageOffset() const

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,11 +67,17 @@ public:
 
     // State the grid and the tests read.
     int pid() const { return mPid; }
-    const QImage& image() const { return mImage; }
+    const QImage& image() const;
     const QImage& shownImage() const { return mShown.shown(); }
-    // The picture last rendered, already scaled to the shown size by the
-    // caller from something cheaper than the picture itself.
-    void offerShown(const cv::Mat& scaled) { mShown.offerScaled(scaled); }
+
+    // Replaces the picture by one of the given size, given as its pixels
+    // already scaled to the shown size (made from something cheaper than the
+    // picture itself) and a way to make its full-size pixels, which runs
+    // only when something reads them: image(), a new shown size, the 1:1
+    // view. False, and nothing changes, unless the panel shows a picture of
+    // that size scaled to the size of shownPixels; the picture must then be
+    // rendered.
+    bool redraw(QSize size, const cv::Mat& shownPixels, std::function<QImage()> makeImage);
     bool showsGraph() const;
     QLabel* posLabel() const { return mpPosLabel; }
     QRect roi() const { return QRect(mRectX, mRectY, mRectW, mRectH); }
@@ -141,7 +148,10 @@ private:
     // The picture as drawn: mImage, or mImage scaled to the viewport. It
     // shares mImage's pixels and holds one scaled copy, no other.
     mutable ShownPicture mShown;
-    QImage mImage;
+    // Made from mMakeImage when first read after a redraw; until then it
+    // stands for the new picture by its size alone.
+    mutable QImage mImage;
+    mutable std::function<QImage()> mMakeImage;
     // Null while a picture is shown.
     std::unique_ptr<QSvgRenderer> mSvg;
     Plotter::SvgInfo mSvgInfo;

@@ -4,6 +4,7 @@
 // seam; the clips are encoded by the test itself.
 #include "graphview/graphview.h"
 #include "grey_clip.h"
+#include "kvt/merge.h"
 #include "kvt/tests/textbook_ssim.h"
 #include "rawanswer.h"
 #include "thumbnail/thumbnailview.h"
@@ -491,6 +492,17 @@ private slots:
             QVERIFY2(compared > painted.width() * painted.height() * 9 / 10,
                      qPrintable(QString("%1 of %2 x %3").arg(compared).arg(painted.width()).arg(painted.height())));
         }
+
+        // The full-size composite is made when first read, here by the 1:1
+        // view after a last move: it is split at the last anchors.
+        emit view()->anchorChanged(SideBySidePanel, 200, 600, 1000, 100);
+        view()->setResizable(false);
+        const QImage unscaled = view()->panel(SideBySidePanel)->shownImage().convertToFormat(QImage::Format_BGR888);
+        const cv::Rect region(0, 0, 1279, 719);
+        const cv::Mat truth = kvtMergeMats(source(region), reference(region), {600, 350}, mWindow->mSplitAngle);
+        QCOMPARE(unscaled.size(), QSize(truth.cols, truth.rows));
+        for (int y = 0; y < truth.rows; ++y)
+            QVERIFY(std::equal(truth.ptr<uchar>(y), truth.ptr<uchar>(y) + 3 * truth.cols, unscaled.constScanLine(y)));
     }
 
     void regionOutsideTheFrameIsRefused()
