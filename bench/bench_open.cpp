@@ -312,44 +312,40 @@ void record(const std::string& tag, const Opening& o)
     runs[tag + " paints"].push_back(o.paintsWhileStreaming);
 }
 
-void BM_OpenYuv4k(benchmark::State& state)
+// Opens the file in the window and runs the peer, in alternating order, in
+// every repetition; the figures go under the tag.
+template <class Peer>
+void openingsAgainst(benchmark::State& state, const std::string& tag, const QString& path, int frames, Peer peer)
 {
-    const QString path = yuvFixture();
     for (auto _ : state) {
         for (int r = 0; r < kRepetitions; ++r) {
             Opening o;
             alternate(
-                r, [&] { o = openInWindow(path, kYuvFrames); },
-                [&] {
-                    runs["yuv peer frame"].push_back(loadAndConvertMs(path, kYuvWidth, kYuvHeight));
-                    runs["yuv peer read"].push_back(readBytesMs(path));
-                });
+                r, [&] { o = openInWindow(path, frames); }, peer);
             if (!o.ok) {
                 state.SkipWithError("open failed");
                 return;
             }
-            record("yuv", o);
+            record(tag, o);
         }
     }
+}
+
+void BM_OpenYuv4k(benchmark::State& state)
+{
+    const QString path = yuvFixture();
+    openingsAgainst(state, "yuv", path, kYuvFrames, [&] {
+        runs["yuv peer frame"].push_back(loadAndConvertMs(path, kYuvWidth, kYuvHeight));
+        runs["yuv peer read"].push_back(readBytesMs(path));
+    });
 }
 BENCHMARK(BM_OpenYuv4k)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenYuv8kFrame(benchmark::State& state)
 {
     const QString path = yuv8kFixture();
-    for (auto _ : state) {
-        for (int r = 0; r < kRepetitions; ++r) {
-            Opening o;
-            alternate(
-                r, [&] { o = openInWindow(path, 1); },
-                [&] { runs["8k peer frame"].push_back(loadAndConvertMs(path, k8kWidth, k8kHeight)); });
-            if (!o.ok) {
-                state.SkipWithError("open failed");
-                return;
-            }
-            record("8k", o);
-        }
-    }
+    openingsAgainst(state, "8k", path, 1,
+                    [&] { runs["8k peer frame"].push_back(loadAndConvertMs(path, k8kWidth, k8kHeight)); });
 }
 BENCHMARK(BM_OpenYuv8kFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -360,19 +356,8 @@ void BM_OpenH264Clip(benchmark::State& state)
         state.SkipWithError("fixture missing (ffmpeg tool?)");
         return;
     }
-    for (auto _ : state) {
-        for (int r = 0; r < kRepetitions; ++r) {
-            Opening o;
-            alternate(
-                r, [&] { o = openInWindow(path, kClipFrames); },
-                [&] { runs["clip peer decode"].push_back(ffmpegDecode100Ms(path)); });
-            if (!o.ok) {
-                state.SkipWithError("open failed");
-                return;
-            }
-            record("clip", o);
-        }
-    }
+    openingsAgainst(state, "clip", path, kClipFrames,
+                    [&] { runs["clip peer decode"].push_back(ffmpegDecode100Ms(path)); });
 }
 BENCHMARK(BM_OpenH264Clip)->Iterations(1)->Unit(benchmark::kMillisecond);
 
