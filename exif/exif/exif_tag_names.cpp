@@ -1,4 +1,5 @@
-// Tag names of the Exif 2.3 standard, by IFD kind.
+// Tag names of the Exif 2.3 standard, by IFD kind (tag 0xA432 by the name
+// exiftool prints for it, "LensInfo").
 
 #include <algorithm>
 #include <cstring>
@@ -115,7 +116,7 @@ const TagName kTiffExifNames[] = {
     {42016, "ImageUniqueID"},
     {42032, "CameraOwnerName"},
     {42033, "BodySerialNumber"},
-    {42034, "LensSpecification"},
+    {42034, "LensInfo"},
     {42035, "LensMake"},
     {42036, "LensModel"},
     {42037, "LensSerialNumber"},
