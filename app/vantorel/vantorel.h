@@ -114,7 +114,6 @@ public:
     int32_t mRefWidth = 0;
     int32_t mRefHeight = 0;
     float mSharpMax = 0.0f;
-    float mRefMax = 0.0f;
     QString mSharpType;
     QString mRefType;
     float mSplitAngle = 135.0f;

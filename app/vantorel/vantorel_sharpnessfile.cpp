@@ -36,7 +36,6 @@ bool Vantorel::loadSharpnessData()
     }
     mRefRects = data.rects;
     mRefValues = data.values;
-    mRefMax = data.max;
     mRefWidth = data.width;
     mRefHeight = data.height;
     mRefType = data.type;
