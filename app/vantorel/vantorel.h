@@ -271,10 +271,11 @@ private:
     // The composite alone, when the compared regions are those applied last;
     // false when more than the composite must follow.
     bool redrawComposite();
-    // The composite of the regions a and b redrawn at the size the panel
-    // shows it, the full-size one made only when read; false when the panel
-    // does not show it scaled.
-    bool redrawShownComposite(const cv::Rect& a, const cv::Rect& b);
+    // The composite of the regions a and b (source and reference, cut from
+    // the compared pictures) redrawn at the size the panel shows it, the
+    // full-size one made only when read; false when the panel does not show
+    // it scaled.
+    bool redrawShownComposite(const cv::Rect& a, const cv::Rect& b, const cv::Mat& source, const cv::Mat& reference);
     // Panel choice (vantorel_panelselection.cpp).
     void makeCurrent(int pid);
 

@@ -228,7 +228,7 @@ bool Vantorel::redrawComposite()
         if (a.width <= 0 || a.height <= 0 || (a & cv::Rect(0, 0, source.cols, source.rows)) != a
             || (b & cv::Rect(0, 0, reference.cols, reference.rows)) != b)
             return false;
-        if (!redrawShownComposite(a, b))
+        if (!redrawShownComposite(a, b, source(a), reference(b)))
             showComposite(source(a), reference(b));
         return true;
     } catch (const std::exception& e) {
@@ -237,7 +237,8 @@ bool Vantorel::redrawComposite()
     }
 }
 
-bool Vantorel::redrawShownComposite(const cv::Rect& a, const cv::Rect& b)
+bool Vantorel::redrawShownComposite(const cv::Rect& a, const cv::Rect& b, const cv::Mat& source,
+                                    const cv::Mat& reference)
 {
     YuvWindow* panel = mVideoView->panel(SideBySidePanel);
     const cv::Size shown(panel->getVideoWidth(), panel->getVideoHeight());
@@ -253,8 +254,6 @@ bool Vantorel::redrawShownComposite(const cv::Rect& a, const cv::Rect& b)
         = kvtMergeMats(mComparedPictures[SourcePanel].shownRegion(mFrames[SourcePanel], a, shown),
                        mComparedPictures[DestinationPanel].shownRegion(mFrames[DestinationPanel], b, shown),
                        shownPoint(anchor, a.size(), shown), angle, std::max(1, cvRound(2.0 * shown.width / a.width)));
-    const cv::Mat source = mComparedPictures[SourcePanel].of(mFrames[SourcePanel])(a);
-    const cv::Mat reference = mComparedPictures[DestinationPanel].of(mFrames[DestinationPanel])(b);
     return !composite.empty()
         && panel->redraw(QSize(a.width, a.height), composite, [this, source, reference, anchor, angle] {
                mFrames[SideBySidePanel] = comparisonFrame(kvtMergeMats(source, reference, anchor, angle));
