@@ -129,14 +129,9 @@ bool writeSharpnessData(QIODevice& device, const SharpnessData& data)
     out << qint32(data.values.size());
     for (float value : data.values)
         out << double(value);
-    out << double(data.max) << data.width << data.height;
-    if (data.type.isNull()) {
-        out << kNullString;
-    } else {
-        out << quint32(data.type.size() * 2);
-        for (QChar unit : data.type)
-            out << quint16(unit.unicode());
-    }
+    // The stream's own string layout, which the reader takes apart by hand
+    // only to bound its length by what the file holds.
+    out << double(data.max) << data.width << data.height << data.type;
     return out.status() == QDataStream::Ok;
 }
 
