@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -14,6 +12,7 @@
 #include "claimedjpeg.h"
 #include "kvt/rawload.h"
 #include "rawdescription.h"
+#include "scratchdir.h"
 
 namespace {
 
@@ -21,30 +20,17 @@ using Bytes = std::vector<uint8_t>;
 
 class RawLoad : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/kvt_rawload_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override
-    {
-        for (const auto& f : files)
-            std::remove(f.c_str());
-        rmdir(dir.c_str());
-    }
+    void SetUp() override { ASSERT_TRUE(scratch.made()); }
     std::string write(const std::string& name, const Bytes& bytes)
     {
-        const std::string path = dir + "/" + name;
+        const std::string path = scratch.path(name);
         FILE* fp = std::fopen(path.c_str(), "wb");
         EXPECT_NE(fp, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), fp);
         std::fclose(fp);
-        files.push_back(path);
         return path;
     }
-    std::string dir;
-    std::vector<std::string> files;
+    ScratchDir scratch {"kvt_rawload"};
 };
 
 Bytes pattern(size_t size)
@@ -206,7 +192,7 @@ TEST_F(RawLoad, FailuresThatKeepThePixels)
     KvtFrame missing = describe(KVT_YUV_MONO, KVT_UCHAR, 4, 4);
     missing.mat = before;
     missing.frameIndex = 7;
-    EXPECT_FALSE(kvtLoadRaw((dir + "/absent").c_str(), 0, missing));
+    EXPECT_FALSE(kvtLoadRaw((scratch.path("absent")).c_str(), 0, missing));
     EXPECT_EQ(missing.mat.data, before.data);
     EXPECT_EQ(missing.frameIndex, 7);
 
@@ -370,9 +356,8 @@ TEST_F(RawLoad, CopiesShareUntilOneIsReloaded)
 
 TEST_F(RawLoad, StillPictures)
 {
-    const std::string png = dir + "/grey.png";
+    const std::string png = scratch.path("grey.png");
     ASSERT_TRUE(cv::imwrite(png, cv::Mat(3, 5, CV_8UC1, cv::Scalar(77))));
-    files.push_back(png);
 
     KvtFrame f = describe(KVT_BAYER_GRBG, KVT_FLOAT, 1, 1);
     f.multiplier = 3.0f;
@@ -400,9 +385,8 @@ TEST_F(RawLoad, PicturesOverThePixelLimitAreRefusedFromTheirHeader)
     // alone refuses it at the default limit.
     const std::vector<uchar> claim = jpegClaiming(20000, 20000);
     const std::string huge = write("huge.jpg", Bytes(claim.begin(), claim.end()));
-    const std::string small = dir + "/small.png";
+    const std::string small = scratch.path("small.png");
     ASSERT_TRUE(cv::imwrite(small, cv::Mat(16, 16, CV_8UC3, cv::Scalar(1, 2, 3))));
-    files.push_back(small);
 
     KvtFrame f;
     KvtPictureHeader header;

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "kvt/framereader.h"
 #include "kvt/rawload.h"
 #include "kvt/regularfile.h"
+#include "scratchdir.h"
 
 namespace {
 
@@ -19,24 +19,15 @@ class RegularFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/kvt_regularfile_XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir = folder;
+        ASSERT_TRUE(scratch.made());
         for (const char* name : {"fifo.png", "fifo.yuv", "fifo.jpg"})
             ASSERT_EQ(mkfifo(path(name).c_str(), 0600), 0);
         ASSERT_EQ(mkdir(path("folder.png").c_str(), 0700), 0);
         ASSERT_TRUE(cv::imwrite(path("real.png"), cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3))));
     }
-    void TearDown() override
-    {
-        for (const char* name : {"fifo.png", "fifo.yuv", "fifo.jpg", "real.png"})
-            unlink(path(name).c_str());
-        rmdir(path("folder.png").c_str());
-        rmdir(dir.c_str());
-    }
-    std::string path(const std::string& name) const { return dir + "/" + name; }
+    std::string path(const std::string& name) const { return scratch.path(name); }
 
-    std::string dir;
+    ScratchDir scratch {"kvt_regularfile"};
 };
 
 } // namespace
