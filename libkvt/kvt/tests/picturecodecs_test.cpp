@@ -3,6 +3,7 @@
 #include "kvt/picturecodecs.h"
 #include "kvt/rawload.h"
 #include "mappedlibraries.h"
+#include "scratchdir.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +50,13 @@ std::vector<uint8_t> bmp2x2(const uint8_t (&bgr)[2][2][3])
 
 } // namespace
 
-TEST(PictureCodecs, LoadWithTheFirstPictureOnly)
+// One test: the codecs stay loaded once a picture has been read, so a test
+// run before this one could load them and hide what is checked here.
+TEST(PictureCodecs, LoadWithTheFirstPictureOnlyAndPassOpenCvErrorsOn)
 {
-    const fs::path dir = fs::temp_directory_path() / ("kvt_picturecodecs_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const ScratchDir scratch("kvt_picturecodecs");
+    ASSERT_TRUE(scratch.made());
+    const fs::path dir = scratch.dir();
     EXPECT_FALSE(mapped("opencv_imgcodecs"));
 
     // A raw dump, the start of an MP4 and a text: the first bytes say no.
@@ -82,16 +86,7 @@ TEST(PictureCodecs, LoadWithTheFirstPictureOnly)
     EXPECT_TRUE(mapped("opencv_imgcodecs"));
     EXPECT_TRUE(mapped("libpictures"));
 
-    fs::remove_all(dir);
-}
-
-TEST(PictureCodecs, OpenCvErrorsReachTheCaller)
-{
-    const fs::path dir = fs::temp_directory_path() / ("kvt_picturecodecs_err_" + std::to_string(getpid()));
-    fs::create_directories(dir);
     std::string error;
     EXPECT_FALSE(kvtWritePicture((dir / "picture.unknown").c_str(), cv::Mat(4, 4, CV_8UC3), {}, &error));
     EXPECT_NE(error.find("could not find a writer"), std::string::npos) << error;
-
-    fs::remove_all(dir);
 }
