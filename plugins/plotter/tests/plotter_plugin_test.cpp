@@ -361,8 +361,6 @@ TEST(PlotterPlugin, SettingsDoNotLeakBetweenRuns)
     EXPECT_EQ(info.canvasRight, 299);
 }
 
-// Every bar of a "lc variable" chart stands out from the white canvas, even
-// where the bridge's line style of that number is white.
 TEST(PlotterPlugin, HairlinesStayOnePixelWideAtAnyScale)
 {
     // A flat red line drawn at half the document's size: a scaled 1.2 stroke
@@ -380,6 +378,8 @@ TEST(PlotterPlugin, HairlinesStayOnePixelWideAtAnyScale)
     EXPECT_GT(redAtHalfSize(0.0f), 200); // the whole plot width
 }
 
+// Every bar of a "lc variable" chart stands out from the white canvas, even
+// where the bridge's line style of that number is white.
 TEST(PlotterPlugin, VariableColoursAreLineTypesNotStyles)
 {
     Plotter p(nullptr, 480, 300, 1.0f);
