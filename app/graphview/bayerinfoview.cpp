@@ -45,8 +45,13 @@ void BayerInfoView::processSelf(void* arg)
     mWidth = point.width;
     mHeight = point.height;
 
-    const cv::Mat cells = kvtProcessRaw(mOrigFrame, KVT_SPLIT_BAYER);
-    const cv::Scalar v = kvtGetVal(cells, mY / 2, mX / 2);
+    // Only the cell under the point is split: a click must not copy the
+    // whole mosaic. A point on an incomplete edge cell reads zeros.
+    const cv::Rect cell(mX / 2 * 2, mY / 2 * 2, 2, 2);
+    const cv::Mat& mosaic = mOrigFrame.mat;
+    cv::Scalar v;
+    if (mosaic.dims == 2 && (cell & cv::Rect(0, 0, mosaic.cols, mosaic.rows)) == cell)
+        v = kvtGetVal(kvtProcessRaw(mosaic(cell), mOrigFrame.rawType, mOrigFrame.validBits, KVT_SPLIT_BAYER), 0, 0);
     QString msg = QString::asprintf("Location: [%d,%d]\n\n", mX, mY);
     if (const char* header = patternHeader(mOrigFrame.rawType))
         msg += QLatin1String(header);
