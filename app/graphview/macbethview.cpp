@@ -70,6 +70,15 @@ void MacbethView::processSelf(void* arg)
     kvtCheckColor(mFrame.mat, *static_cast<const cv::Mat*>(arg), &checker);
     mChecker = checker;
     updateDataArea();
+    // Written once per grading: a redraw on every resize would lay the dock out again.
+    if (!mChecker.lab.empty()) {
+        const float gamma = mChecker.gammaSlope;
+        mpMsg->setPlainText(QString::asprintf("ColorChecker:\n   Max. Delta C*ab = %.2f, Max. Delta E = %.2f\n"
+                                              "   AWB: %.3f\n   Exposure error: %.2f f-stops\n"
+                                              "   Gamma is %.2f(1/%.2f)\n   Saturation is %.2f\n",
+                                              mChecker.maxDeltaC, mChecker.maxDeltaE, mChecker.grayMaxDeltaC,
+                                              mChecker.exposureError, 1.0f / gamma, gamma, mChecker.saturation));
+    }
     showGraph(-1);
 }
 
@@ -84,13 +93,6 @@ void MacbethView::showGraph(int)
     if (mChecker.lab.empty())
         return; // nothing graded yet
     const int peak = (1 << getMatBpp(mFrame.mat)) - 1;
-    const float gamma = mChecker.gammaSlope;
-    mpMsg->setPlainText(QString::asprintf("ColorChecker:\n   Max. Delta C*ab = %.2f, Max. Delta E = %.2f\n"
-                                          "   AWB: %.3f\n   Exposure error: %.2f f-stops\n"
-                                          "   Gamma is %.2f(1/%.2f)\n   Saturation is %.2f\n",
-                                          mChecker.maxDeltaC, mChecker.maxDeltaE, mChecker.grayMaxDeltaC,
-                                          mChecker.exposureError, 1.0f / gamma, gamma, mChecker.saturation));
-
     if (mGraphType == 1) {
         const QString caption = tr("Gamma on gray patches(19-24).\n");
         Plotter::SvgInfo info;
