@@ -24,6 +24,14 @@ const char* const kCaptionTail[4] = {" on RED channel", " on GREEN channel", " o
 const int kSurfaceStyle[4] = {1, 2, 3, -1};
 constexpr float kSurfaceLineWidth = 1.0f;
 
+// The channel buttons' labels, by record.
+const QString* channelNames()
+{
+    static const QString names[4]
+        = {QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B"), QStringLiteral("CPIQ")};
+    return names;
+}
+
 } // namespace
 
 UniformityView::UniformityView(QWidget* parent)
@@ -42,8 +50,7 @@ void UniformityView::setupSelf()
     mpMsg->show();
 
     auto* row = new QHBoxLayout;
-    const QString channels[4] = {QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B"), QStringLiteral("CPIQ")};
-    QButtonGroup* group = addRadioButtons(row, controls, channels, 4, mChannel);
+    QButtonGroup* group = addRadioButtons(row, controls, channelNames(), 4, mChannel);
     connectGuarded(group, &QButtonGroup::buttonClicked, [this](QAbstractButton* b) { onChangeChannel(b); });
     mpShowData->show();
     row->addWidget(mpShowData);
@@ -89,8 +96,8 @@ void UniformityView::processSelf(void*)
 
 void UniformityView::onChangeChannel(QAbstractButton* button)
 {
-    const QString letters[3] = {QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B")};
-    mChannel = labelIndex(button, letters, 3, kColour);
+    // "CPIQ" and any other label pick the colour record.
+    mChannel = labelIndex(button, channelNames(), kColour, kColour);
     showGraph(-1);
 }
 
