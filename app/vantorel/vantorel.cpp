@@ -1,7 +1,6 @@
 #include "vantorel/vantorel.h"
 
 #include "common/modal.h"
-#include "graphview/creategraphview.h"
 #include "graphview/cvmat2qimage.h"
 #include "graphview/graphview.h"
 #include "plot/plotter.h"
@@ -22,25 +21,6 @@ QString Vantorel::mAppName = QStringLiteral("Vantorel");
 namespace {
 
 Vantorel* theWindow = nullptr;
-
-// The ten analysis docks, in the order the window makes them, each by its
-// name through createGraphView.
-struct AnalysisDock {
-    const char* name;
-    GraphView* Vantorel::*member;
-};
-const AnalysisDock kAnalysisDocks[] = {
-    {"Histogram", &Vantorel::mHistogramView},
-    {"Vector Scope", &Vantorel::mVectorScopeView},
-    {"MTF", &Vantorel::mMtfView},
-    {"Uniformity", &Vantorel::mUniformityView},
-    {"Noise", &Vantorel::mNoiseView},
-    {"Macbeth", &Vantorel::mMacbethView},
-    {"PixelInfo", &Vantorel::mPixelInfoView},
-    {"BayerInfo", &Vantorel::mBayerInfoView},
-    {"CCM", &Vantorel::mCcmView},
-    {"Waveform", &Vantorel::mWaveformView},
-};
 
 } // namespace
 
@@ -111,12 +91,10 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     // be complete before the first of them starts.
     grayColorTable();
 
-    for (const AnalysisDock& entry : kAnalysisDocks) {
-        GraphView* dock = createGraphView(this, entry.name);
-        this->*entry.member = dock;
-        dock->hide();
-        addDockWidget(Qt::RightDockWidgetArea, dock, Qt::Horizontal);
-    }
+    // The analysis docks are made on first use (vantorel_docks.cpp).
+    mAnalysisRow = new QDockWidget(this);
+    mAnalysisRow->hide();
+    addDockWidget(Qt::RightDockWidgetArea, mAnalysisRow, Qt::Horizontal);
 
     mSharpnessView = new SharpnessView(this);
     // The dock asks for its hover text and expects it filled on return.
@@ -137,10 +115,6 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     exifDock->setWidget(mExifBrowser);
     addDockWidget(Qt::LeftDockWidgetArea, exifDock, Qt::Horizontal);
     exifDock->hide();
-
-    for (GraphView* dock : {mMacbethView, mWaveformView, mCcmView})
-        connect(dock, &GraphView::onHide, this, &Vantorel::onHideView);
-    connect(mCcmView, &GraphView::updateVideo, this, &Vantorel::onApplyCcm);
 
     mCameraTimer = new QTimer(this);
     connect(mCameraTimer, &QTimer::timeout, this, &Vantorel::onUpdateCamera);
@@ -174,14 +148,6 @@ Vantorel::~Vantorel()
     mRawFrames.clear();
     GraphView::release();
     Plotter::destroy();
-}
-
-QList<GraphView*> Vantorel::analysisDocks() const
-{
-    QList<GraphView*> docks;
-    for (const AnalysisDock& entry : kAnalysisDocks)
-        docks << this->*entry.member;
-    return docks;
 }
 
 ThumbnailView* Vantorel::createThumbnailView(const QString& name)

@@ -18,9 +18,11 @@
 class AnalysisThread;
 class GraphView;
 class QAction;
+class QDockWidget;
 class QImage;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSettings;
 class QSize;
@@ -92,6 +94,8 @@ public:
     ThumbnailView* mThumbnailView = nullptr;
     QLabel* mDecodeLabel = nullptr;
     QLabel* mKindLabel = nullptr;
+    // The analysis docks, each made hidden on its first use through
+    // analysisDock(); null until then.
     GraphView* mHistogramView = nullptr;
     GraphView* mVectorScopeView = nullptr;
     GraphView* mMtfView = nullptr;
@@ -131,6 +135,16 @@ public:
     void setCurrentFile(const QString& file);
     void updateRecentFileActions();
     void checkRecentFiles();
+
+    // The analysis dock kept in dock, one of the ten above, made on first
+    // use in its place on the right (vantorel_docks.cpp).
+    GraphView* analysisDock(GraphView*& dock);
+    // The analysis docks made so far, in their row's order.
+    QList<GraphView*> analysisDocks() const;
+    // Whether dock is on screen; a dock not made yet is not.
+    static bool isShown(const QWidget* dock);
+    // Lists every dock, made or not, and the toolbars.
+    QMenu* createPopupMenu() override;
 
     // Reading a frame (vantorel_reading.cpp).
     KvtFrame readFrame(int index, int pid);
@@ -218,8 +232,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // The analysis docks made so far, in the order they are made.
-    QList<GraphView*> analysisDocks() const;
+    // The analysis docks' row on the right starts at this dock, which is
+    // never shown: a dock made before every other one is placed after it.
+    QDockWidget* mAnalysisRow = nullptr;
 
     // Start-up work that waits until the window is on screen
     // (vantorel_firstpaint.cpp): the video plug-in, loaded off the GUI

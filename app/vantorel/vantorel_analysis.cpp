@@ -88,17 +88,17 @@ void Vantorel::runWholeFrameTool(GraphView* dock)
 
 void Vantorel::onDoHistogram()
 {
-    runWholeFrameTool(mHistogramView);
+    runWholeFrameTool(analysisDock(mHistogramView));
 }
 
 void Vantorel::onDoVectorScope()
 {
-    runWholeFrameTool(mVectorScopeView);
+    runWholeFrameTool(analysisDock(mVectorScopeView));
 }
 
 void Vantorel::onDoColorUniformity()
 {
-    runWholeFrameTool(mUniformityView);
+    runWholeFrameTool(analysisDock(mUniformityView));
 }
 
 void Vantorel::onDoMTF()
@@ -108,7 +108,7 @@ void Vantorel::onDoMTF()
     mVideoView->showTabs(DestinationPanel, false);
     cv::Rect region;
     if (regionForTool(mWorkFrame, region))
-        mMtfView->doProcess(mWorkFrame, &region);
+        analysisDock(mMtfView)->doProcess(mWorkFrame, &region);
 }
 
 void Vantorel::onDoNoise()
@@ -119,7 +119,7 @@ void Vantorel::onDoNoise()
     if (!regionForTool(mWorkFrame, region))
         return;
     mVideoView->showTabs(DestinationPanel, false);
-    mNoiseView->doProcess(mWorkFrame, &region);
+    analysisDock(mNoiseView)->doProcess(mWorkFrame, &region);
 }
 
 void Vantorel::onDoMacbeth()
@@ -150,7 +150,7 @@ void Vantorel::onDoMacbeth()
             }
         mVideoView->addLayer(SourcePanel, "Patches", boxes);
         mVideoView->showLayer(SourcePanel, "Patches", true);
-        mMacbethView->doProcess(mWorkFrame, &patches);
+        analysisDock(mMacbethView)->doProcess(mWorkFrame, &patches);
     } catch (const cv::Exception& e) {
         Modal::warning(this, QString("Runtime Error:%1").arg(kPatchSearchStep), QString::fromStdString(e.what()));
     }
@@ -173,7 +173,7 @@ void Vantorel::onDoWaveform()
     column->setValue(mRoiX, 0, 1, source.height, kWaveformPen);
     mVideoView->addLayer(SourcePanel, "Waveform", {row, column});
     mVideoView->showLayer(SourcePanel, "Waveform", true);
-    mWaveformView->doProcess(mWorkFrame, &region);
+    analysisDock(mWaveformView)->doProcess(mWorkFrame, &region);
 }
 
 void Vantorel::onPixelInfo()
@@ -185,8 +185,9 @@ void Vantorel::onPixelInfo()
         return;
     mVideoView->showTabs(DestinationPanel, false);
     const bool bayer = isBayer(mWorkFrame);
-    GraphView* dock = bayer ? mBayerInfoView : mPixelInfoView;
-    (bayer ? mPixelInfoView : mBayerInfoView)->hide();
+    GraphView* dock = analysisDock(bayer ? mBayerInfoView : mPixelInfoView);
+    if (GraphView* other = bayer ? mPixelInfoView : mBayerInfoView)
+        other->hide();
     dock->doProcess(mWorkFrame, &point);
     dock->setVisible(true);
 }
@@ -198,11 +199,12 @@ void Vantorel::onDoCcm()
     // A toggle: the corrected picture is on screen while panel 1 is.
     if (mVideoView->isPidVisible(DestinationPanel)) {
         mVideoView->showTabs(DestinationPanel, false);
-        mCcmView->hide();
+        if (mCcmView)
+            mCcmView->hide();
         return;
     }
     mVideoView->showTabs(DestinationPanel, true);
-    mCcmView->doProcess(mWorkFrame, nullptr);
+    analysisDock(mCcmView)->doProcess(mWorkFrame, nullptr);
 }
 
 void Vantorel::focusedOn(int pid, int x, int y, int w, int h)
@@ -219,30 +221,30 @@ void Vantorel::roiDone(int pid, int x, int y, int w, int h)
     mRoiY = h < 0 ? y + h : y;
     mRoiHeight = std::abs(h);
 
-    if (mMtfView->isVisible())
+    if (isShown(mMtfView))
         onDoMTF();
-    if (mNoiseView->isVisible())
+    if (isShown(mNoiseView))
         onDoNoise();
-    if (mPixelInfoView->isVisible() || mBayerInfoView->isVisible())
+    if (isShown(mPixelInfoView) || isShown(mBayerInfoView))
         onPixelInfo();
-    if (mWaveformView->isVisible())
+    if (isShown(mWaveformView))
         onDoWaveform();
 }
 
 bool Vantorel::updateInfo()
 {
-    if (mInputType[mCurPid] == ImageInput || mPixelInfoView->isVisible() || mBayerInfoView->isVisible())
+    if (mInputType[mCurPid] == ImageInput || isShown(mPixelInfoView) || isShown(mBayerInfoView))
         onPixelInfo();
     if (mExifBrowser->isVisible())
         followExif();
-    if (mHistogramView->isVisible())
+    if (isShown(mHistogramView))
         onDoHistogram();
-    if (mVectorScopeView->isVisible())
+    if (isShown(mVectorScopeView))
         onDoVectorScope();
     // The toggle closes the trial when the corrected picture is on screen.
-    if (mCcmView->isVisible())
+    if (isShown(mCcmView))
         onDoCcm();
-    if (mWaveformView->isVisible())
+    if (isShown(mWaveformView))
         onDoWaveform();
     return true;
 }
@@ -262,12 +264,13 @@ void Vantorel::onApplyCcm(int pid, const QImage& img, const QString& name)
 
 void Vantorel::onHideView(const QString& name)
 {
-    if (name == mMacbethView->name()) {
+    // Only a dock that was made can be hidden.
+    if (mMacbethView && name == mMacbethView->name()) {
         mVideoView->showLayer(SourcePanel, "Patches", false);
-    } else if (name == mCcmView->name()) {
+    } else if (mCcmView && name == mCcmView->name()) {
         mPanelMask &= ~ShowDestination;
         showPanels(mPanelMask);
-    } else if (name == mWaveformView->name()) {
+    } else if (mWaveformView && name == mWaveformView->name()) {
         mVideoView->showLayer(SourcePanel, "Waveform", false);
     }
 }

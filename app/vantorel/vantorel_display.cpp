@@ -98,7 +98,7 @@ void Vantorel::showWorkFrame(int index)
             mKindLabel->setText("Comparison Settings:");
         }
     } else {
-        if (!mCcmView->isVisible())
+        if (!isShown(mCcmView))
             mPanelMask = ShowSource;
         if (mKindLabel)
             mKindLabel->setText(kindText(mInputType[mCurPid]));

@@ -187,13 +187,14 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
     // colour-correction trial still on screen ends with the old file.
     mPanelMask = mCompareMode ? ShowAllPanels : ShowSource;
     for (GraphView* dock : {mMtfView, mNoiseView, mMacbethView, mUniformityView})
-        dock->hide();
+        if (dock)
+            dock->hide();
     startDecoding(name, decodeFrame);
     // The strip and the pixel read-out's dock take their room before the
     // picture is fitted, so that it is scaled once, for the panel's final
     // size; the read-out itself comes last, as before.
     mThumbnailView->show();
-    ((mWorkFrame.rawType & KVT_RAW_BAYER) ? mBayerInfoView : mPixelInfoView)->show();
+    analysisDock((mWorkFrame.rawType & KVT_RAW_BAYER) ? mBayerInfoView : mPixelInfoView)->show();
     if (layout())
         layout()->activate();
     // The first frame is loaded already: show it now rather than after the

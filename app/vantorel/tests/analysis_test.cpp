@@ -1,5 +1,6 @@
 // The analysis tools through the real window: which dock each action and
-// each region or frame change runs, the checks on regions, and the chart
+// each region or frame change runs, when and where each dock is made, the
+// checks on regions, and the chart
 // docks' read-outs against truths known beforehand (a ColorChecker drawn
 // from its reference values, an erf edge of known blur, seeded Gaussian
 // noise, Bayer samples written by the test). Dialogs are answered through
@@ -22,6 +23,8 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -31,8 +34,10 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <random>
 
 namespace {
@@ -200,12 +205,7 @@ private:
         return nullptr;
     }
     void select(int x, int y, int w, int h) { mWindow->roiDone(SourcePanel, x, y, w, h); }
-    QList<GraphView*> docks()
-    {
-        return {mWindow->mHistogramView, mWindow->mVectorScopeView, mWindow->mMtfView,       mWindow->mUniformityView,
-                mWindow->mNoiseView,     mWindow->mMacbethView,     mWindow->mPixelInfoView, mWindow->mBayerInfoView,
-                mWindow->mCcmView,       mWindow->mWaveformView};
-    }
+    QList<GraphView*> docks() { return mWindow->analysisDocks(); }
     QStringList visibleDocks()
     {
         QStringList names;
@@ -227,7 +227,7 @@ private:
                                  &mWindow->mPixelInfoView,  &mWindow->mBayerInfoView,   &mWindow->mCcmView,
                                  &mWindow->mWaveformView};
         for (GraphView** member : members) {
-            const QString name = (*member)->name();
+            const QString name = mWindow->analysisDock(*member)->name();
             (*member)->hide();
             *member = new ProbeDock(mWindow, name, log);
             (*member)->setVisible(shown.contains(name));
@@ -311,7 +311,7 @@ private slots:
     {
         // An erf edge: MTF finds its edge in any region that crosses it.
         QVERIFY(openPicture("edge.png", renderErfEdge({120, 90}, 5, 0.8)));
-        GraphView* mtf = mWindow->mMtfView;
+        GraphView* mtf = mWindow->analysisDock(mWindow->mMtfView);
         const QString warning = "Warning: Please select a region.";
         struct Case {
             cv::Rect region;
@@ -359,6 +359,96 @@ private slots:
         QCOMPARE(readout(mWindow->mWaveformView), line);
         QVERIFY(pixel.startsWith("Location: [10,20]"));
         QCOMPARE(mModal.boxLines(), QStringList());
+    }
+
+    void noDockIsMadeUntilAToolNeedsIt()
+    {
+        QVERIFY(docks().isEmpty());
+        // Opening shows the pixel read-out; regions and frames only rerun
+        // the docks that are open.
+        QVERIFY(openPicture("flat.png", cv::Mat(40, 60, CV_8UC3, cv::Scalar(20, 90, 160))));
+        select(5, 5, 20, 20);
+        QVERIFY(mWindow->showFrame(0, path("flat.png"), ImageInput));
+        QCOMPARE(docks(), QList<GraphView*>({mWindow->mPixelInfoView}));
+        QCOMPARE(mWindow->findChildren<GraphView*>().size(), 1);
+        QVERIFY(!Vantorel::isShown(mWindow->mHistogramView));
+    }
+
+    void aDockMadeLateReadsTheFrameOnScreenAndFollowsIt()
+    {
+        QVERIFY(openPicture("first.png", cv::Mat(40, 60, CV_8UC3, cv::Scalar(20, 90, 160))));
+        QVERIFY(openPicture("second.png", cv::Mat(40, 60, CV_8UC3, cv::Scalar(160, 90, 20))));
+        QVERIFY(!mWindow->mHistogramView);
+        action("Histogram")->trigger();
+        const QPointer<GraphView> histogram = mWindow->mHistogramView;
+        QVERIFY(histogram && histogram->isVisible());
+        QVERIFY2(readout(histogram).contains("R:\t20.00\t0.00\t20.00\t20.00"), qPrintable(readout(histogram)));
+
+        // Made once: closed and asked for again, the same dock.
+        histogram->hide();
+        action("Histogram")->trigger();
+        QCOMPARE(mWindow->analysisDock(mWindow->mHistogramView), histogram.data());
+        QCOMPARE(mWindow->findChildren<GraphView*>().size(), 2); // with the pixel read-out
+
+        QVERIFY(openPicture("third.png", cv::Mat(40, 60, CV_8UC3, cv::Scalar(10, 200, 30))));
+        QVERIFY2(readout(histogram).contains("G:\t200.00\t0.00\t200.00\t200.00"), qPrintable(readout(histogram)));
+    }
+
+    void docksTakeTheirPlaceInTheRowWhateverOrderTheyAreMadeIn()
+    {
+        // Made last first, then one between: the row reads in its own order.
+        for (GraphView** dock : {&mWindow->mWaveformView, &mWindow->mHistogramView, &mWindow->mPixelInfoView})
+            mWindow->analysisDock(*dock)->show();
+        QCoreApplication::processEvents();
+        QList<GraphView*> row = docks();
+        std::sort(row.begin(), row.end(), [](GraphView* a, GraphView* b) { return a->x() < b->x(); });
+        QStringList names;
+        for (GraphView* dock : row) {
+            names << dock->name();
+            QCOMPARE(mWindow->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+            QCOMPARE(dock->y(), row.first()->y());
+        }
+        QCOMPARE(names, QStringList({"Histogram", "PixelInfo", "Waveform"}));
+    }
+
+    void theWindowMenuListsEveryDockMadeOrNot()
+    {
+        const std::unique_ptr<QMenu> menu(mWindow->createPopupMenu());
+        QStringList entries;
+        for (QAction* act : menu->actions())
+            entries << (act->isSeparator() ? QString("|") : act->text());
+        QCOMPARE(entries,
+                 QStringList({"Histogram View",
+                              "Vector Scope",
+                              "MTF View",
+                              "Color Uniformity",
+                              "Noise View",
+                              "Macbeth Color Checker",
+                              "Pixel Information",
+                              "Bayer Information",
+                              "CCM",
+                              "Waveform View",
+                              "Sharpness Information",
+                              "Exif View",
+                              "Thumbnails",
+                              "|",
+                              "File Toolbar",
+                              "Playback Toolbar",
+                              "Generic Toolbar",
+                              "Picture Information Toolbar",
+                              "Video Quality Toolbar",
+                              "KVT Toolbar",
+                              "Raw Toolbar",
+                              "Panels Toolbar",
+                              "About Toolbar"}));
+    }
+
+    void closesWithDocksNeverMade()
+    {
+        const QPointer<GraphView> ccm = mWindow->analysisDock(mWindow->mCcmView);
+        ccm->show();
+        stop();
+        QVERIFY(ccm.isNull());
     }
 
     void openingForgetsTheRegion()
@@ -518,7 +608,7 @@ private slots:
         cv::Mat picture = renderErfEdge({120, 120}, kAngle, kSigma);
         picture.colRange(0, 20).setTo(cv::Scalar(60)); // a flat band left of the edge
         QVERIFY(openPicture("edge.png", picture));
-        GraphView* mtf = mWindow->mMtfView;
+        GraphView* mtf = mWindow->analysisDock(mWindow->mMtfView);
         select(20, 20, 80, 80);
         action("MTF")->trigger();
         const QString result = readout(mtf);
@@ -541,7 +631,7 @@ private slots:
     {
         const cv::Mat picture = noiseBlocks();
         QVERIFY(openPicture("noise.png", picture));
-        GraphView* noise = mWindow->mNoiseView;
+        GraphView* noise = mWindow->analysisDock(mWindow->mNoiseView);
 
         // Sigma 4: R, G and B are planes 2, 1 and 0.
         const cv::Rect noisy(kNoiseBlock + 4, 4, 56, 56);
@@ -582,7 +672,7 @@ private slots:
         for (int x = 0; x < picture.cols; ++x)
             picture.col(x).setTo(cv::Scalar(60 + x, 100 + x / 2, 150));
         QVERIFY(openPicture("ramp.png", picture));
-        GraphView* uniformity = mWindow->mUniformityView;
+        GraphView* uniformity = mWindow->analysisDock(mWindow->mUniformityView);
         QAbstractButton* reference = buttonNamed(uniformity, "Center");
         QVERIFY(reference);
 
