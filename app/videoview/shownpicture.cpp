@@ -52,18 +52,6 @@ QImage wrap(const cv::Mat& pixels, QImage::Format format)
         [](void* matrix) { delete static_cast<cv::Mat*>(matrix); }, kept);
 }
 
-// An opaque picture is drawn as it is stored, with no conversion at every
-// paint: the raster engine copies four-byte pixels straight to the screen.
-QImage screenPicture(const cv::Mat& scaled, QImage::Format format)
-{
-    const int toScreen = screenConversion(format);
-    if (toScreen < 0)
-        return wrap(scaled, format);
-    cv::Mat screen;
-    cv::cvtColor(scaled, screen, toScreen);
-    return wrap(screen, QImage::Format_RGB32);
-}
-
 } // namespace
 
 QImage wrapPixels(const cv::Mat& pixels)
@@ -79,25 +67,33 @@ QImage wrapPixels(const cv::Mat& pixels)
 // block, fewer than k, are left out); what is left to shrink, less than
 // twice, is interpolated. Averaging the whole way at an
 // uneven ratio would cost ten times as much for a 4K picture.
-cv::Mat scaledPixels(const cv::Mat& pixels, cv::Size size)
+void scalePixels(const cv::Mat& pixels, cv::Size size, cv::Mat& blocks, cv::Mat& scaled)
 {
-    cv::Mat scaled;
     const int k = std::min(pixels.cols / size.width, pixels.rows / size.height);
     if (k < 2) {
         cv::resize(pixels, scaled, size, 0, 0, cv::INTER_AREA);
-        return scaled;
+        return;
     }
-    const cv::Size blocks(pixels.cols / k, pixels.rows / k);
-    cv::resize(pixels(cv::Rect(0, 0, blocks.width * k, blocks.height * k)), scaled, blocks, 0, 0, cv::INTER_AREA);
-    if (blocks != size)
-        cv::resize(scaled, scaled, size, 0, 0, cv::INTER_LINEAR);
+    const cv::Size blockCount(pixels.cols / k, pixels.rows / k);
+    cv::resize(pixels(cv::Rect(0, 0, blockCount.width * k, blockCount.height * k)), blocks, blockCount, 0, 0,
+               cv::INTER_AREA);
+    if (blockCount == size)
+        scaled = blocks;
+    else
+        cv::resize(blocks, scaled, size, 0, 0, cv::INTER_LINEAR);
+}
+
+cv::Mat scaledPixels(const cv::Mat& pixels, cv::Size size)
+{
+    cv::Mat blocks, scaled;
+    scalePixels(pixels, size, blocks, scaled);
     return scaled;
 }
 
 void ShownPicture::setSource(const QImage& source)
 {
     if (source.cacheKey() != mSource.cacheKey())
-        mScaled = QImage();
+        dropScaled();
     mSource = source;
 }
 
@@ -105,19 +101,27 @@ const QImage& ShownPicture::shown()
 {
     if (mSource.isNull() || mShownSize == mSource.size())
         return mSource;
-    if (mScaled.size() == mShownSize)
+    if (mScaled.size() == mShownSize && !mStale)
         return mScaled;
-    mScaled = QImage();
-    if (mShownSize.isEmpty())
+    if (mShownSize.isEmpty()) {
+        mScaled = QImage();
         return mScaled;
+    }
     QImage source = mSource;
     if (matTypeOf(source.format()) < 0)
         source = source.convertToFormat(QImage::Format_ARGB32);
     // A view of the picture's own pixels: nothing is copied before the scaling.
     const cv::Mat pixels(source.height(), source.width(), matTypeOf(source.format()),
                          const_cast<uchar*>(source.constBits()), size_t(source.bytesPerLine()));
-    const cv::Mat scaled = scaledPixels(pixels, cv::Size(mShownSize.width(), mShownSize.height()));
-    mScaled = screenPicture(scaled, source.format());
+    const cv::Size size(mShownSize.width(), mShownSize.height());
+    if (screenConversion(source.format()) < 0) {
+        // Drawn from the scaled pixels themselves, which the picture then holds.
+        mScaled = wrap(scaledPixels(pixels, size), source.format());
+    } else {
+        scalePixels(pixels, size, mBlocks, mResized);
+        takeScaled(mResized, source.format());
+    }
+    mStale = false;
     return mScaled;
 }
 
@@ -126,6 +130,30 @@ bool ShownPicture::offerScaled(const cv::Mat& scaled)
     if (mSource.isNull() || mShownSize == mSource.size() || scaled.cols != mShownSize.width()
         || scaled.rows != mShownSize.height() || scaled.type() != matTypeOf(mSource.format()))
         return false;
-    mScaled = screenPicture(scaled, mSource.format());
+    if (screenConversion(mSource.format()) < 0)
+        mScaled = wrap(scaled, mSource.format());
+    else
+        takeScaled(scaled, mSource.format());
+    mStale = false;
     return true;
+}
+
+void ShownPicture::dropScaled()
+{
+    // Its memory waits for the next picture of its size.
+    mStale = true;
+}
+
+// An opaque picture is drawn as it is stored, with no conversion at every
+// paint: the raster engine copies four-byte pixels straight to the screen.
+void ShownPicture::takeScaled(const cv::Mat& scaled, QImage::Format format)
+{
+    const QSize size(scaled.cols, scaled.rows);
+    // Written into only when no copy of it is held anywhere else.
+    QImage screen = std::move(mScaled);
+    if (screen.size() != size || screen.format() != QImage::Format_RGB32 || !screen.isDetached())
+        screen = QImage(size, QImage::Format_RGB32);
+    cv::Mat pixels(screen.height(), screen.width(), CV_8UC4, screen.bits(), size_t(screen.bytesPerLine()));
+    cv::cvtColor(scaled, pixels, screenConversion(format));
+    mScaled = std::move(screen);
 }

@@ -18,6 +18,11 @@
 // four bytes a pixel, so that painting it converts nothing. A picture in a
 // format without plain 8-bit channels is converted for the scaling alone,
 // and the conversion is dropped at once.
+//
+// Memory: the next picture at the same shown size is scaled into the memory
+// of the last one (and of the steps between), unless something else still
+// holds that picture: on a virtual machine, faulting in fresh pages costs
+// more than the scaling itself.
 class ShownPicture {
 public:
     // Takes the full-size picture; the scaled one is kept when it is the
@@ -39,13 +44,27 @@ public:
     bool offerScaled(const cv::Mat& scaled);
 
 private:
+    // The scaled pixels, in the source's layout, as the screen's picture,
+    // in the memory of the last one when nothing else holds it.
+    void takeScaled(const cv::Mat& scaled, QImage::Format format);
+    // The scaled picture no longer shows the source.
+    void dropScaled();
+
     QImage mSource;
     QSize mShownSize {0, 0};
     QImage mScaled;
+    bool mStale = false;
+    // The steps of the scaling, kept for the next picture of this size.
+    cv::Mat mBlocks;
+    cv::Mat mResized;
 };
 
 // The pixels at the given size, scaled as a panel scales them.
 cv::Mat scaledPixels(const cv::Mat& pixels, cv::Size size);
+// The same into blocks (the whole-block average) and scaled, whose memory
+// is used again when they have the sizes already; scaled may come out as
+// blocks itself.
+void scalePixels(const cv::Mat& pixels, cv::Size size, cv::Mat& blocks, cv::Mat& scaled);
 
 // A QImage over the pixels of an 8-bit matrix of one (grey), three (BGR) or
 // four (BGRA) channels that keeps the matrix alive: the pixels are shared,

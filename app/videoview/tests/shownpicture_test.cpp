@@ -1,5 +1,5 @@
 // The picture a panel draws: full-size pixels shared, never copied, and one
-// area-averaged copy per shown size.
+// area-averaged copy per shown size, in memory used again.
 #include "videoview/shownpicture.h"
 
 #include <QTest>
@@ -64,6 +64,23 @@ private slots:
         // A new picture is scaled anew.
         shown.setSource(wrapPixels(cv::Mat(40, 60, CV_8UC3, cv::Scalar(0, 0, 200))));
         QCOMPARE(shown.shown().pixel(3, 3), qRgb(200, 0, 0));
+    }
+
+    void nextPictureTakesTheMemoryOfTheLastOneNobodyHolds()
+    {
+        ShownPicture shown;
+        shown.setShownSize(QSize(30, 20));
+        shown.setSource(wrapPixels(cv::Mat(40, 60, CV_8UC3, cv::Scalar(0, 0, 200))));
+        const QImage red = shown.shown();
+        // Still held here: the next picture goes elsewhere.
+        shown.setSource(wrapPixels(cv::Mat(40, 60, CV_8UC3, cv::Scalar(200, 0, 0))));
+        QCOMPARE(shown.shown().pixel(3, 3), qRgb(0, 0, 200));
+        QCOMPARE(red.pixel(3, 3), qRgb(200, 0, 0));
+        // Held by nothing else: the next picture of its size goes into it.
+        const uchar* memory = shown.shown().constBits();
+        shown.setSource(wrapPixels(cv::Mat(40, 60, CV_8UC3, cv::Scalar(0, 200, 0))));
+        QCOMPARE(shown.shown().constBits(), memory);
+        QCOMPARE(shown.shown().pixel(3, 3), qRgb(0, 200, 0));
     }
 
     void picturesOfOtherFormatsAreScaledToo()
