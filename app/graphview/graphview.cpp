@@ -15,9 +15,8 @@
 #include "common/modal.h"
 #include "common/splitter.h"
 #include "graphview/cvmat2qimage.h"
+#include "graphview/framepictures.h"
 #include "graphview/graphwidget.h"
-#include "kvt/framecache.h"
-#include "kvt/rawconvert.h"
 
 namespace {
 
@@ -48,14 +47,6 @@ QTextBrowser* newTextPane(QWidget* parent)
     pane->setLineWrapMode(QTextEdit::NoWrap);
     pane->hide();
     return pane;
-}
-
-// The 8-bit picture of the frame the docks ran on last: the docks that follow
-// a new region or frame read the same frame one after the other.
-KvtFrameCache& dockPictures()
-{
-    static KvtFrameCache pictures([](const KvtFrame& frame) { return kvtToBgr8(frame); });
-    return pictures;
 }
 
 } // namespace
@@ -139,7 +130,7 @@ void GraphView::doProcess(KvtFrame& frame, void* arg)
 {
     mOrigFrame = frame;
     mFrame = mOrigFrame;
-    if (!runGuarded(StepProcess, [this] { mFrame.mat = dockPictures().of(mFrame); }))
+    if (!runGuarded(StepProcess, [this] { mFrame.mat = framePictures().of(mFrame); }))
         return;
     mFrame.rawType = KVT_RGB;
     mFrame.storageType = KVT_UCHAR;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -257,6 +258,16 @@ private:
     void warnTooLarge(const QString& name, qint64 width, qint64 height);
     KvtFrame* keepRawFrame(const QString& name);
     void adoptOpenedFile(const QString& name, KvtFrame* decodeFrame);
+    // What an opening does once its picture is painted: at once in a window
+    // that is hidden or painted already, after the window's first paint when
+    // it opens as the window appears. Whatever reads or changes the shown
+    // frame before then finishes that opening first.
+    void afterPictureShown(std::function<void()> rest);
+    void finishOpening();
+    std::function<void()> mRestOfOpening;
+    // A file opened again (other raw settings, the recent list) gets a fresh
+    // row of thumbnails: its earlier decoding must not add cells to it.
+    void stopDecoding(const QString& name);
     void startDecoding(const QString& name, KvtFrame* frame);
 
     // Reading a frame into the working frame (vantorel_reading.cpp).
@@ -265,9 +276,18 @@ private:
     bool readPictureToWorkFrame(int index, const QString& view_id);
     bool readRawToWorkFrame(int index, const QString& source, int type);
 
-    // Showing the working frame (vantorel_display.cpp, vantorel_caption.cpp).
+    // Showing the working frame (vantorel_display.cpp, vantorel_caption.cpp):
+    // its picture on the current panel, then everything that follows the
+    // frame shown (docks, strip, panels, toolbars).
     void showWorkFrame(int index);
-    QString captionFor(int index, const QSize& resolution) const;
+    // The picture alone, its caption without the statistics of the samples
+    // unless asked for; false when nothing new was shown.
+    bool showWorkPicture(int index, bool statistics);
+    // The statistics added to the caption of a picture shown without them.
+    void completeCaption(int index);
+    void followWorkFrame(int index);
+    bool renderFrame(int index, int c0, int c1, int c2, int pid, bool statistics);
+    QString captionFor(int index, const QSize& resolution, bool statistics) const;
 
     // Playback (vantorel_playback.cpp).
     void setPlaybackVisible(bool visible);

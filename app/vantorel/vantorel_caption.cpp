@@ -17,22 +17,26 @@ QString exifText(const char* field, size_t size)
 
 } // namespace
 
-QString Vantorel::captionFor(int index, const QSize& resolution) const
+QString Vantorel::captionFor(int index, const QSize& resolution, bool statistics) const
 {
     const int kind = mInputType[mCurPid];
     QString caption = mCurFile + "\n";
     if (kind == VideoInput || kind == YuvFileInput || kind == RgbFileInput || kind == BayerFileInput)
         caption += tr("Frame %1\n").arg(index);
 
-    const KvtSampleStats stats = kvtSampleStats(mFrames[mCurPid].mat);
-    caption += tr("Resolution: %1x%2. Pixel Range: [%3, %4], ")
-                   .arg(resolution.width())
-                   .arg(resolution.height())
-                   .arg(stats.lowest)
-                   .arg(stats.highest);
-    caption += "Average: ";
-    for (int c = 0; c < stats.channels; ++c)
-        caption += tr("%1, ").arg(stats.mean[c]);
+    if (statistics) {
+        const KvtSampleStats stats = kvtSampleStats(mFrames[mCurPid].mat);
+        caption += tr("Resolution: %1x%2. Pixel Range: [%3, %4], ")
+                       .arg(resolution.width())
+                       .arg(resolution.height())
+                       .arg(stats.lowest)
+                       .arg(stats.highest);
+        caption += "Average: ";
+        for (int c = 0; c < stats.channels; ++c)
+            caption += tr("%1, ").arg(stats.mean[c]);
+    } else {
+        caption += tr("Resolution: %1x%2. ").arg(resolution.width()).arg(resolution.height());
+    }
 
     if (kind == PngRawInput || kind == ImageInput) {
         ExifSummary summary;

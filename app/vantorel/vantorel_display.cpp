@@ -2,12 +2,13 @@
 // that fit it, and the colour components chosen for display.
 #include "vantorel/vantorel.h"
 
+#include "graphview/framepictures.h"
 #include "graphview/graphview.h"
 #include "kvt/components.h"
-#include "kvt/rawconvert.h"
 #include "thumbnail/thumbnailview.h"
 #include "videoview/shownpicture.h"
 #include "videoview/videoview.h"
+#include "videoview/yuvwindow.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -38,6 +39,7 @@ bool Vantorel::showFrame(int index, int)
 
 bool Vantorel::showFrame(int index, const QString& view_id, int type)
 {
+    finishOpening();
     if (index < 0)
         return false;
     if (type < 0)
@@ -76,14 +78,31 @@ bool Vantorel::showFrame(int index, const QString& view_id, int type)
 
 void Vantorel::showWorkFrame(int index)
 {
-    if (!mWorkFrame.mat.empty()) {
-        mFrames[mCurPid] = mWorkFrame;
-        mPanelChanged = true;
-        updateVideo(index, mKeptComponents[0], mKeptComponents[1], mKeptComponents[2], mCurPid);
+    showWorkPicture(index, true);
+    followWorkFrame(index);
+}
+
+bool Vantorel::showWorkPicture(int index, bool statistics)
+{
+    if (mWorkFrame.mat.empty())
+        return false;
+    mFrames[mCurPid] = mWorkFrame;
+    mPanelChanged = true;
+    return renderFrame(index, mKeptComponents[0], mKeptComponents[1], mKeptComponents[2], mCurPid, statistics);
+}
+
+void Vantorel::completeCaption(int index)
+{
+    const QSize resolution = mVideoView->panel(mCurPid)->image().size();
+    mVideoView->caption(mCurPid)->setText(captionFor(index, resolution, true));
+}
+
+void Vantorel::followWorkFrame(int index)
+{
+    if (!mWorkFrame.mat.empty())
         // After the picture: a new picture drops the panel's layers, and the
         // docks re-run here draw theirs again.
         updateInfo();
-    }
     mThumbnailView->focusOn(ViewID::getID(mCurFile, -1), index);
     // The comparison follows every new frame while any of it is on screen.
     if (mCompareMode && (mVideoView->isPidVisible(DifferencePanel) || mVideoView->isPidVisible(SideBySidePanel)))
@@ -113,6 +132,12 @@ void Vantorel::showWorkFrame(int index)
 
 bool Vantorel::updateVideo(int index, int c0, int c1, int c2, int pid)
 {
+    return renderFrame(index, c0, c1, c2, pid, true);
+}
+
+bool Vantorel::renderFrame(int index, int c0, int c1, int c2, int pid, bool statistics)
+{
+    finishOpening();
     if (pid < 0 || pid > 3)
         return false;
     try {
@@ -122,8 +147,9 @@ bool Vantorel::updateVideo(int index, int c0, int c1, int c2, int pid)
         choice.keep[1] = c1 != 0;
         choice.keep[2] = c2 != 0;
         // The panel shows these pixels as they are: for a frame stored as
-        // 8-bit BGR they are the frame's own, so no full-size copy is made.
-        cv::Mat shown = kvtToBgr8(mFrames[pid]);
+        // 8-bit BGR they are the frame's own, so no full-size copy is made;
+        // the docks that follow the frame read the same conversion.
+        cv::Mat shown = framePictures().of(mFrames[pid]);
         if (!shown.empty() && (choice.hsv || !choice.keepsAll()))
             // Components are channels of the displayed colours, whatever the
             // stored layout.
@@ -131,7 +157,7 @@ bool Vantorel::updateVideo(int index, int c0, int c1, int c2, int pid)
         const QImage image = wrapPixels(shown);
         if (image.isNull())
             return false;
-        mVideoView->render(pid, image, captionFor(index, image.size()), false);
+        mVideoView->render(pid, image, captionFor(index, image.size(), statistics), false);
         mVideoView->setResizable(mVideoView->getResizable());
         return true;
     } catch (const std::exception& e) {

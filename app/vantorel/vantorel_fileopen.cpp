@@ -53,6 +53,7 @@ void Vantorel::onOpenRecentFile()
 
 bool Vantorel::fileOpen(QString& filename, bool)
 {
+    finishOpening();
     if (!mDecodeLabel)
         setupStatusBar();
     const QString name = filename;
@@ -189,33 +190,66 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
     for (GraphView* dock : {mMtfView, mNoiseView, mMacbethView, mUniformityView})
         if (dock)
             dock->hide();
-    startDecoding(name, decodeFrame);
+    stopDecoding(name);
     // The strip and the pixel read-out's dock take their room before the
     // picture is fitted, so that it is scaled once, for the panel's final
-    // size; the read-out itself comes last, as before.
+    // size.
     mThumbnailView->show();
     analysisDock((mWorkFrame.rawType & KVT_RAW_BAYER) ? mBayerInfoView : mPixelInfoView)->show();
     if (layout())
         layout()->activate();
-    // The first frame is loaded already: show it now rather than after the
-    // decoding thread's first thumbnail.
-    showWorkFrame(0);
-    // On screen before the recent-file list is written.
-    mVideoView->panel(mCurPid)->repaint();
-    setCurrentFile(name);
-    mDecodeLabel->setText(tr("Decoding tasks: %1").arg(name));
-    onPixelInfo();
+    // The first frame is loaded already: its picture is painted before
+    // anything else is worked out (the caption's statistics, the docks, the
+    // thumbnails, whose thread would share the cores and the memory bus with
+    // the scaling, the recent-file list), not after the decoding thread's
+    // first thumbnail.
+    const bool shown = showWorkPicture(0, false);
+    if (shown && (mPanelMask & (1u << mCurPid)))
+        mVideoView->setPidVisible(mCurPid, true);
+    afterPictureShown([this, name, decodeFrame, shown] {
+        if (shown)
+            completeCaption(0);
+        followWorkFrame(0);
+        startDecoding(name, decodeFrame);
+        setCurrentFile(name);
+        mDecodeLabel->setText(tr("Decoding tasks: %1").arg(name));
+        // The read-out comes last, as before.
+        onPixelInfo();
+    });
 }
 
-void Vantorel::startDecoding(const QString& name, KvtFrame* frame)
+void Vantorel::afterPictureShown(std::function<void()> rest)
 {
-    // A file opened again (other raw settings, the recent list) gets a fresh
-    // row: its earlier decoding must not add cells to it.
+    if (isVisible() && !mPainted) {
+        // Opened as the window appears: its first paint shows the picture,
+        // and the rest of the opening follows that paint.
+        mRestOfOpening = std::move(rest);
+        return;
+    }
+    mVideoView->panel(mCurPid)->repaint();
+    rest();
+}
+
+void Vantorel::finishOpening()
+{
+    if (!mRestOfOpening)
+        return;
+    const std::function<void()> rest = std::move(mRestOfOpening);
+    mRestOfOpening = nullptr;
+    rest();
+}
+
+void Vantorel::stopDecoding(const QString& name)
+{
     for (VThread* thread : mThreads.values(name)) {
         if (auto* decoding = qobject_cast<DecodeThread*>(thread))
             decoding->cancel();
     }
     mThumbnailView->clearView(ViewID::getID(name, -1));
+}
+
+void Vantorel::startDecoding(const QString& name, KvtFrame* frame)
+{
     auto* thread = new DecodeThread(this, mThumbnailView, name, mInputType[mCurPid], frame);
     thread->start();
 }

@@ -1,6 +1,7 @@
 // What can wait until the window is on screen: loading the video plug-in
-// (some eighty libraries), drawing the chart images the docks share and the
-// version ping (whose first https request loads the TLS libraries).
+// (some eighty libraries), drawing the chart images the docks share, the
+// version ping (whose first https request loads the TLS libraries) and what
+// follows the picture of a file opened as the window appeared.
 // Whatever needs either before then waits for it: a decoder made meanwhile
 // waits for the plug-in's load, a dock for the charts.
 #include "vantorel/vantorel.h"
@@ -25,6 +26,8 @@ bool Vantorel::event(QEvent* event)
 
 void Vantorel::startAfterFirstPaint()
 {
+    // A file opened as the window appeared is on screen now.
+    finishOpening();
     auto* plugin = new VideoPluginThread(this);
     connect(plugin, &VideoPluginThread::pluginLoaded, this, &Vantorel::onVideoPluginLoaded);
     plugin->start();

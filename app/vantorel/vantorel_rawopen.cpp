@@ -48,6 +48,7 @@ int significantBits(const cv::Mat& samples)
 
 cv::Mat Vantorel::onRawSettings(const char* filename, QString msg)
 {
+    finishOpening();
     // A 16-bit PNG knows its size and storage: asked again, its own dialog
     // asks what its samples mean.
     if (!filename && mInputType[mCurPid] == PngRawInput) {

@@ -10,6 +10,9 @@
 void Vantorel::closeEvent(QCloseEvent* event)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Closed before it was ever painted: the file opened meanwhile is still
+    // recorded as recent.
+    finishOpening();
     stopThreads();
     MainWindow::closeEvent(event);
     QApplication::restoreOverrideCursor();

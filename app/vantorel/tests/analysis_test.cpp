@@ -252,6 +252,7 @@ private slots:
         // Docks count as open only in a window on screen.
         mWindow->resize(1400, 900);
         mWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
     }
     void cleanup() { stop(); }
 

@@ -169,6 +169,34 @@ private slots:
         QVERIFY(mModal.boxes.isEmpty());
     }
 
+    void rawFileOpenedAsTheWindowAppearsIsPaintedFirst()
+    {
+        // A window that has never been painted: its first paint shows the
+        // picture, and the rest of the opening follows that paint.
+        stop();
+        start();
+        const QString file = path("early_64x48.yuv");
+        writeYuv420(file, 64, 48, 3);
+        mModal.dialogAnswer = rawAnswer(64, 48, "YUV", 0);
+        mWindow->show();
+        QVERIFY(open(file));
+        QCOMPARE(qBlue(shownPixel(*mWindow)), int(expectedGreyOfYuv(40)[0]));
+        QVERIFY2(!shownCaption(*mWindow).contains("Pixel Range"), qPrintable(shownCaption(*mWindow)));
+        QVERIFY(mWindow->mThreads.values(file).isEmpty());
+
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+        // Then the caption as a hidden or painted window shows it at once.
+        QTRY_VERIFY(!mWindow->mThreads.values(file).isEmpty());
+        const QString caption = shownCaption(*mWindow);
+        QVERIFY2(caption.startsWith(file + "\nFrame 0\n"), qPrintable(caption));
+        QVERIFY2(caption.contains("Resolution: 64x48. Pixel Range: [40, 128], Average: 69.3333, "),
+                 qPrintable(caption));
+        QCOMPARE(QSettings(Vantorel::mCompName, Vantorel::mAppName).value("recentFileList").toStringList().value(0),
+                 file);
+        waitForThumbnails(file, 3);
+        mWindow->hide();
+    }
+
     void playbackOfRawFileStopsAtItsLastFrame()
     {
         const QString file = path("playback_64x48.yuv");
@@ -345,9 +373,10 @@ private slots:
         QTRY_VERIFY(std::all_of(std::begin(mWindow->mDecoders), std::end(mWindow->mDecoders),
                                 [](Vidlet* decoder) { return decoder && decoder->isValid(); }));
         QCOMPARE(mWindow->mDecoders[0], opened);
+        // A video frame is read only once the strip has its cell.
+        waitForThumbnails(file, 3);
         QVERIFY(mWindow->showFrame(2, file, -1));
         QVERIFY(std::abs(cv::mean(mWindow->mWorkFrame.mat)[1] - greyOfFrame(2)) <= 3.0);
-        waitForThumbnails(file, 3);
         QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
         mWindow->hide();
     }

@@ -172,6 +172,7 @@ private slots:
         start();
         // Regions are outlined and the dock hidden only while they are on screen.
         mWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
     }
     void cleanup() { stop(); }
 
