@@ -6,7 +6,10 @@
 // In the window (offscreen, one process):
 //   4K YUV 4:2:0, 60 frames: time to the frame shown (the panel's first paint
 //     of the new picture, its scaling included) against one frame's
-//     load-and-convert, and time to the last thumbnail against reading the
+//     load-and-convert, and also against that frame then scaled to the size
+//     the panel shows it and drawn into a picture of the panel's size (what
+//     showing any frame costs besides: the first peer does neither), and
+//     time to the last thumbnail against reading the
 //     dump's bytes; peak resident memory of the opening; paints of the
 //     window while the thumbnails stream in.
 //   8K YUV 4:2:0, one frame: the whole opening, frame shown and thumbnail.
@@ -32,12 +35,14 @@
 #include "windowbenchapp.h"
 
 #include <benchmark/benchmark.h>
+#include <opencv2/imgproc.hpp>
 
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -266,6 +271,39 @@ double loadAndConvertMs(const QString& path, int width, int height)
     return msSince(timer);
 }
 
+// One load-and-convert, then the frame made ready for the screen as a panel
+// of that size shows it: one plain OpenCV scaling to the shown size and a
+// QPainter draw into a picture of the panel's size (made beforehand, as a
+// window's backing store is; the scaled pixels' memory is used again too).
+double loadConvertScaleDrawMs(const QString& path, int width, int height)
+{
+    YuvWindow* panel = window()->mVideoView->panel(0);
+    const QSize shown = panel->shownImage().size();
+    if (shown.isEmpty())
+        return 0;
+    static QImage backing;
+    if (backing.size() != panel->size()) {
+        backing = QImage(panel->size(), QImage::Format_RGB32);
+        backing.fill(Qt::black);
+    }
+    const QByteArray name = QFile::encodeName(path);
+    KvtFrame frame;
+    frame.rawType = KVT_YUV420;
+    frame.width = width;
+    frame.height = height;
+    QElapsedTimer timer;
+    timer.start();
+    kvtLoadRaw(name.constData(), 0, frame);
+    const cv::Mat bgr = kvtToBgr8(frame);
+    static cv::Mat scaled;
+    cv::resize(bgr, scaled, cv::Size(shown.width(), shown.height()), 0, 0, cv::INTER_LINEAR);
+    QPainter painter(&backing);
+    painter.drawImage(QPoint((backing.width() - shown.width()) / 2, (backing.height() - shown.height()) / 2),
+                      QImage(scaled.data, scaled.cols, scaled.rows, int(scaled.step[0]), QImage::Format_BGR888));
+    painter.end();
+    return msSince(timer);
+}
+
 double readBytesMs(const QString& path)
 {
     std::vector<char> block(1 << 20);
@@ -336,6 +374,7 @@ void BM_OpenYuv4k(benchmark::State& state)
     const QString path = yuvFixture();
     openingsAgainst(state, "yuv", path, kYuvFrames, [&] {
         runs["yuv peer frame"].push_back(loadAndConvertMs(path, kYuvWidth, kYuvHeight));
+        runs["yuv peer drawn"].push_back(loadConvertScaleDrawMs(path, kYuvWidth, kYuvHeight));
         runs["yuv peer read"].push_back(readBytesMs(path));
     });
 }
@@ -555,6 +594,7 @@ int main(int argc, char** argv)
     printFigure("4K YUV: peak resident memory", "yuv peak", "MB");
     printFigure("4K YUV: window paints while thumbnails stream", "yuv paints", "  ");
     printFigure("peer: one 4K load-and-convert", "yuv peer frame", "ms");
+    printFigure("peer: the same, scaled to the panel and drawn", "yuv peer drawn", "ms");
     printFigure("peer: reading the 4K dump's bytes", "yuv peer read", "ms");
     printFigure("8K YUV frame: frame shown", "8k shown", "ms");
     printFigure("8K YUV frame: whole opening (goal < 1000)", "8k all", "ms");
@@ -562,6 +602,7 @@ int main(int argc, char** argv)
     printFigure("1080p H.264: all thumbnails", "clip all", "ms");
     printFigure("peer: ffmpeg decoding 100 frames", "clip peer decode", "ms");
     printRatio("4K YUV: frame shown / one load-and-convert", "yuv shown", "yuv peer frame", 1.5);
+    printRatio("4K YUV: frame shown / load, convert, scale, draw", "yuv shown", "yuv peer drawn", 1.5);
     printRatio("4K YUV: all thumbnails / reading the bytes", "yuv all", "yuv peer read", 1.3);
     printRatio("1080p H.264: all thumbnails / ffmpeg 100", "clip all", "clip peer decode", 1.3);
 
