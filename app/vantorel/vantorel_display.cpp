@@ -94,7 +94,10 @@ bool Vantorel::showWorkPicture(int index, bool statistics)
 void Vantorel::completeCaption(int index)
 {
     const QSize resolution = mVideoView->panel(mCurPid)->image().size();
-    mVideoView->caption(mCurPid)->setText(captionFor(index, resolution, true));
+    QLabel* caption = mVideoView->caption(mCurPid);
+    caption->setText(captionFor(index, resolution, true));
+    // On screen with the picture, not after the docks' work that follows.
+    caption->repaint();
 }
 
 void Vantorel::followWorkFrame(int index)
