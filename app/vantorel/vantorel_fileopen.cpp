@@ -191,11 +191,12 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
         if (dock)
             dock->hide();
     stopDecoding(name);
-    // The strip and the pixel read-out's dock take their room before the
-    // picture is fitted, so that it is scaled once, for the panel's final
-    // size.
+    // The strip, the pixel read-out's dock and the toolbars of the frame
+    // take their room before the picture is fitted, so that it is scaled
+    // once, for the panel's final size.
     mThumbnailView->show();
     analysisDock((mWorkFrame.rawType & KVT_RAW_BAYER) ? mBayerInfoView : mPixelInfoView)->show();
+    changeToolBarStatus();
     if (layout())
         layout()->activate();
     // The first frame is loaded already: its picture is painted before

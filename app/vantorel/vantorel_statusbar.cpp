@@ -46,6 +46,10 @@ void Vantorel::setupStatusBar()
 
     mSplitAngle = 135.0f;
     showDiffSettings(false);
+    // At once, not one event-loop turn later as the window's layout would
+    // show it: the opening that builds it fits its picture into the room
+    // the bar leaves.
+    bar->show();
 }
 
 void Vantorel::showDiffSettings(bool show)
