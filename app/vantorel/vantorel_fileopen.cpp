@@ -208,10 +208,12 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
     if (shown && (mPanelMask & (1u << mCurPid)))
         mVideoView->setPidVisible(mCurPid, true);
     afterPictureShown([this, name, decodeFrame, shown] {
+        // The thumbnails first: they take longest, and reach the strip only
+        // through the event loop, after the rest.
+        startDecoding(name, decodeFrame);
         if (shown)
             completeCaption(0);
         followWorkFrame(0);
-        startDecoding(name, decodeFrame);
         setCurrentFile(name);
         mDecodeLabel->setText(tr("Decoding tasks: %1").arg(name));
         // The read-out comes last, as before.
