@@ -10,7 +10,7 @@
 #include "kvt/framereader.h"
 #include "kvt/rawconvert.h"
 #include "kvt/rawload.h"
-#include "kvt/yuvdecimate.h"
+#include "kvt/rawreduce.h"
 #include "raw_fuzz_input.h"
 
 namespace {
@@ -29,11 +29,13 @@ void convert(const KvtFrame& frame)
     for (unsigned flags :
          {unsigned(KVT_TO_GRAY | KVT_TO_8BIT), unsigned(KVT_DEMOSAIC | KVT_TO_8BIT), unsigned(KVT_SPLIT_BAYER)})
         kvtProcessRaw(frame, flags);
-    // The thumbnail's sampling of the stored planes.
-    for (int step : {2, 3, 8})
-        if (frame.rawType & KVT_RAW_YUV)
-            kvtToBgr8(kvtDecimateYuv(frame.mat, frame.rawType, frame.width, frame.height, step), frame.rawType,
-                      frame.validBits);
+    // The thumbnail's averaging of the stored planes, at sizes up to the frame's.
+    for (int divisor : {1, 3, 50}) {
+        const cv::Mat small = kvtToBgr8Reduced(frame.mat, frame.rawType, frame.validBits,
+                                               cv::Size(frame.width / divisor, frame.height / divisor));
+        if (!small.empty() && (small.cols != frame.width / divisor || small.rows != frame.height / divisor))
+            abort();
+    }
 }
 
 } // namespace

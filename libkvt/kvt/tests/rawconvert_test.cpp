@@ -10,6 +10,7 @@
 #include "bt601.h"
 #include "kvt/rawconvert.h"
 #include "kvt/rawload.h"
+#include "kvt/rawreduce.h"
 #include "rawdescription.h"
 
 namespace {
@@ -51,15 +52,16 @@ cv::Vec3b yuvAt(int x, int y)
 }
 
 // One frame of the layout in file order, each sample widened to `bits`
-// significant bits in 16-bit little-endian storage when bits > 8.
-std::vector<uint8_t> yuvFile(KvtRawType type, int w, int h, int bits)
+// significant bits in 16-bit little-endian storage when bits > 8; the samples
+// of pixel (x, y) are yuvOf(x, y).
+std::vector<uint8_t> yuvFile(KvtRawType type, int w, int h, int bits, cv::Vec3b (*yuvOf)(int, int) = yuvAt)
 {
     std::vector<int> samples;
     const int cw = (w + 1) / 2, ch = (h + 1) / 2;
     const auto plane = [&](int component, int step) {
         for (int y = 0; y < h; y += step)
             for (int x = 0; x < w; x += step)
-                samples.push_back(yuvAt(x, y)[component]);
+                samples.push_back(yuvOf(x, y)[component]);
     };
     switch (type) {
     case KVT_YUV420: plane(0, 1), plane(1, 2), plane(2, 2); break;
@@ -67,13 +69,13 @@ std::vector<uint8_t> yuvFile(KvtRawType type, int w, int h, int bits)
         plane(0, 1);
         for (int y = 0; y < ch; ++y)
             for (int x = 0; x < cw; ++x)
-                samples.push_back(yuvAt(2 * x, 2 * y)[1]), samples.push_back(yuvAt(2 * x, 2 * y)[2]);
+                samples.push_back(yuvOf(2 * x, 2 * y)[1]), samples.push_back(yuvOf(2 * x, 2 * y)[2]);
         break;
     case KVT_YUV422: // one U and one V per pair of pixels in raster order: all U, then all V
         plane(0, 1);
         for (int component : {1, 2})
             for (int i = 0; i < w * h / 2; ++i)
-                samples.push_back(yuvAt(2 * i % w, 2 * i / w)[component]);
+                samples.push_back(yuvOf(2 * i % w, 2 * i / w)[component]);
         break;
     default: plane(0, 1), plane(1, 1), plane(2, 1); break;
     }
@@ -401,4 +403,107 @@ TEST(ToBgr8, DeepYuvUsesTheFramesValidBits)
     ASSERT_EQ(bgr.size(), cv::Size(w, h));
     const cv::Vec3b want = bt601Bgr8(81, 90, 240);
     EXPECT_LE(cv::norm(bgr.at<cv::Vec3b>(2, 5), want, cv::NORM_INF), 2) << bgr.at<cv::Vec3b>(2, 5) << " want " << want;
+}
+
+// Gentle ramps of every component over frames up to 1280 x 720 that stay
+// inside the colours BT.601 can show, so that averaging before or after the
+// conversion agree.
+cv::Vec3b yuvRampAt(int x, int y)
+{
+    return {uchar(60 + x / 20 + y / 18), uchar(108 + x / 32), uchar(148 - y / 18)};
+}
+
+// A frame reduced before its conversion shows the BT.601 colours of the
+// samples each output pixel covers: blocks that output pixels cover whole
+// keep their colours.
+TEST_F(RawConvert, ReducedYuvShowsItsBlockColours)
+{
+    const struct {
+        const char* name;
+        KvtRawType type;
+        int bits;
+    } cases[] = {
+        {"420", KVT_YUV420, 8}, {"420 10-bit", KVT_YUV420, 10}, {"nv12", KVT_YUV_NV12, 8},
+        {"422", KVT_YUV422, 8}, {"444 12-bit", KVT_YUV444, 12}, {"mono 10-bit", KVT_YUV_MONO, 10},
+    };
+    const int w = 64, h = 48;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvtFrame f = load(c.type, c.bits > 8 ? KVT_USHORT : KVT_UCHAR, w, h, yuvFile(c.type, w, h, c.bits));
+        f.validBits = unsigned(c.bits);
+        const cv::Mat loaded = f.mat.clone();
+        const cv::Mat small = kvtToBgr8Reduced(f.mat, f.rawType, f.validBits, cv::Size(16, 12));
+        ASSERT_EQ(small.type(), CV_8UC3);
+        ASSERT_EQ(small.size(), cv::Size(16, 12));
+        for (int y = 0; y < small.rows; ++y)
+            for (int x = 0; x < small.cols; ++x) {
+                const cv::Vec3b& yuv = yuvAt(4 * x, 4 * y);
+                const cv::Vec3b want
+                    = c.type == KVT_YUV_MONO ? cv::Vec3b::all(yuv[0]) : bt601Bgr8(yuv[0], yuv[1], yuv[2]);
+                ASSERT_LE(cv::norm(small.at<cv::Vec3b>(y, x), want, cv::NORM_INF), 1)
+                    << "at " << x << "," << y << ": " << small.at<cv::Vec3b>(y, x) << " want " << want;
+            }
+        EXPECT_EQ(cv::norm(loaded, f.mat, cv::NORM_INF), 0) << "the frame's pixels must not change";
+    }
+}
+
+// Within two steps of converting the whole frame and then area-averaging it,
+// for sampled (large), uneven and odd reductions of every layout.
+TEST_F(RawConvert, ReducedMatchesWholeConversionThenAreaResize)
+{
+    const struct {
+        const char* name;
+        KvtRawType type;
+        int w, h, bits;
+        cv::Size size;
+    } cases[] = {
+        {"420 sampled", KVT_YUV420, 1280, 720, 8, {80, 45}},
+        {"420 10-bit sampled", KVT_YUV420, 1280, 720, 10, {80, 45}},
+        {"nv12 uneven", KVT_YUV_NV12, 250, 140, 8, {80, 45}},
+        {"422 sampled", KVT_YUV422, 1280, 720, 8, {80, 45}},
+        {"444 uneven", KVT_YUV444, 250, 140, 8, {80, 45}},
+        {"mono sampled", KVT_YUV_MONO, 1280, 720, 8, {80, 45}},
+        {"420 odd", KVT_YUV420, 57, 41, 8, {19, 13}},
+        {"420 whole size", KVT_YUV420, 58, 40, 8, {58, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvtFrame f
+            = load(c.type, c.bits > 8 ? KVT_USHORT : KVT_UCHAR, c.w, c.h, yuvFile(c.type, c.w, c.h, c.bits, yuvRampAt));
+        f.validBits = unsigned(c.bits);
+        const cv::Mat small = kvtToBgr8Reduced(f.mat, f.rawType, f.validBits, c.size);
+        cv::Mat want;
+        cv::resize(kvtToBgr8(f), want, c.size, 0, 0, cv::INTER_AREA);
+        ASSERT_EQ(small.type(), CV_8UC3);
+        ASSERT_EQ(small.size(), c.size);
+        EXPECT_LE(cv::norm(small, want, cv::NORM_INF), 2);
+    }
+}
+
+// Frames that are not averaged in their planes go through kvtToBgr8 first;
+// sizes that are no reduction give nothing.
+TEST(ToBgr8Reduced, OtherFramesAndSizes)
+{
+    cv::Mat bgr(40, 60, CV_8UC3);
+    for (int y = 0; y < bgr.rows; ++y)
+        for (int x = 0; x < bgr.cols; ++x)
+            bgr.at<cv::Vec3b>(y, x) = {uchar(x * 4), uchar(y * 6), uchar(x + y)};
+    cv::Mat want;
+    cv::resize(bgr, want, cv::Size(20, 10), 0, 0, cv::INTER_AREA);
+    EXPECT_LE(cv::norm(kvtToBgr8Reduced(bgr, KVT_RGB, 8, cv::Size(20, 10)), want, cv::NORM_INF), 1);
+
+    const cv::Mat grey = kvtToBgr8Reduced(cv::Mat(8, 8, CV_16UC1, cv::Scalar(4000)), KVT_RGB, 12, cv::Size(2, 2));
+    ASSERT_EQ(grey.type(), CV_8UC1);
+    EXPECT_EQ(grey.at<uchar>(1, 1), 250);
+    // Deep samples above their valid bits saturate before they are averaged.
+    const cv::Mat white = kvtToBgr8Reduced(cv::Mat(8, 8, CV_16UC1, cv::Scalar(5000)), KVT_YUV_MONO, 10, cv::Size(4, 4));
+    EXPECT_EQ(white.at<cv::Vec3b>(2, 2), cv::Vec3b(255, 255, 255));
+
+    const cv::Mat plane(24, 16, CV_8UC1, cv::Scalar(128));
+    for (const cv::Size size : {cv::Size(17, 4), cv::Size(4, 17), cv::Size(0, 4), cv::Size(4, -1)})
+        EXPECT_TRUE(kvtToBgr8Reduced(plane, KVT_YUV420, 8, size).empty()) << size;
+    testing::internal::CaptureStderr(); // the wrong-shaped plane is reported there
+    EXPECT_TRUE(kvtToBgr8Reduced(cv::Mat(5, 3, CV_8UC1), KVT_YUV420, 8, cv::Size(1, 1)).empty());
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(kvtToBgr8Reduced(cv::Mat(), KVT_RGB, 8, cv::Size(1, 1)).empty());
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include "kvt/frame.h"
+
+// Samples averaged per output pixel in each direction, at most: a large
+// reduction averages a regular grid of samples over the pixels each output
+// pixel covers instead of every one of them, which looks the same at the
+// size of a thumbnail and reads a fraction of the frame.
+constexpr int kvtReducedSamples = 8;
+
+// A frame's 8-bit picture at `size`, no larger than the frame either way: what
+// kvtToBgr8 followed by an area-averaging resize gives, without converting
+// the whole frame. YUV layouts of 8- or 16-bit samples are averaged in their
+// stored planes (deep samples scaled by the valid bits, as kvtToBgr8 does)
+// and the small picture is converted with the same BT.601 rule
+// (kvtYuv444ToBgr); averaging before converting differs from the other way
+// round only where a colour clips, and by rounding. Every other frame is
+// converted whole by kvtToBgr8 and then averaged alike. Channels as kvtToBgr8
+// gives them; empty when kvtToBgr8 gives nothing or the size is not a
+// reduction.
+cv::Mat kvtToBgr8Reduced(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits, cv::Size size);
