@@ -1,5 +1,6 @@
 #include "vantorel/decodethread.h"
 
+#include "graphview/cvmat2qimage.h"
 #include "kvt/framereader.h"
 #include "kvt/saturate.h"
 #include "thumbnail/thumbnail.h"
@@ -73,7 +74,13 @@ void DecodeThread::run()
 bool DecodeThread::sendFrame(const cv::Mat& pixels, KvtRawType type, uint32_t validBits, const cv::Size& size, int item,
                              int timestamp, KvtFrame* settings)
 {
-    const QImage thumbnail = thumbnailOf(pixels, type, validBits, size.width, size.height);
+    return sendThumbnail(thumbnailOf(pixels, type, validBits, size.width, size.height), size, item, timestamp,
+                         settings);
+}
+
+bool DecodeThread::sendThumbnail(const QImage& thumbnail, const cv::Size& size, int item, int timestamp,
+                                 KvtFrame* settings)
+{
     if (thumbnail.isNull())
         return false;
     ViewID vid;
@@ -106,13 +113,17 @@ void DecodeThread::decodeRaw()
     KvtFrameReader reader;
     if (!reader.openRaw(QFile::encodeName(mFile).constData(), mOwn))
         return;
-    KvtFrame frame;
+    // Frames go straight to their thumbnails: a 4K frame is read in bands
+    // and never held whole.
+    const cv::Size size(mOwn.width, mOwn.height);
+    const QSize cell = Thumbnail::pictureSize(QSize(size.width, size.height));
+    cv::Mat picture;
     for (int k = 0; k < MaxItems && !stopRequested(); ++k) {
         try {
-            if (reader.next(frame) != KvtRead::Frame)
+            if (reader.nextReduced(cv::Size(cell.width(), cell.height()), picture) != KvtRead::Frame)
                 break;
-            if (!sendFrame(frame.mat, frame.rawType, frame.validBits, cv::Size(frame.width, frame.height), k, 0,
-                           mFrame)) {
+            const QImage thumbnail = picture.empty() ? QImage() : cvMat2QImage(picture, KVT_RGB, 8);
+            if (!sendThumbnail(thumbnail, size, k, 0, mFrame)) {
                 emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
                 break;
             }

@@ -47,6 +47,8 @@ private:
     // false when it could not be converted.
     bool sendFrame(const cv::Mat& pixels, KvtRawType type, uint32_t validBits, const cv::Size& size, int item,
                    int timestamp, KvtFrame* settings);
+    // The same for a thumbnail already made; false when it is null.
+    bool sendThumbnail(const QImage& thumbnail, const cv::Size& size, int item, int timestamp, KvtFrame* settings);
     // Frames a video really holds when fewer than it announces: placeholders
     // beyond them would stand for nothing.
     int realEnd(KvtFrameReader& reader, int decoded, int announced);

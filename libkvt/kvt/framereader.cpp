@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include "kvt/rawload.h"
+#include "kvt/rawreduce.h"
 #include "kvt/regularfile.h"
 #include "kvt/saturate.h"
 
@@ -44,6 +45,7 @@ void KvtFrameReader::closeRaw()
         std::fclose(mRaw);
     mRaw = nullptr;
     mRawFrames = 0;
+    mReduced.reset();
 }
 
 void KvtFrameReader::close()
@@ -151,6 +153,28 @@ KvtRead KvtFrameReader::seek(int n, KvtFrame& frame)
     if (stepped <= 0)
         return KvtRead::End;
     return retrieveVideo(n, frame);
+}
+
+KvtRead KvtFrameReader::nextReduced(cv::Size size, cv::Mat& picture)
+{
+    if (mRaw) {
+        if (!mReduced || mReduced->size() != size)
+            mReduced = std::make_unique<KvtReducedYuvReader>(mRawSettings, size);
+        if (mReduced->reads()) {
+            if (mNext >= mRawFrames)
+                return KvtRead::End;
+            const cv::Mat small = mReduced->read(mRaw, mNext++);
+            if (small.empty())
+                return KvtRead::Failed;
+            picture = small;
+            return KvtRead::Frame;
+        }
+    }
+    KvtFrame frame;
+    const KvtRead read = next(frame);
+    if (read == KvtRead::Frame)
+        picture = kvtToBgr8Reduced(frame.mat, frame.rawType, frame.validBits, size);
+    return read;
 }
 
 KvtRead KvtFrameReader::readRaw(int n, KvtFrame& frame)

@@ -7,6 +7,8 @@
 #include "kvt/frame.h"
 #include "kvt/vidlet.h"
 
+class KvtReducedYuvReader;
+
 // What one read gave.
 enum class KvtRead {
     Frame, // the frame asked for is in the KvtFrame passed
@@ -82,6 +84,11 @@ public:
     // Frame n. A video steps to the following frame without seeking, and
     // goes back by reopening the file.
     KvtRead seek(int n, KvtFrame& frame);
+    // The frame after the one read last as its 8-bit picture at `size`
+    // (kvtToBgr8Reduced), empty when the frame was read but cannot be shown.
+    // Raw YUV frames are read in bands straight into the small picture, so
+    // that no whole frame is held (KvtReducedYuvReader).
+    KvtRead nextReduced(cv::Size size, cv::Mat& picture);
 
 private:
     void closeRaw();
@@ -98,6 +105,7 @@ private:
     FILE* mRaw = nullptr;
     KvtFrame mRawSettings;
     int64_t mRawFrames = 0;
+    std::unique_ptr<KvtReducedYuvReader> mReduced;
 
     int mNext = 0; // index of the frame next() reads
 };

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include "kvt/rawconvert.h"
+#include "kvt/rawreaders.h"
+#include "kvt/rawstream.h"
 #include "kvt/yuv420.h"
 
 namespace {
@@ -15,6 +21,9 @@ namespace {
 struct Axis {
     std::vector<int> positions;
     std::vector<int> first; // per output pixel, into positions; one more at the end
+
+    int count() const { return int(first.size()) - 1; }
+    int samples(int i) const { return first[size_t(i) + 1] - first[size_t(i)]; }
 };
 
 Axis sampleAxis(int length, int count)
@@ -32,118 +41,208 @@ Axis sampleAxis(int length, int count)
     return axis;
 }
 
-// One pixel's Y, U and V samples in a stored row of each YUV layout; the
-// chroma rows of 4:2:0 and NV12 are apart from the luma row.
-template <typename T, KvtRawType Layout>
-struct Samples {
-    static void at(const T* luma, const T* u, const T* v, int x, uint32_t yuv[3])
-    {
-        switch (Layout) {
-        case KVT_YUV422: // Y U Y V per pixel pair
-            yuv[0] = luma[2 * x];
-            yuv[1] = luma[4 * (x / 2) + 1];
-            yuv[2] = luma[4 * (x / 2) + 3];
-            break;
-        case KVT_YUV444:
-            yuv[0] = luma[3 * x];
-            yuv[1] = luma[3 * x + 1];
-            yuv[2] = luma[3 * x + 2];
-            break;
-        case KVT_YUV_NV12:
-            yuv[0] = luma[x];
-            yuv[1] = u[2 * (x / 2)];
-            yuv[2] = u[2 * (x / 2) + 1];
-            break;
-        case KVT_YUV_MONO: yuv[0] = yuv[1] = yuv[2] = luma[x]; break;
-        default:
-            yuv[0] = luma[x];
-            yuv[1] = u[x / 2];
-            yuv[2] = v[x / 2];
-            break;
-        }
-    }
+// Where a YUV layout keeps its samples: planes of rows, one after the other,
+// and for each of Y, U and V its plane, its subsampling and its place in a
+// plane row: the sample of pixel (x, y) is element (x / sx) * stride + offset
+// of row y / sy.
+struct Component {
+    int plane, sx, sy, stride, offset;
 };
 
-// The chroma rows of 4:2:0 (U, V) and NV12 (interleaved pairs) for luma
-// row y; the luma row itself for the layouts that keep chroma beside luma.
-template <typename T>
-void chromaRows(const cv::Mat& stored, KvtRawType type, int width, int height, int y, const T*& u, const T*& v)
+struct Layout {
+    int planes = 0;
+    int64_t rows[3] = {}, rowSamples[3] = {}, start[3] = {}; // start: samples before the plane
+    int components = 0; // 1: luma alone, shown grey
+    Component comp[3] = {};
+};
+
+void addPlane(Layout& l, int64_t rows, int64_t rowSamples)
 {
-    u = v = stored.ptr<T>(y);
-    if (type != KVT_YUV420 && type != KVT_YUV_NV12)
-        return;
-    const size_t cw = size_t(width + 1) / 2, ch = size_t(height + 1) / 2;
-    const T* block = stored.ptr<T>(0) + size_t(width) * height;
-    u = block + size_t(y / 2) * cw * (type == KVT_YUV_NV12 ? 2 : 1);
-    v = u + cw * ch;
+    l.start[l.planes] = l.planes ? l.start[l.planes - 1] + l.rows[l.planes - 1] * l.rowSamples[l.planes - 1] : 0;
+    l.rows[l.planes] = rows;
+    l.rowSamples[l.planes] = rowSamples;
+    ++l.planes;
 }
 
-// The averages of Y, U and V over the samples of each output pixel, on the
-// 8-bit scale: each sample clipped to `clip` and multiplied by `scale`, as
-// the valid bits bring it to 8 bits.
-template <typename T, KvtRawType Layout>
-cv::Mat averagedYuv(const cv::Mat& stored, int height, const Axis& cols, const Axis& rows, uint32_t clip, float scale)
+// 4:2:0 and NV12 are stored as the file holds them: luma, then ceil(w/2) x
+// ceil(h/2) chroma samples of each component, planar or in U V pairs.
+Layout layout420(KvtRawType type, int w, int h)
 {
-    const int ow = int(cols.first.size()) - 1, oh = int(rows.first.size()) - 1;
-    cv::Mat yuv(oh, ow, CV_32FC3);
-    std::vector<uint64_t> sums(size_t(ow) * 3);
-    for (int oy = 0; oy < oh; ++oy) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int r = rows.first[oy]; r < rows.first[oy + 1]; ++r) {
-            const int y = rows.positions[size_t(r)];
-            const T* luma = stored.ptr<T>(y);
-            const T *u, *v;
-            chromaRows(stored, Layout, stored.cols, height, y, u, v);
-            for (int ox = 0; ox < ow; ++ox) {
-                uint64_t* sum = &sums[size_t(ox) * 3];
-                for (int c = cols.first[ox]; c < cols.first[ox + 1]; ++c) {
-                    uint32_t sample[3];
-                    Samples<T, Layout>::at(luma, u, v, cols.positions[size_t(c)], sample);
-                    for (int i = 0; i < 3; ++i)
-                        sum[i] += std::min(sample[i], clip);
-                }
+    Layout l;
+    const int64_t cw = (int64_t(w) + 1) / 2, ch = (int64_t(h) + 1) / 2;
+    addPlane(l, h, w);
+    l.components = 3;
+    l.comp[0] = {0, 1, 1, 1, 0};
+    if (type == KVT_YUV_NV12) {
+        addPlane(l, ch, 2 * cw);
+        l.comp[1] = {1, 2, 2, 2, 0};
+        l.comp[2] = {1, 2, 2, 2, 1};
+    } else {
+        addPlane(l, ch, cw);
+        addPlane(l, ch, cw);
+        l.comp[1] = {1, 2, 2, 1, 0};
+        l.comp[2] = {2, 2, 2, 1, 0};
+    }
+    return l;
+}
+
+// The layout of a loaded frame's matrix: the other layouts are merged there
+// (4:2:2 as Y U Y V pairs, 4:4:4 as Y U V pixels).
+Layout storedLayout(KvtRawType type, int w, int h)
+{
+    Layout l;
+    switch (type) {
+    case KVT_YUV422:
+        addPlane(l, h, 2 * int64_t(w));
+        l.components = 3;
+        l.comp[0] = {0, 1, 1, 2, 0};
+        l.comp[1] = {0, 2, 1, 4, 1};
+        l.comp[2] = {0, 2, 1, 4, 3};
+        return l;
+    case KVT_YUV444:
+        addPlane(l, h, 3 * int64_t(w));
+        l.components = 3;
+        for (int c = 0; c < 3; ++c)
+            l.comp[c] = {0, 1, 1, 3, c};
+        return l;
+    case KVT_YUV_MONO:
+        addPlane(l, h, w);
+        l.components = 1;
+        l.comp[0] = {0, 1, 1, 1, 0};
+        return l;
+    default: return layout420(type, w, h);
+    }
+}
+
+// The layout of the file: planes one after the other (4:2:2 with all its U
+// samples, then all its V samples, as rows of w/2 when w is even).
+Layout fileLayout(KvtRawType type, int w, int h)
+{
+    Layout l;
+    switch (type) {
+    case KVT_YUV422:
+        addPlane(l, h, w);
+        addPlane(l, h, w / 2);
+        addPlane(l, h, w / 2);
+        l.components = 3;
+        l.comp[0] = {0, 1, 1, 1, 0};
+        l.comp[1] = {1, 2, 1, 1, 0};
+        l.comp[2] = {2, 2, 1, 1, 0};
+        return l;
+    case KVT_YUV444:
+        for (int c = 0; c < 3; ++c) {
+            addPlane(l, h, w);
+            l.comp[c] = {c, 1, 1, 1, 0};
+        }
+        l.components = 3;
+        return l;
+    default: return storedLayout(type, w, h);
+    }
+}
+
+// Sums of every component over the samples of each output pixel, fed one
+// plane row at a time in any order; each sample is clipped to the value
+// that becomes 255 once scaled by the valid bits.
+class Averager {
+public:
+    Averager(const Layout& layout, int width, int height, cv::Size size, unsigned shift)
+        : mLayout(layout)
+        , mCols(sampleAxis(width, size.width))
+        , mRows(sampleAxis(height, size.height))
+        , mClip(255u << shift)
+        , mScale(std::ldexp(1.0f, -int(shift)))
+    {
+        for (int c = 0; c < layout.components; ++c) {
+            const Component& comp = layout.comp[c];
+            for (int x : mCols.positions)
+                mIndex[c].push_back((x / comp.sx) * comp.stride + comp.offset);
+            for (int oy = 0; oy < mRows.count(); ++oy)
+                for (int r = mRows.first[size_t(oy)]; r < mRows.first[size_t(oy) + 1]; ++r)
+                    mTargets[c].push_back({mRows.positions[size_t(r)] / comp.sy, oy});
+            // Luma rows come in order already; chroma rows of two output rows may interleave.
+            std::stable_sort(mTargets[c].begin(), mTargets[c].end(),
+                             [](const Target& a, const Target& b) { return a.row < b.row; });
+        }
+        mSums.resize(size_t(mCols.count()) * mRows.count() * 3);
+        mRowSums.resize(size_t(mCols.count()));
+    }
+
+    // The rows of a plane that samples are taken from, in order.
+    std::vector<int64_t> neededRows(int plane) const
+    {
+        std::vector<int64_t> rows;
+        for (int c = 0; c < mLayout.components; ++c)
+            if (mLayout.comp[c].plane == plane)
+                for (const Target& t : mTargets[c])
+                    rows.push_back(t.row);
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        return rows;
+    }
+
+    void reset() { std::fill(mSums.begin(), mSums.end(), 0); }
+
+    template <typename T>
+    void addRow(int plane, int64_t row, const T* samples)
+    {
+        for (int c = 0; c < mLayout.components; ++c) {
+            if (mLayout.comp[c].plane != plane)
+                continue;
+            auto it = std::lower_bound(mTargets[c].begin(), mTargets[c].end(), row,
+                                       [](const Target& t, int64_t r) { return t.row < r; });
+            if (it == mTargets[c].end() || it->row != row)
+                continue;
+            const int* index = mIndex[c].data();
+            for (int ox = 0; ox < mCols.count(); ++ox) {
+                uint64_t sum = 0;
+                for (int s = mCols.first[size_t(ox)]; s < mCols.first[size_t(ox) + 1]; ++s)
+                    sum += std::min<uint32_t>(samples[index[s]], mClip);
+                mRowSums[size_t(ox)] = sum;
+            }
+            for (; it != mTargets[c].end() && it->row == row; ++it) {
+                uint64_t* out = &mSums[size_t(it->oy) * mCols.count() * 3 + c];
+                for (int ox = 0; ox < mCols.count(); ++ox)
+                    out[size_t(ox) * 3] += mRowSums[size_t(ox)];
             }
         }
-        const int rowSamples = rows.first[oy + 1] - rows.first[oy];
-        cv::Vec3f* out = yuv.ptr<cv::Vec3f>(oy);
-        for (int ox = 0; ox < ow; ++ox) {
-            const float n = float(rowSamples * (cols.first[ox + 1] - cols.first[ox]));
-            for (int i = 0; i < 3; ++i)
-                out[ox][i] = float(sums[size_t(ox) * 3 + i]) / n * scale;
+    }
+
+    // The averages converted as kvtToBgr8 converts the layout.
+    cv::Mat bgr8() const
+    {
+        cv::Mat yuv(mRows.count(), mCols.count(), CV_32FC3);
+        for (int oy = 0; oy < mRows.count(); ++oy) {
+            cv::Vec3f* out = yuv.ptr<cv::Vec3f>(oy);
+            for (int ox = 0; ox < mCols.count(); ++ox) {
+                const float n = float(mRows.samples(oy) * mCols.samples(ox));
+                const uint64_t* sum = &mSums[(size_t(oy) * mCols.count() + ox) * 3];
+                for (int c = 0; c < 3; ++c)
+                    out[ox][c] = float(sum[mLayout.components == 1 ? 0 : c]) / n * mScale;
+            }
         }
+        cv::Mat bgr8;
+        if (mLayout.components == 1)
+            yuv.convertTo(bgr8, CV_8U); // luma shown as grey, as kvtToBgr8 does
+        else
+            kvtYuv444ToBgr(yuv).convertTo(bgr8, CV_8U);
+        return bgr8;
     }
-    return yuv;
-}
 
-template <typename T>
-cv::Mat averagedYuv(const cv::Mat& stored, KvtRawType type, int height, const Axis& cols, const Axis& rows,
-                    uint32_t clip, float scale)
-{
-    switch (type) {
-    case KVT_YUV422: return averagedYuv<T, KVT_YUV422>(stored, height, cols, rows, clip, scale);
-    case KVT_YUV444: return averagedYuv<T, KVT_YUV444>(stored, height, cols, rows, clip, scale);
-    case KVT_YUV_NV12: return averagedYuv<T, KVT_YUV_NV12>(stored, height, cols, rows, clip, scale);
-    case KVT_YUV_MONO: return averagedYuv<T, KVT_YUV_MONO>(stored, height, cols, rows, clip, scale);
-    default: return averagedYuv<T, KVT_YUV420>(stored, height, cols, rows, clip, scale);
-    }
-}
+private:
+    struct Target {
+        int64_t row;
+        int oy;
+    };
 
-// The frame's height when its stored matrix is laid out as the YUV type
-// says and can be averaged in place; -1 otherwise.
-int averageableHeight(const cv::Mat& stored, KvtRawType type)
-{
-    if (stored.dims != 2 || (stored.depth() != CV_8U && stored.depth() != CV_16U))
-        return -1;
-    switch (type) {
-    case KVT_YUV420:
-    case KVT_YUV_NV12:
-        return stored.channels() == 1 && stored.isContinuous() ? kvtYuv420Height(stored.rows, stored.cols) : -1;
-    case KVT_YUV422: return stored.channels() == 2 && stored.cols % 2 == 0 ? stored.rows : -1;
-    case KVT_YUV444: return stored.channels() == 3 ? stored.rows : -1;
-    case KVT_YUV_MONO: return stored.channels() == 1 ? stored.rows : -1;
-    default: return -1;
-    }
-}
+    Layout mLayout;
+    Axis mCols, mRows;
+    uint32_t mClip;
+    float mScale;
+    std::vector<int> mIndex[3];
+    std::vector<Target> mTargets[3]; // plane rows sampled and the output row each feeds, by plane row
+    std::vector<uint64_t> mSums; // output pixel by pixel, three components each
+    std::vector<uint64_t> mRowSums;
+};
 
 // Deep samples are scaled by their valid bits to 8 bits, and saturate at 255
 // there; 8-bit ones are taken as they are.
@@ -152,29 +251,25 @@ unsigned shiftOf(int depth, unsigned validBits)
     return depth == CV_8U || validBits <= 8 ? 0 : std::min(validBits - 8, 24u);
 }
 
-cv::Mat averagedPixels(const cv::Mat& bgr8, const Axis& cols, const Axis& rows)
+// The frame's height when its stored matrix is laid out as the YUV type
+// says and can be averaged in place; -1 otherwise.
+int averageableHeight(const cv::Mat& stored, KvtRawType type)
 {
-    const int ow = int(cols.first.size()) - 1, oh = int(rows.first.size()) - 1, channels = bgr8.channels();
-    cv::Mat out(oh, ow, bgr8.type());
-    std::vector<uint32_t> sums(size_t(ow) * channels);
-    for (int oy = 0; oy < oh; ++oy) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int r = rows.first[oy]; r < rows.first[oy + 1]; ++r) {
-            const uint8_t* row = bgr8.ptr(rows.positions[size_t(r)]);
-            for (int ox = 0; ox < ow; ++ox)
-                for (int c = cols.first[ox]; c < cols.first[ox + 1]; ++c)
-                    for (int ch = 0; ch < channels; ++ch)
-                        sums[size_t(ox) * channels + ch] += row[size_t(cols.positions[size_t(c)]) * channels + ch];
-        }
-        const int rowSamples = rows.first[oy + 1] - rows.first[oy];
-        uint8_t* o = out.ptr(oy);
-        for (int ox = 0; ox < ow; ++ox) {
-            const uint32_t n = uint32_t(rowSamples * (cols.first[ox + 1] - cols.first[ox]));
-            for (int ch = 0; ch < channels; ++ch)
-                o[ox * channels + ch] = uint8_t((sums[size_t(ox) * channels + ch] + n / 2) / n);
-        }
+    if (stored.dims != 2 || !stored.isContinuous() || (stored.depth() != CV_8U && stored.depth() != CV_16U))
+        return -1;
+    switch (type) {
+    case KVT_YUV420:
+    case KVT_YUV_NV12: return stored.channels() == 1 ? kvtYuv420Height(stored.rows, stored.cols) : -1;
+    case KVT_YUV422: return stored.channels() == 2 && stored.cols % 2 == 0 ? stored.rows : -1;
+    case KVT_YUV444: return stored.channels() == 3 ? stored.rows : -1;
+    case KVT_YUV_MONO: return stored.channels() == 1 ? stored.rows : -1;
+    default: return -1;
     }
-    return out;
+}
+
+bool isYuv(KvtRawType type)
+{
+    return (type & KVT_RAW_YUV) && !(type & (KVT_RAW_RGB | KVT_RAW_BAYER));
 }
 
 bool fits(cv::Size size, int width, int height)
@@ -182,33 +277,158 @@ bool fits(cv::Size size, int width, int height)
     return size.width > 0 && size.height > 0 && size.width <= width && size.height <= height;
 }
 
+template <typename T>
+void addPlanes(Averager& averager, const Layout& layout, const T* samples)
+{
+    for (int p = 0; p < layout.planes; ++p)
+        for (int64_t row : averager.neededRows(p))
+            averager.addRow(p, row, samples + layout.start[p] + row * layout.rowSamples[p]);
+}
+
+cv::Mat averagedPixels(const cv::Mat& bgr8, const Axis& cols, const Axis& rows)
+{
+    const int channels = bgr8.channels();
+    cv::Mat out(rows.count(), cols.count(), bgr8.type());
+    std::vector<uint32_t> sums(size_t(cols.count()) * channels);
+    for (int oy = 0; oy < rows.count(); ++oy) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int r = rows.first[size_t(oy)]; r < rows.first[size_t(oy) + 1]; ++r) {
+            const uint8_t* row = bgr8.ptr(rows.positions[size_t(r)]);
+            for (int ox = 0; ox < cols.count(); ++ox)
+                for (int c = cols.first[size_t(ox)]; c < cols.first[size_t(ox) + 1]; ++c)
+                    for (int ch = 0; ch < channels; ++ch)
+                        sums[size_t(ox) * channels + ch] += row[size_t(cols.positions[size_t(c)]) * channels + ch];
+        }
+        uint8_t* o = out.ptr(oy);
+        for (int ox = 0; ox < cols.count(); ++ox) {
+            const uint32_t n = uint32_t(rows.samples(oy) * cols.samples(ox));
+            for (int ch = 0; ch < channels; ++ch)
+                o[ox * channels + ch] = uint8_t((sums[size_t(ox) * channels + ch] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 cv::Mat kvtToBgr8Reduced(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits, cv::Size size)
 {
-    const int height = (rawType & KVT_RAW_YUV) && !(rawType & (KVT_RAW_RGB | KVT_RAW_BAYER))
-        ? averageableHeight(pixels, rawType)
-        : -1;
+    const int height = isYuv(rawType) ? averageableHeight(pixels, rawType) : -1;
     if (height > 0) {
         if (!fits(size, pixels.cols, height))
             return cv::Mat();
-        const Axis cols = sampleAxis(pixels.cols, size.width), rows = sampleAxis(height, size.height);
-        const unsigned shift = shiftOf(pixels.depth(), validBits);
-        const uint32_t clip = 255u << shift;
-        const float scale = std::ldexp(1.0f, -int(shift));
-        const cv::Mat yuv = pixels.depth() == CV_8U
-            ? averagedYuv<uint8_t>(pixels, rawType, height, cols, rows, clip, scale)
-            : averagedYuv<uint16_t>(pixels, rawType, height, cols, rows, clip, scale);
-        cv::Mat bgr8;
-        if (rawType == KVT_YUV_MONO)
-            yuv.convertTo(bgr8, CV_8U); // luma shown as grey, as kvtToBgr8 does
+        const Layout layout = storedLayout(rawType, pixels.cols, height);
+        Averager averager(layout, pixels.cols, height, size, shiftOf(pixels.depth(), validBits));
+        if (pixels.depth() == CV_8U)
+            addPlanes(averager, layout, pixels.ptr<uint8_t>());
         else
-            kvtYuv444ToBgr(yuv).convertTo(bgr8, CV_8U);
-        return bgr8;
+            addPlanes(averager, layout, pixels.ptr<uint16_t>());
+        return averager.bgr8();
     }
 
     const cv::Mat bgr8 = kvtToBgr8(pixels, rawType, validBits);
     if (bgr8.empty() || !fits(size, bgr8.cols, bgr8.rows))
         return cv::Mat();
     return averagedPixels(bgr8, sampleAxis(bgr8.cols, size.width), sampleAxis(bgr8.rows, size.height));
+}
+
+// What reading one frame in bands needs, made once.
+struct KvtReducedYuvReader::Plan {
+    Layout layout;
+    int64_t frameBytes = 0;
+    int sampleBytes = 1;
+    bool swap = false;
+    std::unique_ptr<Averager> averager;
+    std::vector<std::vector<int64_t>> needed; // per plane
+    std::vector<uint16_t> band; // of 16-bit elements, so that deep samples are read in place
+};
+
+namespace {
+
+// Bytes read at once at most: a band of rows stays in the processor's cache
+// while it is averaged.
+constexpr int64_t kBandBytes = int64_t(256) << 10;
+// Rows between two sampled ones are read through up to this many bytes: a
+// read call costs about as much as copying a few kilobytes, so sparse rows
+// (every sixth luma row of a 4K frame) are read alone and dense ones
+// (its chroma rows) together.
+constexpr int64_t kGapBytes = int64_t(8) << 10;
+
+} // namespace
+
+KvtReducedYuvReader::KvtReducedYuvReader(const KvtFrame& settings, cv::Size size)
+    : mSize(size)
+{
+    const int bits = kvtStorageBits(settings.storageType);
+    const bool plainSamples = settings.storageType != KVT_FLOAT && (bits == 8 || bits == 16)
+        && (settings.multiplier == 0.0f || settings.multiplier == 1.0f);
+    const bool oddPairs = settings.rawType == KVT_YUV422 && settings.width % 2;
+    const int64_t frameBytes = kvtYuvFrameBytes(settings);
+    if (!isYuv(settings.rawType) || !plainSamples || oddPairs || frameBytes <= 0
+        || !fits(size, settings.width, settings.height))
+        return;
+    mPlan = std::make_unique<Plan>();
+    Plan& plan = *mPlan;
+    plan.layout = fileLayout(settings.rawType, settings.width, settings.height);
+    plan.frameBytes = frameBytes;
+    plan.sampleBytes = bits / 8;
+    plan.swap = plan.sampleBytes == 2 && kvtHostNeedsSwap(settings.bigEndian);
+    plan.averager = std::make_unique<Averager>(plan.layout, settings.width, settings.height, size,
+                                               shiftOf(bits == 8 ? CV_8U : CV_16U, settings.validBits));
+    int64_t widest = 0;
+    for (int p = 0; p < plan.layout.planes; ++p) {
+        plan.needed.push_back(plan.averager->neededRows(p));
+        widest = std::max(widest, plan.layout.rowSamples[p] * plan.sampleBytes);
+    }
+    plan.band.resize(size_t(std::max(kBandBytes, widest) + 1) / 2);
+}
+
+KvtReducedYuvReader::~KvtReducedYuvReader() = default;
+
+bool KvtReducedYuvReader::reads() const
+{
+    return mPlan != nullptr;
+}
+
+cv::Mat KvtReducedYuvReader::read(FILE* fp, int n)
+{
+    if (!mPlan || !kvtSeekRawFrame(fp, n, mPlan->frameBytes))
+        return cv::Mat();
+    Plan& plan = *mPlan;
+    const int64_t frameStart = ftello(fp);
+    if (frameStart < 0)
+        return cv::Mat();
+    plan.averager->reset();
+    for (int p = 0; p < plan.layout.planes; ++p) {
+        const int64_t rowBytes = plan.layout.rowSamples[p] * plan.sampleBytes;
+        const int64_t rowsPerBand = std::max<int64_t>(1, int64_t(plan.band.size()) * 2 / rowBytes);
+        const std::vector<int64_t>& needed = plan.needed[size_t(p)];
+        for (size_t i = 0; i < needed.size();) {
+            // From the next row needed to the last one that fits in the band
+            // without a long stretch of rows not needed.
+            const int64_t first = needed[i];
+            size_t last = i;
+            while (last + 1 < needed.size() && needed[last + 1] - first < rowsPerBand
+                   && (needed[last + 1] - needed[last] - 1) * rowBytes <= kGapBytes)
+                ++last;
+            const int64_t rows = needed[last] - first + 1;
+            const size_t bytes = size_t(rows * rowBytes);
+            const int64_t at
+                = frameStart + (plan.layout.start[p] + first * plan.layout.rowSamples[p]) * plan.sampleBytes;
+            if (pread(fileno(fp), plan.band.data(), bytes, off_t(at)) != ssize_t(bytes))
+                return cv::Mat();
+            if (plan.swap) {
+                cv::Mat samples(1, int(bytes / 2), CV_16UC1, plan.band.data());
+                kvtSwapSampleBytes(samples);
+            }
+            for (; i <= last; ++i) {
+                const int64_t offset = (needed[i] - first) * plan.layout.rowSamples[p];
+                if (plan.sampleBytes == 1)
+                    plan.averager->addRow(p, needed[i], reinterpret_cast<const uint8_t*>(plan.band.data()) + offset);
+                else
+                    plan.averager->addRow(p, needed[i], plan.band.data() + offset);
+            }
+        }
+    }
+    return plan.averager->bgr8();
 }

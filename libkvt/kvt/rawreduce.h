@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdio>
+#include <memory>
+
 #include <opencv2/core.hpp>
 
 #include "kvt/frame.h"
@@ -7,7 +10,7 @@
 // Samples averaged per output pixel in each direction, at most: a large
 // reduction averages a regular grid of samples over the pixels each output
 // pixel covers instead of every one of them, which looks the same at the
-// size of a thumbnail and reads a fraction of the frame.
+// size of a thumbnail and touches a fraction of the frame.
 constexpr int kvtReducedSamples = 8;
 
 // A frame's 8-bit picture at `size`, no larger than the frame either way: what
@@ -21,3 +24,31 @@ constexpr int kvtReducedSamples = 8;
 // gives them; empty when kvtToBgr8 gives nothing or the size is not a
 // reduction.
 cv::Mat kvtToBgr8Reduced(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits, cv::Size size);
+
+// Reads frames of a raw YUV file straight into their reduced pictures: frame
+// n comes out as kvtToBgr8Reduced gives the frame kvtLoadRaw loads, but the
+// file is read in bands through a buffer of a few hundred kilobytes, and only
+// from the first row a sample is taken from to the last, so that no whole
+// frame is held. Buffers are kept from one frame to the next.
+class KvtReducedYuvReader {
+public:
+    // Frames laid out as `settings` describe them (pixels not used), at `size`.
+    KvtReducedYuvReader(const KvtFrame& settings, cv::Size size);
+    ~KvtReducedYuvReader();
+    KvtReducedYuvReader(const KvtReducedYuvReader&) = delete;
+    KvtReducedYuvReader& operator=(const KvtReducedYuvReader&) = delete;
+
+    // Such frames are read this way: 8- or 16-bit YUV samples without a
+    // multiplier, and a size that is a reduction. Otherwise load the frame
+    // and use kvtToBgr8Reduced.
+    bool reads() const;
+    cv::Size size() const { return mSize; }
+    // Frame n of the stream; empty when the file holds no whole frame n or
+    // cannot be read.
+    cv::Mat read(FILE* fp, int n);
+
+private:
+    struct Plan;
+    std::unique_ptr<Plan> mPlan;
+    cv::Size mSize;
+};

@@ -12,6 +12,7 @@
 
 #include "grey_clip.h"
 #include "kvt/framereader.h"
+#include "kvt/rawreduce.h"
 #include "rawdescription.h"
 
 namespace fs = std::filesystem;
@@ -131,6 +132,46 @@ TEST_F(FrameReader, RawFrameBySeekingIsFrameBySteppingUntilTheEnd)
         ASSERT_EQ(reader.next(frame), KvtRead::Frame);
         EXPECT_EQ(frame.frameIndex, 2);
         EXPECT_TRUE(samePixels(frame.mat, stepped[2].mat));
+    }
+}
+
+// Small pictures stepped through a file are those of the frames stepped
+// through, YUV ones read in bands, the others loaded whole, up to the end.
+TEST_F(FrameReader, ReducedFramesAreTheFramesReduced)
+{
+    const struct {
+        const char* name;
+        KvtFrame settings;
+        int frameBytes;
+        cv::Size size;
+    } layouts[] = {
+        {"yuv 4:2:0", describe(KVT_YUV420, KVT_UCHAR, 16, 8), 16 * 8 * 3 / 2, {4, 2}},
+        {"rgb 16-bit", describe(KVT_RGB, KVT_USHORT, 5, 3), 5 * 3 * 3 * 2, {2, 1}},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::string bytes;
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < layout.frameBytes; ++i)
+                bytes += char(20 + 40 * k + i % 7);
+        bytes += std::string(size_t(layout.frameBytes / 2), char(1));
+        const std::string file = path(std::string(layout.name) + "_reduced.raw");
+        writeBytes(file, bytes);
+
+        KvtFrameReader whole, reduced;
+        ASSERT_TRUE(whole.openRaw(file.c_str(), layout.settings));
+        ASSERT_TRUE(reduced.openRaw(file.c_str(), layout.settings));
+        const std::vector<KvtFrame> frames = stepThrough(whole, 10);
+        ASSERT_EQ(frames.size(), 3u);
+        cv::Mat picture;
+        for (const KvtFrame& frame : frames) {
+            ASSERT_EQ(reduced.nextReduced(layout.size, picture), KvtRead::Frame);
+            EXPECT_TRUE(samePixels(picture, kvtToBgr8Reduced(frame.mat, frame.rawType, frame.validBits, layout.size)))
+                << "frame " << frame.frameIndex;
+        }
+        const cv::Mat last = picture;
+        EXPECT_EQ(reduced.nextReduced(layout.size, picture), KvtRead::End);
+        EXPECT_EQ(picture.data, last.data) << "the picture passed is left alone";
     }
 }
 

@@ -507,3 +507,58 @@ TEST(ToBgr8Reduced, OtherFramesAndSizes)
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(kvtToBgr8Reduced(cv::Mat(), KVT_RGB, 8, cv::Size(1, 1)).empty());
 }
+
+// Reading a file in bands gives, frame by frame, the reduced picture of the
+// frame the loader loads: every layout, deep and big-endian samples, odd
+// sizes, and a frame after the first.
+TEST_F(RawConvert, ReducedReaderMatchesTheLoadedFrame)
+{
+    const struct {
+        const char* name;
+        KvtRawType type;
+        int w, h, bits;
+        bool bigEndian;
+        cv::Size size;
+    } cases[] = {
+        {"420 sampled", KVT_YUV420, 1280, 720, 8, false, {80, 45}},
+        {"420 odd", KVT_YUV420, 57, 41, 10, false, {19, 13}},
+        {"nv12 big-endian", KVT_YUV_NV12, 250, 140, 12, true, {80, 45}},
+        {"422", KVT_YUV422, 640, 360, 8, false, {80, 45}},
+        {"444", KVT_YUV444, 250, 140, 8, false, {80, 45}},
+        {"mono", KVT_YUV_MONO, 640, 360, 10, false, {80, 45}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = yuvFile(c.type, c.w, c.h, c.bits);
+        const std::vector<uint8_t> second = yuvFile(c.type, c.w, c.h, c.bits, yuvRampAt);
+        bytes.insert(bytes.end(), second.begin(), second.end());
+        if (c.bigEndian)
+            for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+                std::swap(bytes[i], bytes[i + 1]);
+        const KvtStorageType storage = c.bits > 8 ? KVT_USHORT : KVT_UCHAR;
+        KvtFrame f = load(c.type, storage, c.w, c.h, bytes);
+        f.validBits = unsigned(c.bits);
+        f.bigEndian = c.bigEndian;
+        ASSERT_TRUE(kvtLoadRaw(path.c_str(), 1, f));
+
+        KvtReducedYuvReader reader(f, c.size);
+        ASSERT_TRUE(reader.reads());
+        FILE* fp = std::fopen(path.c_str(), "rb");
+        const cv::Mat read = reader.read(fp, 1);
+        const cv::Mat beyond = reader.read(fp, int(int64_t(bytes.size()) / kvtRawFrameBytes(f)));
+        std::fclose(fp);
+        const cv::Mat want = kvtToBgr8Reduced(f.mat, f.rawType, f.validBits, c.size);
+        ASSERT_EQ(read.size(), c.size);
+        EXPECT_EQ(cv::norm(read, want, cv::NORM_INF), 0);
+        EXPECT_TRUE(beyond.empty());
+    }
+
+    KvtFrame f = describe(KVT_YUV420, KVT_UCHAR, 64, 48);
+    EXPECT_FALSE(KvtReducedYuvReader(f, cv::Size(65, 10)).reads());
+    f.multiplier = 2.0f;
+    EXPECT_FALSE(KvtReducedYuvReader(f, cv::Size(16, 12)).reads()) << "a multiplier is applied by the loader";
+    f = describe(KVT_YUV420, KVT_FLOAT, 64, 48);
+    EXPECT_FALSE(KvtReducedYuvReader(f, cv::Size(16, 12)).reads());
+    f = describe(KVT_RGB, KVT_UCHAR, 64, 48);
+    EXPECT_FALSE(KvtReducedYuvReader(f, cv::Size(16, 12)).reads());
+}
