@@ -2,6 +2,7 @@
 
 #include "graphview/cvmat2qimage.h"
 #include "kvt/framereader.h"
+#include "kvt/hugepages.h"
 #include "kvt/saturate.h"
 #include "thumbnail/thumbnail.h"
 #include "thumbnail/thumbnailview.h"
@@ -58,6 +59,14 @@ void DecodeThread::deliver(const QImage& img, int item, const ViewID& vid)
 }
 
 void DecodeThread::run()
+{
+    decode();
+    // Large buffers freed while decoding were kept for the next frame; the
+    // run is over, and a window at rest should not hold them.
+    kvtReleaseKeptPages();
+}
+
+void DecodeThread::decode()
 {
     switch (mType) {
     case ImageInput:

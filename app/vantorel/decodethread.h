@@ -40,6 +40,7 @@ protected:
     void run() override;
 
 private:
+    void decode();
     void decodePicture();
     void decodeRaw();
     void decodeVideo();

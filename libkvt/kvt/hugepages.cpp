@@ -69,6 +69,24 @@ public:
 
     bool allocate(cv::UMatData* u, cv::AccessFlag, cv::UMatUsageFlags) const override { return u != nullptr; }
 
+    void releaseKept() const
+    {
+        std::vector<Mapping> released;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            released.swap(mKept);
+            mKeptBytes = 0;
+        }
+        for (const Mapping& m : released)
+            munmap(m.base, m.bytes);
+    }
+
+    size_t keptBytes() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mKeptBytes;
+    }
+
     void deallocate(cv::UMatData* u) const override
     {
         if (!u)
@@ -130,10 +148,25 @@ private:
     mutable size_t mKeptBytes = 0;
 };
 
+HugePageAllocator& hugePageAllocator()
+{
+    static HugePageAllocator allocator;
+    return allocator;
+}
+
 } // namespace
 
 void kvtUseHugePages()
 {
-    static HugePageAllocator allocator;
-    cv::Mat::setDefaultAllocator(&allocator);
+    cv::Mat::setDefaultAllocator(&hugePageAllocator());
+}
+
+void kvtReleaseKeptPages()
+{
+    hugePageAllocator().releaseKept();
+}
+
+size_t kvtKeptPageBytes()
+{
+    return hugePageAllocator().keptBytes();
 }

@@ -13,4 +13,12 @@
 // Matrices allocated before keep their own allocator and are freed by it.
 void kvtUseHugePages();
 
+// Gives every kept mapping back to the system. For the end of a run of
+// decoding: what it kept is what the next run would fault in again anyway,
+// and a window at rest should not hold it.
+void kvtReleaseKeptPages();
+
+// Bytes held in kept mappings now.
+size_t kvtKeptPageBytes();
+
 constexpr size_t kvtHugePageMinBytes = size_t(4) << 20;

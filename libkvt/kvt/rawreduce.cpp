@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include <sys/types.h>
@@ -164,17 +166,21 @@ public:
                              [](const Target& a, const Target& b) { return a.row < b.row; });
         }
         mSums.resize(size_t(mCols.count()) * mRows.count() * 3);
-        mRowSums.resize(size_t(mCols.count()));
     }
 
-    // The rows of a plane that samples are taken from, in order.
-    std::vector<int64_t> neededRows(int plane) const
+    int rowsOut() const { return mRows.count(); }
+    int colsOut() const { return mCols.count(); }
+
+    // The rows of a plane that samples of output rows [from, to) are taken
+    // from, in order.
+    std::vector<int64_t> neededRows(int plane, int from, int to) const
     {
         std::vector<int64_t> rows;
         for (int c = 0; c < mLayout.components; ++c)
             if (mLayout.comp[c].plane == plane)
                 for (const Target& t : mTargets[c])
-                    rows.push_back(t.row);
+                    if (t.oy >= from && t.oy < to)
+                        rows.push_back(t.row);
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         return rows;
@@ -182,8 +188,11 @@ public:
 
     void reset() { std::fill(mSums.begin(), mSums.end(), 0); }
 
+    // Adds a plane row to the sums of output rows [from, to); rowSums is
+    // scratch of colsOut() elements. Calls for disjoint output rows may run
+    // at the same time.
     template <typename T>
-    void addRow(int plane, int64_t row, const T* samples)
+    void addRow(int plane, int64_t row, const T* samples, int from, int to, std::vector<uint64_t>& rowSums)
     {
         for (int c = 0; c < mLayout.components; ++c) {
             if (mLayout.comp[c].plane != plane)
@@ -197,12 +206,14 @@ public:
                 uint64_t sum = 0;
                 for (int s = mCols.first[size_t(ox)]; s < mCols.first[size_t(ox) + 1]; ++s)
                     sum += std::min<uint32_t>(samples[index[s]], mClip);
-                mRowSums[size_t(ox)] = sum;
+                rowSums[size_t(ox)] = sum;
             }
             for (; it != mTargets[c].end() && it->row == row; ++it) {
+                if (it->oy < from || it->oy >= to)
+                    continue;
                 uint64_t* out = &mSums[size_t(it->oy) * mCols.count() * 3 + c];
                 for (int ox = 0; ox < mCols.count(); ++ox)
-                    out[size_t(ox) * 3] += mRowSums[size_t(ox)];
+                    out[size_t(ox) * 3] += rowSums[size_t(ox)];
             }
         }
     }
@@ -241,7 +252,6 @@ private:
     std::vector<int> mIndex[3];
     std::vector<Target> mTargets[3]; // plane rows sampled and the output row each feeds, by plane row
     std::vector<uint64_t> mSums; // output pixel by pixel, three components each
-    std::vector<uint64_t> mRowSums;
 };
 
 // Deep samples are scaled by their valid bits to 8 bits, and saturate at 255
@@ -280,9 +290,11 @@ bool fits(cv::Size size, int width, int height)
 template <typename T>
 void addPlanes(Averager& averager, const Layout& layout, const T* samples)
 {
+    std::vector<uint64_t> rowSums(size_t(averager.colsOut()));
     for (int p = 0; p < layout.planes; ++p)
-        for (int64_t row : averager.neededRows(p))
-            averager.addRow(p, row, samples + layout.start[p] + row * layout.rowSamples[p]);
+        for (int64_t row : averager.neededRows(p, 0, averager.rowsOut()))
+            averager.addRow(p, row, samples + layout.start[p] + row * layout.rowSamples[p], 0, averager.rowsOut(),
+                            rowSums);
 }
 
 cv::Mat averagedPixels(const cv::Mat& bgr8, const Axis& cols, const Axis& rows)
@@ -332,15 +344,25 @@ cv::Mat kvtToBgr8Reduced(const cv::Mat& pixels, KvtRawType rawType, unsigned val
     return averagedPixels(bgr8, sampleAxis(bgr8.cols, size.width), sampleAxis(bgr8.rows, size.height));
 }
 
-// What reading one frame in bands needs, made once.
+// What reading one frame in bands needs, made once. A large frame is read
+// in two parts, the rows of the top and the bottom half of the small
+// picture, on two threads: read calls, not copying, bound the time.
 struct KvtReducedYuvReader::Plan {
+    struct Part {
+        int from = 0, to = 0; // output rows
+        std::vector<std::vector<int64_t>> needed; // per plane
+        std::vector<uint16_t> band; // of 16-bit elements, so that deep samples are read in place
+        std::vector<uint64_t> rowSums;
+    };
+
     Layout layout;
     int64_t frameBytes = 0;
     int sampleBytes = 1;
     bool swap = false;
     std::unique_ptr<Averager> averager;
-    std::vector<std::vector<int64_t>> needed; // per plane
-    std::vector<uint16_t> band; // of 16-bit elements, so that deep samples are read in place
+    std::vector<Part> parts;
+
+    bool readPart(int fd, int64_t frameStart, Part& part);
 };
 
 namespace {
@@ -353,6 +375,8 @@ constexpr int64_t kBandBytes = int64_t(256) << 10;
 // (every sixth luma row of a 4K frame) are read alone and dense ones
 // (its chroma rows) together.
 constexpr int64_t kGapBytes = int64_t(8) << 10;
+// Frames from this size on are read on two threads.
+constexpr int64_t kTwoPartBytes = int64_t(4) << 20;
 
 } // namespace
 
@@ -376,11 +400,19 @@ KvtReducedYuvReader::KvtReducedYuvReader(const KvtFrame& settings, cv::Size size
     plan.averager = std::make_unique<Averager>(plan.layout, settings.width, settings.height, size,
                                                shiftOf(bits == 8 ? CV_8U : CV_16U, settings.validBits));
     int64_t widest = 0;
-    for (int p = 0; p < plan.layout.planes; ++p) {
-        plan.needed.push_back(plan.averager->neededRows(p));
+    for (int p = 0; p < plan.layout.planes; ++p)
         widest = std::max(widest, plan.layout.rowSamples[p] * plan.sampleBytes);
+    const int count = frameBytes >= kTwoPartBytes && size.height >= 2 ? 2 : 1;
+    for (int i = 0; i < count; ++i) {
+        Plan::Part part;
+        part.from = size.height * i / count;
+        part.to = size.height * (i + 1) / count;
+        for (int p = 0; p < plan.layout.planes; ++p)
+            part.needed.push_back(plan.averager->neededRows(p, part.from, part.to));
+        part.band.resize(size_t(std::max(kBandBytes, widest) + 1) / 2);
+        part.rowSums.resize(size_t(size.width));
+        plan.parts.push_back(std::move(part));
     }
-    plan.band.resize(size_t(std::max(kBandBytes, widest) + 1) / 2);
 }
 
 KvtReducedYuvReader::~KvtReducedYuvReader() = default;
@@ -388,6 +420,41 @@ KvtReducedYuvReader::~KvtReducedYuvReader() = default;
 bool KvtReducedYuvReader::reads() const
 {
     return mPlan != nullptr;
+}
+
+bool KvtReducedYuvReader::Plan::readPart(int fd, int64_t frameStart, Part& part)
+{
+    for (int p = 0; p < layout.planes; ++p) {
+        const int64_t rowBytes = layout.rowSamples[p] * sampleBytes;
+        const int64_t rowsPerBand = std::max<int64_t>(1, int64_t(part.band.size()) * 2 / rowBytes);
+        const std::vector<int64_t>& needed = part.needed[size_t(p)];
+        for (size_t i = 0; i < needed.size();) {
+            // From the next row needed to the last one that fits in the band
+            // without a long stretch of rows not needed.
+            const int64_t first = needed[i];
+            size_t last = i;
+            while (last + 1 < needed.size() && needed[last + 1] - first < rowsPerBand
+                   && (needed[last + 1] - needed[last] - 1) * rowBytes <= kGapBytes)
+                ++last;
+            const size_t bytes = size_t((needed[last] - first + 1) * rowBytes);
+            const int64_t at = frameStart + (layout.start[p] + first * layout.rowSamples[p]) * sampleBytes;
+            if (pread(fd, part.band.data(), bytes, off_t(at)) != ssize_t(bytes))
+                return false;
+            if (swap) {
+                cv::Mat samples(1, int(bytes / 2), CV_16UC1, part.band.data());
+                kvtSwapSampleBytes(samples);
+            }
+            for (; i <= last; ++i) {
+                const int64_t offset = (needed[i] - first) * layout.rowSamples[p];
+                if (sampleBytes == 1)
+                    averager->addRow(p, needed[i], reinterpret_cast<const uint8_t*>(part.band.data()) + offset,
+                                     part.from, part.to, part.rowSums);
+                else
+                    averager->addRow(p, needed[i], part.band.data() + offset, part.from, part.to, part.rowSums);
+            }
+        }
+    }
+    return true;
 }
 
 cv::Mat KvtReducedYuvReader::read(FILE* fp, int n)
@@ -398,37 +465,19 @@ cv::Mat KvtReducedYuvReader::read(FILE* fp, int n)
     const int64_t frameStart = ftello(fp);
     if (frameStart < 0)
         return cv::Mat();
+    const int fd = fileno(fp);
     plan.averager->reset();
-    for (int p = 0; p < plan.layout.planes; ++p) {
-        const int64_t rowBytes = plan.layout.rowSamples[p] * plan.sampleBytes;
-        const int64_t rowsPerBand = std::max<int64_t>(1, int64_t(plan.band.size()) * 2 / rowBytes);
-        const std::vector<int64_t>& needed = plan.needed[size_t(p)];
-        for (size_t i = 0; i < needed.size();) {
-            // From the next row needed to the last one that fits in the band
-            // without a long stretch of rows not needed.
-            const int64_t first = needed[i];
-            size_t last = i;
-            while (last + 1 < needed.size() && needed[last + 1] - first < rowsPerBand
-                   && (needed[last + 1] - needed[last] - 1) * rowBytes <= kGapBytes)
-                ++last;
-            const int64_t rows = needed[last] - first + 1;
-            const size_t bytes = size_t(rows * rowBytes);
-            const int64_t at
-                = frameStart + (plan.layout.start[p] + first * plan.layout.rowSamples[p]) * plan.sampleBytes;
-            if (pread(fileno(fp), plan.band.data(), bytes, off_t(at)) != ssize_t(bytes))
-                return cv::Mat();
-            if (plan.swap) {
-                cv::Mat samples(1, int(bytes / 2), CV_16UC1, plan.band.data());
-                kvtSwapSampleBytes(samples);
-            }
-            for (; i <= last; ++i) {
-                const int64_t offset = (needed[i] - first) * plan.layout.rowSamples[p];
-                if (plan.sampleBytes == 1)
-                    plan.averager->addRow(p, needed[i], reinterpret_cast<const uint8_t*>(plan.band.data()) + offset);
-                else
-                    plan.averager->addRow(p, needed[i], plan.band.data() + offset);
-            }
+    bool read = true;
+    std::future<bool> other;
+    if (plan.parts.size() > 1) {
+        try {
+            other = std::async(std::launch::async, [&] { return plan.readPart(fd, frameStart, plan.parts[1]); });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one reads the other part too.
         }
     }
-    return plan.averager->bgr8();
+    read = plan.readPart(fd, frameStart, plan.parts[0]);
+    for (size_t i = 1; i < plan.parts.size(); ++i)
+        read = (i == 1 && other.valid() ? other.get() : plan.readPart(fd, frameStart, plan.parts[i])) && read;
+    return read ? plan.averager->bgr8() : cv::Mat();
 }

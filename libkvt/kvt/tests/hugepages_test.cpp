@@ -51,4 +51,30 @@ TEST(HugePages, LargeMatricesAreWholeAndSmallOnesUsual)
     before.release();
 }
 
+// A freed frame's mapping is kept for the next frame of its size, and given
+// back when asked; small matrices are never kept.
+TEST(HugePages, KeptMappingsAreReusedAndReleased)
+{
+    kvtUseHugePages();
+    kvtReleaseKeptPages();
+    EXPECT_EQ(kvtKeptPageBytes(), 0u);
+
+    const uchar* first = nullptr;
+    {
+        cv::Mat frame(2160, 3840, CV_8UC3);
+        first = frame.data;
+        cv::Mat small(10, 10, CV_8UC1);
+    }
+    EXPECT_GE(kvtKeptPageBytes(), size_t(2160) * 3840 * 3);
+    {
+        cv::Mat again(2160, 3840, CV_8UC3);
+        EXPECT_EQ(again.data, first) << "the kept mapping is reused";
+        EXPECT_EQ(kvtKeptPageBytes(), 0u);
+    }
+    kvtReleaseKeptPages();
+    EXPECT_EQ(kvtKeptPageBytes(), 0u);
+    cv::Mat after(2160, 3840, CV_8UC3, cv::Scalar(4, 5, 6));
+    EXPECT_EQ(after.at<cv::Vec3b>(2159, 3839), cv::Vec3b(4, 5, 6)) << "fresh mappings still work";
+}
+
 } // namespace

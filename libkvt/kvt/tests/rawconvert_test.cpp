@@ -510,7 +510,7 @@ TEST(ToBgr8Reduced, OtherFramesAndSizes)
 
 // Reading a file in bands gives, frame by frame, the reduced picture of the
 // frame the loader loads: every layout, deep and big-endian samples, odd
-// sizes, and a frame after the first.
+// sizes, large frames, and a frame after the first.
 TEST_F(RawConvert, ReducedReaderMatchesTheLoadedFrame)
 {
     const struct {
@@ -521,6 +521,8 @@ TEST_F(RawConvert, ReducedReaderMatchesTheLoadedFrame)
         cv::Size size;
     } cases[] = {
         {"420 sampled", KVT_YUV420, 1280, 720, 8, false, {80, 45}},
+        {"420 large, read on two threads", KVT_YUV420, 2048, 1152, 10, false, {80, 45}},
+        {"420 large, halves sharing chroma rows", KVT_YUV420, 2048, 1152, 10, false, {1365, 769}},
         {"420 odd", KVT_YUV420, 57, 41, 10, false, {19, 13}},
         {"nv12 big-endian", KVT_YUV_NV12, 250, 140, 12, true, {80, 45}},
         {"422", KVT_YUV422, 640, 360, 8, false, {80, 45}},
