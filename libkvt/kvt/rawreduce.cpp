@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <future>
 #include <system_error>
 #include <vector>
@@ -158,12 +157,10 @@ public:
             const Component& comp = layout.comp[c];
             for (int x : mCols.positions)
                 mIndex[c].push_back((x / comp.sx) * comp.stride + comp.offset);
+            // In order of plane rows, as the sampled rows are.
             for (int oy = 0; oy < mRows.count(); ++oy)
                 for (int r = mRows.first[size_t(oy)]; r < mRows.first[size_t(oy) + 1]; ++r)
                     mTargets[c].push_back({mRows.positions[size_t(r)] / comp.sy, oy});
-            // Luma rows come in order already; chroma rows of two output rows may interleave.
-            std::stable_sort(mTargets[c].begin(), mTargets[c].end(),
-                             [](const Target& a, const Target& b) { return a.row < b.row; });
         }
         mSums.resize(size_t(mCols.count()) * mRows.count() * 3);
     }
