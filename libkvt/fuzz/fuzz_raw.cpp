@@ -2,6 +2,7 @@
 // read frame by frame and through the path form as the window reads it, and
 // every frame read put through the display conversions.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <opencv2/core.hpp>
@@ -60,5 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KvtFrame direct = settings;
     if (kvtLoadRaw(path, 1, direct))
         convert(direct);
+    // The strip's road: frames read straight into their small pictures.
+    KvtFrameReader strip;
+    if (strip.openRaw(path, settings)) {
+        const cv::Size small(std::max(1, settings.width / 3), std::max(1, settings.height / 3));
+        cv::Mat picture;
+        for (int k = 0; k < kMaxFrames && strip.nextReduced(small, picture) == KvtRead::Frame; ++k)
+            if (!picture.empty() && picture.size() != small)
+                abort();
+    }
     return 0;
 }
