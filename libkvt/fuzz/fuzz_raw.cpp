@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The strip's road: frames read straight into their small pictures.
     KvtFrameReader strip;
     if (strip.openRaw(path, settings)) {
-        const cv::Size small(std::max(1, settings.width / 3), std::max(1, settings.height / 3));
+        // As small as the strip's cells, which bounds the sums kept per pixel.
+        const cv::Size small(std::clamp(settings.width / 3, 1, 80), std::clamp(settings.height / 3, 1, 80));
         cv::Mat picture;
         for (int k = 0; k < kMaxFrames && strip.nextReduced(small, picture) == KvtRead::Frame; ++k)
             if (!picture.empty() && picture.size() != small)

@@ -158,11 +158,11 @@ KvtRead KvtFrameReader::seek(int n, KvtFrame& frame)
 KvtRead KvtFrameReader::nextReduced(cv::Size size, cv::Mat& picture)
 {
     if (mRaw) {
+        if (mNext >= mRawFrames)
+            return KvtRead::End;
         if (!mReduced || mReduced->size() != size)
             mReduced = std::make_unique<KvtReducedYuvReader>(mRawSettings, size);
         if (mReduced->reads()) {
-            if (mNext >= mRawFrames)
-                return KvtRead::End;
             const cv::Mat small = mReduced->read(mRaw, mNext++);
             if (small.empty())
                 return KvtRead::Failed;

@@ -29,7 +29,8 @@ cv::Mat kvtToBgr8Reduced(const cv::Mat& pixels, KvtRawType rawType, unsigned val
 // n comes out as kvtToBgr8Reduced gives the frame kvtLoadRaw loads, but the
 // file is read in bands through a buffer of a few hundred kilobytes, and only
 // from the first row a sample is taken from to the last, so that no whole
-// frame is held. Buffers are kept from one frame to the next.
+// frame is held. Buffers are kept from one frame to the next; besides a few
+// hundred kilobytes they take some 30 bytes per pixel of the small picture.
 class KvtReducedYuvReader {
 public:
     // Frames laid out as `settings` describe them (pixels not used), at `size`.
