@@ -18,7 +18,10 @@ namespace {
 
 // The sample positions along one axis of `length` pixels for each of `count`
 // output pixels: at most kvtReducedSamples spread evenly over the pixels the
-// output pixel covers.
+// output pixel covers. Rows are taken in pairs of neighbours, each starting
+// on an even row, once there are more rows than samples: a pair shares its
+// 4:2:0 chroma row and is fetched by one read call, and read calls, not
+// bytes, bound the time a large frame's samples take to read.
 struct Axis {
     std::vector<int> positions;
     std::vector<int> first; // per output pixel, into positions; one more at the end
@@ -27,7 +30,7 @@ struct Axis {
     int samples(int i) const { return first[size_t(i) + 1] - first[size_t(i)]; }
 };
 
-Axis sampleAxis(int length, int count)
+Axis sampleAxis(int length, int count, bool pairs)
 {
     Axis axis;
     axis.first.reserve(size_t(count) + 1);
@@ -35,6 +38,14 @@ Axis sampleAxis(int length, int count)
         const int64_t from = int64_t(i) * length / count, to = int64_t(i + 1) * length / count;
         const int64_t covered = to - from, n = std::min<int64_t>(covered, kvtReducedSamples);
         axis.first.push_back(int(axis.positions.size()));
+        if (pairs && covered > n) {
+            for (int64_t s = 0; s < n / 2; ++s) {
+                const int64_t start = (from + s * covered / (n / 2) + 1) & ~int64_t(1);
+                axis.positions.push_back(int(start));
+                axis.positions.push_back(int(start + 1));
+            }
+            continue;
+        }
         for (int64_t s = 0; s < n; ++s)
             axis.positions.push_back(int(from + s * covered / n));
     }
@@ -148,8 +159,8 @@ class Averager {
 public:
     Averager(const Layout& layout, int width, int height, cv::Size size, unsigned shift)
         : mLayout(layout)
-        , mCols(sampleAxis(width, size.width))
-        , mRows(sampleAxis(height, size.height))
+        , mCols(sampleAxis(width, size.width, false))
+        , mRows(sampleAxis(height, size.height, true))
         , mClip(255u << shift)
         , mScale(std::ldexp(1.0f, -int(shift)))
     {
@@ -338,7 +349,7 @@ cv::Mat kvtToBgr8Reduced(const cv::Mat& pixels, KvtRawType rawType, unsigned val
     const cv::Mat bgr8 = kvtToBgr8(pixels, rawType, validBits);
     if (bgr8.empty() || !fits(size, bgr8.cols, bgr8.rows))
         return cv::Mat();
-    return averagedPixels(bgr8, sampleAxis(bgr8.cols, size.width), sampleAxis(bgr8.rows, size.height));
+    return averagedPixels(bgr8, sampleAxis(bgr8.cols, size.width, false), sampleAxis(bgr8.rows, size.height, true));
 }
 
 // What reading one frame in bands needs, made once. A large frame is read
@@ -368,10 +379,10 @@ namespace {
 // while it is averaged.
 constexpr int64_t kBandBytes = int64_t(256) << 10;
 // Rows between two sampled ones are read through up to this many bytes: a
-// read call costs about as much as copying a few kilobytes, so sparse rows
-// (every sixth luma row of a 4K frame) are read alone and dense ones
-// (its chroma rows) together.
-constexpr int64_t kGapBytes = int64_t(8) << 10;
+// read call costs about as much as copying ten kilobytes, so sparse rows (the
+// luma pairs of a 4K frame, 46 kilobytes apart) are read alone and dense
+// ones (its chroma rows, 10 kilobytes apart) together.
+constexpr int64_t kGapBytes = int64_t(12) << 10;
 // Frames from this size on are read on two threads.
 constexpr int64_t kTwoPartBytes = int64_t(4) << 20;
 

@@ -10,7 +10,8 @@
 // Samples averaged per output pixel in each direction, at most: a large
 // reduction averages a regular grid of samples over the pixels each output
 // pixel covers instead of every one of them, which looks the same at the
-// size of a thumbnail and touches a fraction of the frame.
+// size of a thumbnail and touches a fraction of the frame (rows are taken in
+// pairs of neighbours).
 constexpr int kvtReducedSamples = 8;
 
 // A frame's 8-bit picture at `size`, no larger than the frame either way: what
