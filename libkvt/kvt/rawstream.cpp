@@ -1,6 +1,35 @@
 #include "kvt/rawstream.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
 #include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads of at least this many bytes go in bands; each band is a few
+// hundred kilobytes, enough bands to keep eight threads busy for a 4K frame.
+constexpr size_t kBandedReadMinBytes = size_t(4) << 20;
+constexpr size_t kReadBandBytes = size_t(512) << 10;
+
+bool preadWhole(int fd, uchar* data, size_t bytes, off_t offset)
+{
+    while (bytes > 0) {
+        const ssize_t got = pread(fd, data, bytes, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        bytes -= size_t(got);
+        offset += got;
+    }
+    return true;
+}
+
+} // namespace
 
 int64_t kvtFrameBytes(int64_t w, int64_t h, int64_t pixelBytes)
 {
@@ -31,11 +60,35 @@ bool kvtSeekRawFrame(FILE* fp, int n, int64_t frameBytes)
     return fseeko(fp, off_t(offset), SEEK_SET) == 0;
 }
 
+bool kvtReadBytes(FILE* fp, void* data, size_t bytes)
+{
+    const int fd = bytes >= kBandedReadMinBytes && cv::getNumThreads() > 2 ? fileno(fp) : -1;
+    const off_t start = fd >= 0 ? ftello(fp) : -1;
+    if (start < 0)
+        return std::fread(data, 1, bytes, fp) == bytes;
+    // The stream's own buffer is left out: ftello counts what it holds, and
+    // the seek at the end drops it.
+    auto* out = static_cast<uchar*>(data);
+    const int bands = int((bytes + kReadBandBytes - 1) / kReadBandBytes);
+    std::atomic<bool> whole {true};
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+        for (int band = range.start; band < range.end && whole; ++band) {
+            const size_t at = size_t(band) * kReadBandBytes;
+            if (!preadWhole(fd, out + at, std::min(kReadBandBytes, bytes - at), start + off_t(at)))
+                whole = false;
+        }
+    });
+    if (whole)
+        return fseeko(fp, start + off_t(bytes), SEEK_SET) == 0;
+    // Cut short or failing: the plain read leaves the stream and its
+    // end-of-file and error indicators as callers expect them.
+    return fseeko(fp, start, SEEK_SET) == 0 && std::fread(data, 1, bytes, fp) == bytes;
+}
+
 bool kvtReadMat(FILE* fp, cv::Mat& mat)
 {
     CV_Assert(mat.isContinuous());
-    const size_t bytes = mat.total() * mat.elemSize();
-    return std::fread(mat.data, 1, bytes, fp) == bytes;
+    return kvtReadBytes(fp, mat.data, mat.total() * mat.elemSize());
 }
 
 void kvtSwapSampleBytes(cv::Mat& mat)

@@ -19,6 +19,15 @@ int64_t kvtFrameBytes(int64_t w, int64_t h, int64_t pixelBytes);
 // set, so that callers looping until feof() stop.
 bool kvtSeekRawFrame(FILE* fp, int n, int64_t frameBytes);
 
+// Reads exactly `bytes` from the stream's position into `data` and leaves
+// the stream after them; false when the stream holds fewer. A read of a
+// frame's size goes in bands side by side when OpenCV has more than two
+// threads: the kernel's copy out of the page cache is most of the time of
+// reading a frame, and it grows faster with more cores; on two (often
+// siblings of one core) it does not, and the bands would only cost their
+// hand-over, so there it is one plain read.
+bool kvtReadBytes(FILE* fp, void* data, size_t bytes);
+
 // Reads exactly the matrix's bytes (it must be continuous) into its memory.
 bool kvtReadMat(FILE* fp, cv::Mat& mat);
 

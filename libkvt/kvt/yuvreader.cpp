@@ -87,7 +87,7 @@ cv::Mat load420(FILE* fp, int n, const KvtFrame& frame, int depth, bool swap)
 
     cv::Mat plane(int(rows), frame.width, depth);
     const size_t bytes = size_t(samples * bps);
-    if (std::fread(plane.data, 1, bytes, fp) != bytes)
+    if (!kvtReadBytes(fp, plane.data, bytes))
         return cv::Mat();
     std::memset(plane.data + bytes, 0, plane.total() * plane.elemSize() - bytes);
     if (swap)
