@@ -1,5 +1,7 @@
 #include "videoview/shownpicture.h"
 
+#include "kvt/blockaverage.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -62,10 +64,10 @@ QImage wrapPixels(const cv::Mat& pixels)
     return wrap(pixels, format);
 }
 
-// Shrinking by a whole factor k averages k x k blocks, the fast road of
-// cv::resize's area average (the last rows and columns that do not fill a
-// block, fewer than k, are left out); what is left to shrink, less than
-// twice, is interpolated. Averaging the whole way at an
+// Shrinking by a whole factor k averages k x k blocks, the levels
+// cv::resize's area average gives (the last rows and columns that do not
+// fill a block, fewer than k, are left out); what is left to shrink, less
+// than twice, is interpolated. Averaging the whole way at an
 // uneven ratio would cost ten times as much for a 4K picture.
 void scalePixels(const cv::Mat& pixels, cv::Size size, cv::Mat& blocks, cv::Mat& scaled)
 {
@@ -74,10 +76,8 @@ void scalePixels(const cv::Mat& pixels, cv::Size size, cv::Mat& blocks, cv::Mat&
         cv::resize(pixels, scaled, size, 0, 0, cv::INTER_AREA);
         return;
     }
-    const cv::Size blockCount(pixels.cols / k, pixels.rows / k);
-    cv::resize(pixels(cv::Rect(0, 0, blockCount.width * k, blockCount.height * k)), blocks, blockCount, 0, 0,
-               cv::INTER_AREA);
-    if (blockCount == size)
+    kvtAverageBlocks(pixels, k, blocks);
+    if (blocks.size() == size)
         scaled = blocks;
     else
         cv::resize(blocks, scaled, size, 0, 0, cv::INTER_LINEAR);
