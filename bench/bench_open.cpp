@@ -5,7 +5,9 @@
 //
 // In the window (offscreen, one process):
 //   4K YUV 4:2:0, 60 frames: time to the frame shown (the panel's first paint
-//     of the new picture, its scaling included) against one frame's
+//     of the new picture, its scaling included; from the call that opens
+//     the file, and also from the raw settings' answer, since a user's
+//     answer takes seconds and the dialog is on screen before it) against one frame's
 //     load-and-convert, and also against that frame then scaled to the size
 //     the panel shows it and drawn into a picture of the panel's size (what
 //     showing any frame costs besides: the first peer does neither), and
@@ -199,11 +201,27 @@ PaintWatch& paintWatch()
     return watch;
 }
 
+// Notes when the raw settings are answered, on the paint watch's clock.
+struct TimedAnswers : BenchAnswers {
+    qint64 answeredAt = 0;
+    int execDialog(QDialog* dialog) override
+    {
+        const int answer = BenchAnswers::execDialog(dialog);
+        answeredAt = paintWatch().clock.nsecsElapsed();
+        return answer;
+    }
+};
+
+TimedAnswers& answers()
+{
+    static TimedAnswers theAnswers;
+    return theAnswers;
+}
+
 Vantorel* window()
 {
     static Vantorel* theWindow = [] {
-        static BenchAnswers answers;
-        Modal::setHandler(&answers);
+        Modal::setHandler(&answers());
         auto* w = Vantorel::getVantorel();
         w->resize(1920, 1080);
         w->show();
@@ -224,7 +242,7 @@ bool decodingDone(const QString& path)
 
 struct Opening {
     bool ok = false;
-    double shownMs = 0, allMs = 0, peakMb = 0;
+    double shownMs = 0, shownAfterAnswerMs = 0, allMs = 0, peakMb = 0;
     int paintsWhileStreaming = 0;
 };
 
@@ -246,6 +264,8 @@ Opening openInWindow(const QString& path, int cells)
     while (!watch.shownAt)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     result.shownMs = (watch.shownAt - start) / 1e6;
+    if (answers().answeredAt > start)
+        result.shownAfterAnswerMs = (watch.shownAt - answers().answeredAt) / 1e6;
     const int paintsBefore = watch.paints;
     while (!(decodingDone(path) && window()->mThumbnailView->getFrameCount(path) >= cells))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -345,6 +365,8 @@ void alternate(int repetition, Ours ours, Peers peers)
 void record(const std::string& tag, const Opening& o)
 {
     runs[tag + " shown"].push_back(o.shownMs);
+    if (o.shownAfterAnswerMs > 0)
+        runs[tag + " shown after answer"].push_back(o.shownAfterAnswerMs);
     runs[tag + " all"].push_back(o.allMs);
     runs[tag + " peak"].push_back(o.peakMb);
     runs[tag + " paints"].push_back(o.paintsWhileStreaming);
@@ -590,6 +612,7 @@ int main(int argc, char** argv)
 
     std::printf("\nIn the window, alternated with the peers:\n");
     printFigure("4K YUV: frame shown", "yuv shown", "ms");
+    printFigure("4K YUV: frame shown, from the settings' answer", "yuv shown after answer", "ms");
     printFigure("4K YUV: all 60 thumbnails", "yuv all", "ms");
     printFigure("4K YUV: peak resident memory", "yuv peak", "MB");
     printFigure("4K YUV: window paints while thumbnails stream", "yuv paints", "  ");
@@ -597,12 +620,15 @@ int main(int argc, char** argv)
     printFigure("peer: the same, scaled to the panel and drawn", "yuv peer drawn", "ms");
     printFigure("peer: reading the 4K dump's bytes", "yuv peer read", "ms");
     printFigure("8K YUV frame: frame shown", "8k shown", "ms");
+    printFigure("8K YUV frame: frame shown, from the answer", "8k shown after answer", "ms");
     printFigure("8K YUV frame: whole opening (goal < 1000)", "8k all", "ms");
     printFigure("peer: one 8K load-and-convert", "8k peer frame", "ms");
     printFigure("1080p H.264: all thumbnails", "clip all", "ms");
     printFigure("peer: ffmpeg decoding 100 frames", "clip peer decode", "ms");
     printRatio("4K YUV: frame shown / one load-and-convert", "yuv shown", "yuv peer frame", 1.5);
     printRatio("4K YUV: frame shown / load, convert, scale, draw", "yuv shown", "yuv peer drawn", 1.5);
+    printRatio("4K YUV: from the answer / one load-and-convert", "yuv shown after answer", "yuv peer frame", 1.5);
+    printRatio("4K YUV: from answer / load, convert, scale, draw", "yuv shown after answer", "yuv peer drawn", 1.5);
     printRatio("4K YUV: all thumbnails / reading the bytes", "yuv all", "yuv peer read", 1.3);
     printRatio("1080p H.264: all thumbnails / ffmpeg 100", "clip all", "clip peer decode", 1.3);
 
