@@ -124,6 +124,19 @@ void ShownPicture::setSource(QSize size, std::function<QImage()> make, std::func
     mSourceBlocks = std::move(blocks);
 }
 
+void ShownPicture::dropSource()
+{
+    if (mShownSize == mSourceSize && !mMakeSource) {
+        // Shown at its own size: it is what stays on screen.
+        mScaled = mSource;
+        mStale = false;
+    }
+    mSource = QImage();
+    mSourceSize = QSize(0, 0);
+    mMakeSource = nullptr;
+    mSourceBlocks = nullptr;
+}
+
 const QImage& ShownPicture::source()
 {
     if (mMakeSource) {
@@ -137,7 +150,9 @@ const QImage& ShownPicture::source()
 
 const QImage& ShownPicture::shown()
 {
-    if (mSourceSize.isEmpty() || mShownSize == mSourceSize)
+    if (mSourceSize.isEmpty())
+        return mStale ? mSource : mScaled;
+    if (mShownSize == mSourceSize)
         return source();
     if (mScaled.size() == mShownSize && !mStale)
         return mScaled;

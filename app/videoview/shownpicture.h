@@ -35,6 +35,9 @@ public:
     // kvtAverageBlocks gives them within a level (an empty matrix where it
     // cannot): a large picture is then first shown without being made.
     void setSource(QSize size, std::function<QImage()> make, std::function<cv::Mat(int side)> blocks);
+    // No picture any more, but the last one stays on screen as it was
+    // shown, until another is taken.
+    void dropSource();
     // The full-size picture, made now when it was not yet.
     const QImage& source();
     QSize sourceSize() const { return mSourceSize; }

@@ -54,7 +54,12 @@ bool YuvWindow::redraw(QSize size, const cv::Mat& shownPixels, std::function<QIm
 
 void YuvWindow::render(int pid, QImage const& img, bool fit)
 {
-    mShown.setSource(img);
+    if (img.isNull() && (mResizable || fit))
+        // The panel holds no picture, so nothing reads or drags it; the
+        // last one stays on screen.
+        mShown.dropSource();
+    else
+        mShown.setSource(img);
     showNewPicture(pid, fit);
 }
 
