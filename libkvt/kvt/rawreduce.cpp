@@ -438,7 +438,10 @@ void averageYuvBlocks(const T* samples, const Layout& layout, int width, int sid
     const uint32_t clip = 255u << shift;
     const float scale = std::ldexp(1.0f, -int(shift)) / float(side * side);
     const bool grey = layout.components == 1;
-    const double bands = std::min(count.height, 4 * cv::getNumThreads());
+    // Bands of eight block rows: many more than cores, so that a core taken
+    // by another thread holds up little (on two cores, bands of a quarter
+    // of a core's share were three times as slow).
+    const double bands = std::max(1, count.height / 8);
     cv::parallel_for_(
         cv::Range(0, count.height),
         [&](const cv::Range& blockRows) {
