@@ -185,12 +185,12 @@ struct PaintWatch : QObject {
             return false;
         ++paints;
         auto* panel = qobject_cast<YuvWindow*>(watched);
-        // The scaled picture is made on the panel's first paint of a new
-        // picture, as it is here; the full-size one is not read, which would
-        // make a picture the panel may show without it.
         if (panel && panel == Vantorel::getVantorel()->mVideoView->panel(0) && !shownAt
-            && panel->shownImage().cacheKey() != shownKey)
+            && panel->image().cacheKey() != shownKey) {
+            // The scaled picture is made on the panel's first paint at a size.
+            benchmark::DoNotOptimize(panel->shownImage().constBits());
             shownAt = clock.nsecsElapsed();
+        }
         return false;
     }
 };
@@ -252,7 +252,7 @@ Opening openInWindow(const QString& path, int cells)
     Opening result;
     PaintWatch& watch = paintWatch();
     YuvWindow* panel = window()->mVideoView->panel(0);
-    watch.shownKey = panel->shownImage().cacheKey();
+    watch.shownKey = panel->image().cacheKey();
     watch.shownAt = 0;
     resetPeakMemory();
     QElapsedTimer timer;

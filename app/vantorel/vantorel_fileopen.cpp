@@ -211,13 +211,8 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
         // The thumbnails first: they take longest, and reach the strip only
         // through the event loop, after the rest.
         startDecoding(name, decodeFrame);
-        // A large YUV frame was painted from its stored planes: the
-        // full-size picture that the 1:1 view, the read-outs and the docks
-        // read is made now.
-        if (shown) {
-            mVideoView->panel(mCurPid)->image();
+        if (shown)
             completeCaption(0);
-        }
         followWorkFrame(0);
         setCurrentFile(name);
         mDecodeLabel->setText(tr("Decoding tasks: %1").arg(name));

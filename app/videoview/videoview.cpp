@@ -149,28 +149,11 @@ void VideoView::render(int pid, QImage const& img, QString msg, bool fit)
     YuvWindow* p = panel(pid);
     if (!p)
         return;
-    const QSize before = p->imageSize();
+    const QSize before = p->image().size();
     p->render(pid, img, fit);
-    showRendered(pid, before, msg);
-}
-
-void VideoView::render(int pid, QSize size, std::function<QImage()> makeImage, std::function<cv::Mat(int side)> blocks,
-                       QString msg)
-{
-    YuvWindow* p = panel(pid);
-    if (!p)
-        return;
-    const QSize before = p->imageSize();
-    p->render(pid, size, std::move(makeImage), std::move(blocks), false);
-    showRendered(pid, before, msg);
-}
-
-void VideoView::showRendered(int pid, QSize before, const QString& msg)
-{
-    YuvWindow* p = mPanels[pid];
     mCaptions[pid]->setText(msg);
     // Re-laying out rescales every panel; only a new picture size needs it.
-    if (p->imageSize() != before)
+    if (img.size() != before)
         setResizable(p->getResizable());
 }
 
@@ -383,8 +366,8 @@ void VideoView::setPos(int pid, int x, int y, int w, int h)
     YuvWindow* p = panel(pid);
     if (!p)
         return;
-    const int iw = p->imageSize().width();
-    const int ih = p->imageSize().height();
+    const int iw = p->image().width();
+    const int ih = p->image().height();
     // Only the left and top edges are pulled back onto the picture; the size
     // the user chose stays.
     int rx = x;

@@ -10,9 +10,9 @@
 
 double YuvWindow::displayScale() const
 {
-    if (imageSize().width() <= 0)
+    if (mImage.width() <= 0)
         return 1.0;
-    return double(getVideoWidth()) / imageSize().width();
+    return double(getVideoWidth()) / mImage.width();
 }
 
 void YuvWindow::paintEvent(QPaintEvent*)
@@ -30,7 +30,7 @@ void YuvWindow::paintEvent(QPaintEvent*)
         painter.drawImage(offset, mShown.shown());
     if (!mLayers.isEmpty())
         mLayers.draw(offset, displayScale(), painter, mShowRect);
-    if (!imageSize().isEmpty())
+    if (!mImage.isNull())
         paintOverlays(painter, offset);
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <future>
 #include <system_error>
-#include <type_traits>
 #include <vector>
 
 #include <sys/types.h>
@@ -153,17 +152,6 @@ Layout fileLayout(KvtRawType type, int w, int h)
     }
 }
 
-// Averaged Y, U and V (floats on the 8-bit scale; luma alone in all three
-// when the layout has no chroma) to the 8-bit BGR kvtToBgr8 shows, into the
-// rows of `bgr8` of the same size.
-void averagesToBgr8(const cv::Mat& yuv, int components, cv::Mat& bgr8)
-{
-    if (components == 1)
-        yuv.convertTo(bgr8, CV_8U); // luma shown as grey, as kvtToBgr8 does
-    else
-        kvtYuv444ToBgr(yuv).convertTo(bgr8, CV_8U);
-}
-
 // Sums of every component over the samples of each output pixel, fed one
 // plane row at a time in any order; each sample is clipped to the value
 // that becomes 255 once scaled by the valid bits.
@@ -251,8 +239,11 @@ public:
                     out[ox][c] = float(sum[mLayout.components == 1 ? 0 : c]) / n * mScale;
             }
         }
-        cv::Mat bgr8(yuv.size(), CV_8UC3);
-        averagesToBgr8(yuv, mLayout.components, bgr8);
+        cv::Mat bgr8;
+        if (mLayout.components == 1)
+            yuv.convertTo(bgr8, CV_8U); // luma shown as grey, as kvtToBgr8 does
+        else
+            kvtYuv444ToBgr(yuv).convertTo(bgr8, CV_8U);
         return bgr8;
     }
 
@@ -359,133 +350,6 @@ cv::Mat kvtToBgr8Reduced(const cv::Mat& pixels, KvtRawType rawType, unsigned val
     if (bgr8.empty() || !fits(size, bgr8.cols, bgr8.rows))
         return cv::Mat();
     return averagedPixels(bgr8, sampleAxis(bgr8.cols, size.width, false), sampleAxis(bgr8.rows, size.height, true));
-}
-
-namespace {
-
-// The sums of one component over the block rows of one row of blocks, per
-// sample column of the component: each plane row is added once, weighted by
-// the pixel rows it lies under. 8-bit samples are summed in 16 bits, which
-// hold the sums of blocks of up to 257 rows and vectorise twice as wide.
-template <typename T, typename Sum>
-void sumBlockRows(const T* samples, const Layout& layout, const Component& comp, int firstRow, int side, uint32_t clip,
-                  std::vector<Sum>& sums)
-{
-    std::fill(sums.begin(), sums.end(), Sum(0));
-    const int columns = int(sums.size());
-    Sum* __restrict out = sums.data();
-    for (int y = firstRow; y < firstRow + side;) {
-        const int planeRow = y / comp.sy;
-        const int next = std::min(firstRow + side, (planeRow + 1) * comp.sy);
-        const Sum weight = Sum(next - y);
-        y = next;
-        const T* __restrict row
-            = samples + layout.start[comp.plane] + int64_t(planeRow) * layout.rowSamples[comp.plane] + comp.offset;
-        if constexpr (sizeof(T) == 1) {
-            if (comp.stride == 1) {
-                for (int j = 0; j < columns; ++j)
-                    out[j] = Sum(out[j] + weight * row[j]);
-                continue;
-            }
-            for (int j = 0; j < columns; ++j)
-                out[j] = Sum(out[j] + weight * row[j * comp.stride]);
-        } else {
-            for (int j = 0; j < columns; ++j)
-                out[j] += weight * std::min<uint32_t>(row[j * comp.stride], clip);
-        }
-    }
-}
-
-// The block averages of one component from its column sums: a block adds
-// the sums under each of its pixel columns, two pixels sharing a sample
-// when the component is halved across. The sides panels use most are
-// unrolled (Side, 0 for any other).
-template <int ShiftX, int Side, typename Sum>
-void averageBlockColumns(const Sum* sums, int side, int blocks, float scale, int channel, bool grey, cv::Vec3f* out)
-{
-    const int n = Side ? Side : side;
-    for (int bx = 0; bx < blocks; ++bx) {
-        uint32_t total = 0;
-        for (int x = bx * n; x < bx * n + n; ++x)
-            total += sums[x >> ShiftX];
-        out[bx][channel] = float(total) * scale;
-    }
-    if (grey)
-        for (int bx = 0; bx < blocks; ++bx)
-            out[bx] = cv::Vec3f::all(out[bx][channel]);
-}
-
-template <int ShiftX, typename Sum>
-void averageBlockColumns(const Sum* sums, int side, int blocks, float scale, int channel, bool grey, cv::Vec3f* out)
-{
-    switch (side) {
-    case 2: averageBlockColumns<ShiftX, 2>(sums, side, blocks, scale, channel, grey, out); return;
-    case 3: averageBlockColumns<ShiftX, 3>(sums, side, blocks, scale, channel, grey, out); return;
-    case 4: averageBlockColumns<ShiftX, 4>(sums, side, blocks, scale, channel, grey, out); return;
-    default: averageBlockColumns<ShiftX, 0>(sums, side, blocks, scale, channel, grey, out); return;
-    }
-}
-
-// Every pixel of a block counts the sample over it, so that the averages of
-// a subsampled component weigh each sample by the pixels it covers in the
-// block, as repeating it over them and then averaging does. Bands of block
-// rows go to every core, each converted as soon as it is averaged.
-template <typename T>
-void averageYuvBlocks(const T* samples, const Layout& layout, int width, int side, unsigned shift, cv::Mat& bgr8)
-{
-    using Sum = std::conditional_t<sizeof(T) == 1, uint16_t, uint32_t>;
-    const cv::Size count = bgr8.size();
-    const uint32_t clip = 255u << shift;
-    const float scale = std::ldexp(1.0f, -int(shift)) / float(side * side);
-    const bool grey = layout.components == 1;
-    // Bands of eight block rows: many more than cores, so that a core taken
-    // by another thread holds up little (on two cores, bands of a quarter
-    // of a core's share were three times as slow).
-    const double bands = std::max(1, count.height / 8);
-    cv::parallel_for_(
-        cv::Range(0, count.height),
-        [&](const cv::Range& blockRows) {
-            cv::Mat yuv(blockRows.size(), count.width, CV_32FC3);
-            std::vector<Sum> sums;
-            for (int c = 0; c < layout.components; ++c) {
-                const Component& comp = layout.comp[c];
-                sums.resize(size_t((width + comp.sx - 1) / comp.sx));
-                for (int by = blockRows.start; by < blockRows.end; ++by) {
-                    sumBlockRows(samples, layout, comp, by * side, side, clip, sums);
-                    cv::Vec3f* out = yuv.ptr<cv::Vec3f>(by - blockRows.start);
-                    if (comp.sx == 2)
-                        averageBlockColumns<1>(sums.data(), side, count.width, scale, c, grey, out);
-                    else
-                        averageBlockColumns<0>(sums.data(), side, count.width, scale, c, grey, out);
-                }
-            }
-            cv::Mat rows = bgr8.rowRange(blockRows.start, blockRows.end);
-            averagesToBgr8(yuv, layout.components, rows);
-        },
-        bands);
-}
-
-} // namespace
-
-cv::Size kvtYuvPictureSize(const cv::Mat& pixels, KvtRawType rawType)
-{
-    const int height = isYuv(rawType) ? averageableHeight(pixels, rawType) : -1;
-    return height > 0 ? cv::Size(pixels.cols, height) : cv::Size();
-}
-
-cv::Mat kvtYuvBlockAverage(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits, int side)
-{
-    const cv::Size size = kvtYuvPictureSize(pixels, rawType);
-    if (side < 1 || size.width < side || size.height < side)
-        return cv::Mat();
-    const Layout layout = storedLayout(rawType, size.width, size.height);
-    cv::Mat bgr8(size.height / side, size.width / side, CV_8UC3);
-    const unsigned shift = shiftOf(pixels.depth(), validBits);
-    if (pixels.depth() == CV_8U)
-        averageYuvBlocks(pixels.ptr<uint8_t>(), layout, size.width, side, shift, bgr8);
-    else
-        averageYuvBlocks(pixels.ptr<uint16_t>(), layout, size.width, side, shift, bgr8);
-    return bgr8;
 }
 
 // What reading one frame in bands needs, made once. A large frame is read

@@ -26,22 +26,6 @@ constexpr int kvtReducedSamples = 8;
 // reduction.
 cv::Mat kvtToBgr8Reduced(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits, cv::Size size);
 
-// The size of the picture kvtToBgr8 gives a frame whose stored YUV planes
-// are averaged in place by kvtYuvBlockAverage; empty for any other frame.
-cv::Size kvtYuvPictureSize(const cv::Mat& pixels, KvtRawType rawType);
-
-// The picture kvtToBgr8 gives, averaged over every whole side x side block
-// (the last rows and columns that fill no block left out), made from the
-// stored planes without converting the frame: every sample is taken, each
-// chroma sample weighed by the pixels of the block it covers, as the full
-// conversion repeats it over them, and only the averages are converted, with
-// the same BT.601 rule (kvtYuv444ToBgr). The rule is affine, so this is
-// kvtAverageBlocks of kvtToBgr8 but for rounding, at most one level, where
-// no colour of the block clips; where one does, converting first clips it
-// before the average. Three channels of 8 bits; empty when
-// kvtYuvPictureSize gives nothing or no block is whole.
-cv::Mat kvtYuvBlockAverage(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits, int side);
-
 // Reads frames of a raw YUV file straight into their reduced pictures: frame
 // n comes out as kvtToBgr8Reduced gives the frame kvtLoadRaw loads, but the
 // file is read in bands through a buffer of a few hundred kilobytes, and only
