@@ -276,17 +276,22 @@ Opening openInWindow(const QString& path, int cells)
     return result;
 }
 
-double loadAndConvertMs(const QString& path, int width, int height)
+// One frame of the 4:2:0 dump loaded and converted to 8-bit BGR.
+cv::Mat loadAndConvert(const QString& path, int width, int height)
 {
-    const QByteArray name = QFile::encodeName(path);
     KvtFrame frame;
     frame.rawType = KVT_YUV420;
     frame.width = width;
     frame.height = height;
+    kvtLoadRaw(QFile::encodeName(path).constData(), 0, frame);
+    return kvtToBgr8(frame);
+}
+
+double loadAndConvertMs(const QString& path, int width, int height)
+{
     QElapsedTimer timer;
     timer.start();
-    kvtLoadRaw(name.constData(), 0, frame);
-    const cv::Mat bgr = kvtToBgr8(frame);
+    const cv::Mat bgr = loadAndConvert(path, width, height);
     benchmark::DoNotOptimize(bgr.data);
     return msSince(timer);
 }
@@ -306,15 +311,9 @@ double loadConvertScaleDrawMs(const QString& path, int width, int height)
         backing = QImage(panel->size(), QImage::Format_RGB32);
         backing.fill(Qt::black);
     }
-    const QByteArray name = QFile::encodeName(path);
-    KvtFrame frame;
-    frame.rawType = KVT_YUV420;
-    frame.width = width;
-    frame.height = height;
     QElapsedTimer timer;
     timer.start();
-    kvtLoadRaw(name.constData(), 0, frame);
-    const cv::Mat bgr = kvtToBgr8(frame);
+    const cv::Mat bgr = loadAndConvert(path, width, height);
     static cv::Mat scaled;
     cv::resize(bgr, scaled, cv::Size(shown.width(), shown.height()), 0, 0, cv::INTER_LINEAR);
     QPainter painter(&backing);

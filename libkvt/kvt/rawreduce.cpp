@@ -6,9 +6,6 @@
 #include <system_error>
 #include <vector>
 
-#include <sys/types.h>
-#include <unistd.h>
-
 #include "kvt/rawconvert.h"
 #include "kvt/rawreaders.h"
 #include "kvt/rawstream.h"
@@ -446,7 +443,7 @@ bool KvtReducedYuvReader::Plan::readPart(int fd, int64_t frameStart, Part& part)
                 ++last;
             const size_t bytes = size_t((needed[last] - first + 1) * rowBytes);
             const int64_t at = frameStart + (layout.start[p] + first * layout.rowSamples[p]) * sampleBytes;
-            if (pread(fd, part.band.data(), bytes, off_t(at)) != ssize_t(bytes))
+            if (!kvtPreadWhole(fd, part.band.data(), bytes, at))
                 return false;
             if (swap) {
                 cv::Mat samples(1, int(bytes / 2), CV_16UC1, part.band.data());

@@ -14,10 +14,13 @@ namespace {
 constexpr size_t kBandedReadMinBytes = size_t(4) << 20;
 constexpr size_t kReadBandBytes = size_t(512) << 10;
 
-bool preadWhole(int fd, uchar* data, size_t bytes, off_t offset)
+} // namespace
+
+bool kvtPreadWhole(int fd, void* buffer, size_t bytes, int64_t offset)
 {
+    auto* data = static_cast<uchar*>(buffer);
     while (bytes > 0) {
-        const ssize_t got = pread(fd, data, bytes, offset);
+        const ssize_t got = pread(fd, data, bytes, off_t(offset));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -28,8 +31,6 @@ bool preadWhole(int fd, uchar* data, size_t bytes, off_t offset)
     }
     return true;
 }
-
-} // namespace
 
 int64_t kvtFrameBytes(int64_t w, int64_t h, int64_t pixelBytes)
 {
@@ -74,7 +75,7 @@ bool kvtReadBytes(FILE* fp, void* data, size_t bytes)
     cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
         for (int band = range.start; band < range.end && whole; ++band) {
             const size_t at = size_t(band) * kReadBandBytes;
-            if (!preadWhole(fd, out + at, std::min(kReadBandBytes, bytes - at), start + off_t(at)))
+            if (!kvtPreadWhole(fd, out + at, std::min(kReadBandBytes, bytes - at), int64_t(start) + int64_t(at)))
                 whole = false;
         }
     });

@@ -28,6 +28,11 @@ bool kvtSeekRawFrame(FILE* fp, int n, int64_t frameBytes);
 // hand-over, so there it is one plain read.
 bool kvtReadBytes(FILE* fp, void* data, size_t bytes);
 
+// Reads exactly `bytes` at `offset` of the file `fd`, going on after a short
+// read or an interrupted call; false at the file's end or on an error. The
+// file's position is left alone, so threads may read one file side by side.
+bool kvtPreadWhole(int fd, void* buffer, size_t bytes, int64_t offset);
+
 // Reads exactly the matrix's bytes (it must be continuous) into its memory.
 bool kvtReadMat(FILE* fp, cv::Mat& mat);
 

@@ -1,9 +1,9 @@
 // The codecs load with the first picture read, never for a file that is not
 // one. This executable does not link the codecs itself.
+#include "exif/tests/temp_dir.h"
 #include "kvt/picturecodecs.h"
 #include "kvt/rawload.h"
 #include "mappedlibraries.h"
-#include "scratchdir.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ std::vector<uint8_t> bmp2x2(const uint8_t (&bgr)[2][2][3])
 // run before this one could load them and hide what is checked here.
 TEST(PictureCodecs, LoadWithTheFirstPictureOnlyAndPassOpenCvErrorsOn)
 {
-    const ScratchDir scratch("kvt_picturecodecs");
+    const exiftest::TempDir scratch("kvt_picturecodecs");
     ASSERT_TRUE(scratch.made());
     const fs::path dir = scratch.dir();
     EXPECT_FALSE(mapped("opencv_imgcodecs"));

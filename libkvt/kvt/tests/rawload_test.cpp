@@ -10,9 +10,9 @@
 
 #include "bt601.h"
 #include "claimedjpeg.h"
+#include "exif/tests/temp_dir.h"
 #include "kvt/rawload.h"
 #include "rawdescription.h"
-#include "scratchdir.h"
 
 namespace {
 
@@ -23,14 +23,14 @@ protected:
     void SetUp() override { ASSERT_TRUE(scratch.made()); }
     std::string write(const std::string& name, const Bytes& bytes)
     {
-        const std::string path = scratch.path(name);
+        const std::string path = scratch.file(name);
         FILE* fp = std::fopen(path.c_str(), "wb");
         EXPECT_NE(fp, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), fp);
         std::fclose(fp);
         return path;
     }
-    ScratchDir scratch {"kvt_rawload"};
+    exiftest::TempDir scratch {"kvt_rawload"};
 };
 
 Bytes pattern(size_t size)
@@ -192,7 +192,7 @@ TEST_F(RawLoad, FailuresThatKeepThePixels)
     KvtFrame missing = describe(KVT_YUV_MONO, KVT_UCHAR, 4, 4);
     missing.mat = before;
     missing.frameIndex = 7;
-    EXPECT_FALSE(kvtLoadRaw((scratch.path("absent")).c_str(), 0, missing));
+    EXPECT_FALSE(kvtLoadRaw((scratch.file("absent")).c_str(), 0, missing));
     EXPECT_EQ(missing.mat.data, before.data);
     EXPECT_EQ(missing.frameIndex, 7);
 
@@ -356,7 +356,7 @@ TEST_F(RawLoad, CopiesShareUntilOneIsReloaded)
 
 TEST_F(RawLoad, StillPictures)
 {
-    const std::string png = scratch.path("grey.png");
+    const std::string png = scratch.file("grey.png");
     ASSERT_TRUE(cv::imwrite(png, cv::Mat(3, 5, CV_8UC1, cv::Scalar(77))));
 
     KvtFrame f = describe(KVT_BAYER_GRBG, KVT_FLOAT, 1, 1);
@@ -385,7 +385,7 @@ TEST_F(RawLoad, PicturesOverThePixelLimitAreRefusedFromTheirHeader)
     // alone refuses it at the default limit.
     const std::vector<uchar> claim = jpegClaiming(20000, 20000);
     const std::string huge = write("huge.jpg", Bytes(claim.begin(), claim.end()));
-    const std::string small = scratch.path("small.png");
+    const std::string small = scratch.file("small.png");
     ASSERT_TRUE(cv::imwrite(small, cv::Mat(16, 16, CV_8UC3, cv::Scalar(1, 2, 3))));
 
     KvtFrame f;

@@ -1,6 +1,6 @@
 #include "kvt/rawstream.h"
 
-#include "scratchdir.h"
+#include "exif/tests/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@ uchar byteAt(size_t i)
 // end-of-file indicator.
 TEST(RawStream, bulkReadsGiveTheBytesAndLeaveTheStreamAfterThem)
 {
-    ScratchDir scratch("kvt_rawstream");
+    exiftest::TempDir scratch("kvt_rawstream");
     ASSERT_TRUE(scratch.made());
-    const std::string path = scratch.path("bytes.raw");
+    const std::string path = scratch.file("bytes.raw");
     const size_t lead = 100, bulk = (size_t(9) << 20) + 1, size = lead + bulk + 3;
     std::vector<uchar> file(size);
     for (size_t i = 0; i < size; ++i)

@@ -8,10 +8,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <sys/stat.h>
 
+#include "exif/tests/temp_dir.h"
 #include "kvt/framereader.h"
 #include "kvt/rawload.h"
 #include "kvt/regularfile.h"
-#include "scratchdir.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ protected:
         ASSERT_EQ(mkdir(path("folder.png").c_str(), 0700), 0);
         ASSERT_TRUE(cv::imwrite(path("real.png"), cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3))));
     }
-    std::string path(const std::string& name) const { return scratch.path(name); }
+    std::string path(const std::string& name) const { return scratch.file(name); }
 
-    ScratchDir scratch {"kvt_regularfile"};
+    exiftest::TempDir scratch {"kvt_regularfile"};
 };
 
 } // namespace
