@@ -8,9 +8,11 @@
 //     of the new picture, its scaling included; from the call that opens
 //     the file, and also from the raw settings' answer, since a user's
 //     answer takes seconds and the dialog is on screen before it) against one frame's
-//     load-and-convert, and also against that frame then scaled to the size
-//     the panel shows it and drawn into a picture of the panel's size (what
+//     load-and-convert, against that frame then scaled to the size the
+//     panel shows it and drawn into a picture of the panel's size (what
 //     showing any frame costs besides: the first peer does neither), and
+//     against one std::fread and cv::cvtColor of the frame (the libraries
+//     alone, without the loader's banded reading), and
 //     time to the last thumbnail against reading the
 //     dump's bytes; peak resident memory of the opening; paints of the
 //     window while the thumbnails stream in.
@@ -185,12 +187,12 @@ struct PaintWatch : QObject {
             return false;
         ++paints;
         auto* panel = qobject_cast<YuvWindow*>(watched);
+        // The scaled picture is made on the panel's first paint of a new
+        // picture, as it is here; the full-size one is not read, which would
+        // make a picture the panel may show without it.
         if (panel && panel == Vantorel::getVantorel()->mVideoView->panel(0) && !shownAt
-            && panel->image().cacheKey() != shownKey) {
-            // The scaled picture is made on the panel's first paint at a size.
-            benchmark::DoNotOptimize(panel->shownImage().constBits());
+            && panel->shownImage().cacheKey() != shownKey)
             shownAt = clock.nsecsElapsed();
-        }
         return false;
     }
 };
@@ -252,7 +254,7 @@ Opening openInWindow(const QString& path, int cells)
     Opening result;
     PaintWatch& watch = paintWatch();
     YuvWindow* panel = window()->mVideoView->panel(0);
-    watch.shownKey = panel->image().cacheKey();
+    watch.shownKey = panel->shownImage().cacheKey();
     watch.shownAt = 0;
     resetPeakMemory();
     QElapsedTimer timer;
@@ -292,6 +294,27 @@ double loadAndConvertMs(const QString& path, int width, int height)
     QElapsedTimer timer;
     timer.start();
     const cv::Mat bgr = loadAndConvert(path, width, height);
+    benchmark::DoNotOptimize(bgr.data);
+    return msSince(timer);
+}
+
+// The same frame read by one std::fread and converted by cv::cvtColor: the
+// libraries underneath alone, without the loader's reading in bands side by
+// side (which the first peer shares with the program).
+double freadAndCvtColorMs(const QString& path, int width, int height)
+{
+    QElapsedTimer timer;
+    timer.start();
+    cv::Mat planes(height * 3 / 2, width, CV_8UC1);
+    FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!f)
+        return 0;
+    const bool read = std::fread(planes.data, 1, planes.total(), f) == planes.total();
+    std::fclose(f);
+    if (!read)
+        return 0;
+    cv::Mat bgr;
+    cv::cvtColor(planes, bgr, cv::COLOR_YUV2BGR_I420);
     benchmark::DoNotOptimize(bgr.data);
     return msSince(timer);
 }
@@ -396,6 +419,7 @@ void BM_OpenYuv4k(benchmark::State& state)
     openingsAgainst(state, "yuv", path, kYuvFrames, [&] {
         runs["yuv peer frame"].push_back(loadAndConvertMs(path, kYuvWidth, kYuvHeight));
         runs["yuv peer drawn"].push_back(loadConvertScaleDrawMs(path, kYuvWidth, kYuvHeight));
+        runs["yuv peer libraries"].push_back(freadAndCvtColorMs(path, kYuvWidth, kYuvHeight));
         runs["yuv peer read"].push_back(readBytesMs(path));
     });
 }
@@ -617,6 +641,7 @@ int main(int argc, char** argv)
     printFigure("4K YUV: window paints while thumbnails stream", "yuv paints", "  ");
     printFigure("peer: one 4K load-and-convert", "yuv peer frame", "ms");
     printFigure("peer: the same, scaled to the panel and drawn", "yuv peer drawn", "ms");
+    printFigure("peer: one fread and cv::cvtColor", "yuv peer libraries", "ms");
     printFigure("peer: reading the 4K dump's bytes", "yuv peer read", "ms");
     printFigure("8K YUV frame: frame shown", "8k shown", "ms");
     printFigure("8K YUV frame: frame shown, from the answer", "8k shown after answer", "ms");
@@ -626,6 +651,7 @@ int main(int argc, char** argv)
     printFigure("peer: ffmpeg decoding 100 frames", "clip peer decode", "ms");
     printRatio("4K YUV: frame shown / one load-and-convert", "yuv shown", "yuv peer frame", 1.5);
     printRatio("4K YUV: frame shown / load, convert, scale, draw", "yuv shown", "yuv peer drawn", 1.5);
+    printRatio("4K YUV: frame shown / fread and cvtColor", "yuv shown", "yuv peer libraries", 1.5);
     printRatio("4K YUV: from the answer / one load-and-convert", "yuv shown after answer", "yuv peer frame", 1.5);
     printRatio("4K YUV: from answer / load, convert, scale, draw", "yuv shown after answer", "yuv peer drawn", 1.5);
     printRatio("4K YUV: all thumbnails / reading the bytes", "yuv all", "yuv peer read", 1.3);

@@ -5,6 +5,7 @@
 #include "graphview/framepictures.h"
 #include "graphview/graphview.h"
 #include "kvt/components.h"
+#include "kvt/rawreduce.h"
 #include "thumbnail/thumbnailview.h"
 #include "videoview/shownpicture.h"
 #include "videoview/videoview.h"
@@ -93,7 +94,7 @@ bool Vantorel::showWorkPicture(int index, bool statistics)
 
 void Vantorel::completeCaption(int index)
 {
-    const QSize resolution = mVideoView->panel(mCurPid)->image().size();
+    const QSize resolution = mVideoView->panel(mCurPid)->imageSize();
     QLabel* caption = mVideoView->caption(mCurPid);
     caption->setText(captionFor(index, resolution, true));
     // On screen with the picture, not after the docks' work that follows.
@@ -149,10 +150,25 @@ bool Vantorel::renderFrame(int index, int c0, int c1, int c2, int pid, bool stat
         choice.keep[0] = c0 != 0;
         choice.keep[1] = c1 != 0;
         choice.keep[2] = c2 != 0;
+        const KvtFrame& frame = mFrames[pid];
+        const cv::Size planned = kvtYuvPictureSize(frame.mat, frame.rawType);
+        if (!planned.empty() && !choice.hsv && choice.keepsAll()) {
+            // A YUV frame is first shown from the averages of its blocks,
+            // converted and averaged a band of rows at a time, without its
+            // full-size picture: that one is made when something reads it,
+            // right after the paint when a file opens.
+            const QSize size(planned.width, planned.height);
+            mVideoView->render(
+                pid, size, [frame] { return wrapPixels(framePictures().of(frame)); },
+                [frame](int side) { return kvtYuvBlockAverage(frame.mat, frame.rawType, frame.validBits, side); },
+                captionFor(index, size, statistics));
+            mVideoView->setResizable(mVideoView->getResizable());
+            return true;
+        }
         // The panel shows these pixels as they are: for a frame stored as
         // 8-bit BGR they are the frame's own, so no full-size copy is made;
         // the docks that follow the frame read the same conversion.
-        cv::Mat shown = framePictures().of(mFrames[pid]);
+        cv::Mat shown = framePictures().of(frame);
         if (!shown.empty() && (choice.hsv || !choice.keepsAll()))
             // Components are channels of the displayed colours, whatever the
             // stored layout.

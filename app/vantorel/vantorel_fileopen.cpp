@@ -211,8 +211,13 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
         // The thumbnails first: they take longest, and reach the strip only
         // through the event loop, after the rest.
         startDecoding(name, decodeFrame);
-        if (shown)
+        // A YUV frame was painted from its block averages: the full-size
+        // picture that the 1:1 view, the read-outs and the docks read is
+        // made now.
+        if (shown) {
+            mVideoView->panel(mCurPid)->image();
             completeCaption(0);
+        }
         followWorkFrame(0);
         setCurrentFile(name);
         mDecodeLabel->setText(tr("Decoding tasks: %1").arg(name));

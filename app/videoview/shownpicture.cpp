@@ -54,15 +54,23 @@ QImage wrap(const cv::Mat& pixels, QImage::Format format)
         [](void* matrix) { delete static_cast<cv::Mat*>(matrix); }, kept);
 }
 
-} // namespace
-
-QImage wrapPixels(const cv::Mat& pixels)
+// The whole factor a picture of `from` pixels is shrunk by on the way to `to`.
+int wholeFactor(cv::Size from, cv::Size to)
 {
-    const QImage::Format format = formatOf(pixels.type());
-    if (pixels.empty() || pixels.dims != 2 || format == QImage::Format_Invalid)
-        return QImage();
-    return wrap(pixels, format);
+    return std::min(from.width / to.width, from.height / to.height);
 }
+
+// What is left to shrink after the whole blocks, less than twice, is
+// interpolated.
+void scaleBlocks(const cv::Mat& blocks, cv::Size size, cv::Mat& scaled)
+{
+    if (blocks.size() == size)
+        scaled = blocks;
+    else
+        cv::resize(blocks, scaled, size, 0, 0, cv::INTER_LINEAR);
+}
+
+} // namespace
 
 // Shrinking by a whole factor k averages k x k blocks, the levels
 // cv::resize's area average gives (the last rows and columns that do not
@@ -71,16 +79,13 @@ QImage wrapPixels(const cv::Mat& pixels)
 // uneven ratio would cost ten times as much for a 4K picture.
 void scalePixels(const cv::Mat& pixels, cv::Size size, cv::Mat& blocks, cv::Mat& scaled)
 {
-    const int k = std::min(pixels.cols / size.width, pixels.rows / size.height);
+    const int k = wholeFactor(pixels.size(), size);
     if (k < 2) {
         cv::resize(pixels, scaled, size, 0, 0, cv::INTER_AREA);
         return;
     }
     kvtAverageBlocks(pixels, k, blocks);
-    if (blocks.size() == size)
-        scaled = blocks;
-    else
-        cv::resize(blocks, scaled, size, 0, 0, cv::INTER_LINEAR);
+    scaleBlocks(blocks, size, scaled);
 }
 
 cv::Mat scaledPixels(const cv::Mat& pixels, cv::Size size)
@@ -90,30 +95,85 @@ cv::Mat scaledPixels(const cv::Mat& pixels, cv::Size size)
     return scaled;
 }
 
+QImage wrapPixels(const cv::Mat& pixels)
+{
+    const QImage::Format format = formatOf(pixels.type());
+    if (pixels.empty() || pixels.dims != 2 || format == QImage::Format_Invalid)
+        return QImage();
+    return wrap(pixels, format);
+}
+
 void ShownPicture::setSource(const QImage& source)
 {
-    if (source.cacheKey() != mSource.cacheKey())
+    if (mMakeSource || source.cacheKey() != mSource.cacheKey())
         dropScaled();
     mSource = source;
+    mSourceSize = source.size();
+    mSourceFormat = source.format();
+    mMakeSource = nullptr;
+    mSourceBlocks = nullptr;
+}
+
+void ShownPicture::setSource(QSize size, std::function<QImage()> make, std::function<cv::Mat(int side)> blocks)
+{
+    dropScaled();
+    mSource = QImage();
+    mSourceSize = size;
+    mSourceFormat = QImage::Format_BGR888;
+    mMakeSource = std::move(make);
+    mSourceBlocks = std::move(blocks);
+}
+
+void ShownPicture::dropSource()
+{
+    if (mShownSize == mSourceSize && !mMakeSource) {
+        // Shown at its own size: it is what stays on screen.
+        mScaled = mSource;
+        mStale = false;
+    }
+    mSource = QImage();
+    mSourceSize = QSize(0, 0);
+    mMakeSource = nullptr;
+    mSourceBlocks = nullptr;
+}
+
+const QImage& ShownPicture::source()
+{
+    if (mMakeSource) {
+        // The same picture: what is shown of it stays.
+        mSource = mMakeSource();
+        mMakeSource = nullptr;
+        mSourceBlocks = nullptr;
+    }
+    return mSource;
 }
 
 const QImage& ShownPicture::shown()
 {
-    if (mSource.isNull() || mShownSize == mSource.size())
-        return mSource;
+    if (mSourceSize.isEmpty())
+        return mStale ? mSource : mScaled;
+    if (mShownSize == mSourceSize)
+        return source();
     if (mScaled.size() == mShownSize && !mStale)
         return mScaled;
     if (mShownSize.isEmpty()) {
         mScaled = QImage();
         return mScaled;
     }
-    QImage source = mSource;
+    const cv::Size size(mShownSize.width(), mShownSize.height());
+    if (mSourceBlocks && scaleFromBlocks(size))
+        return mScaled;
+    QImage source = this->source();
+    if (source.isNull()) {
+        // Nothing could be made of it.
+        mScaled = QImage();
+        return mScaled;
+    }
     if (matTypeOf(source.format()) < 0)
         source = source.convertToFormat(QImage::Format_ARGB32);
     // A view of the picture's own pixels: nothing is copied before the scaling.
     const cv::Mat pixels(source.height(), source.width(), matTypeOf(source.format()),
                          const_cast<uchar*>(source.constBits()), size_t(source.bytesPerLine()));
-    const cv::Size size(mShownSize.width(), mShownSize.height());
     if (screenConversion(source.format()) < 0) {
         // Drawn from the scaled pixels themselves, which the picture then holds.
         mScaled = wrap(scaledPixels(pixels, size), source.format());
@@ -125,16 +185,33 @@ const QImage& ShownPicture::shown()
     return mScaled;
 }
 
-bool ShownPicture::offerScaled(const cv::Mat& scaled)
+bool ShownPicture::scaleFromBlocks(cv::Size size)
 {
-    if (mSource.isNull() || mShownSize == mSource.size() || scaled.cols != mShownSize.width()
-        || scaled.rows != mShownSize.height() || scaled.type() != matTypeOf(mSource.format()))
+    const int k = wholeFactor(cv::Size(mSourceSize.width(), mSourceSize.height()), size);
+    if (k < 2)
         return false;
-    if (screenConversion(mSource.format()) < 0)
-        mScaled = wrap(scaled, mSource.format());
-    else
-        takeScaled(scaled, mSource.format());
+    const cv::Mat blocks = mSourceBlocks(k);
+    if (blocks.type() != CV_8UC3 || blocks.cols != mSourceSize.width() / k || blocks.rows != mSourceSize.height() / k)
+        return false;
+    scaleBlocks(blocks, size, mResized);
+    takeScaled(mResized, QImage::Format_BGR888);
     mStale = false;
+    return true;
+}
+
+bool ShownPicture::replaceScaled(const cv::Mat& scaled, std::function<QImage()> make)
+{
+    if (mSourceSize.isEmpty() || mShownSize == mSourceSize || scaled.cols != mShownSize.width()
+        || scaled.rows != mShownSize.height() || scaled.type() != matTypeOf(mSourceFormat))
+        return false;
+    if (screenConversion(mSourceFormat) < 0)
+        mScaled = wrap(scaled, mSourceFormat);
+    else
+        takeScaled(scaled, mSourceFormat);
+    mStale = false;
+    mSource = QImage();
+    mMakeSource = std::move(make);
+    mSourceBlocks = nullptr;
     return true;
 }
 

@@ -149,11 +149,28 @@ void VideoView::render(int pid, QImage const& img, QString msg, bool fit)
     YuvWindow* p = panel(pid);
     if (!p)
         return;
-    const QSize before = p->image().size();
+    const QSize before = p->imageSize();
     p->render(pid, img, fit);
+    showRendered(pid, before, msg);
+}
+
+void VideoView::render(int pid, QSize size, std::function<QImage()> makeImage, std::function<cv::Mat(int side)> blocks,
+                       QString msg)
+{
+    YuvWindow* p = panel(pid);
+    if (!p)
+        return;
+    const QSize before = p->imageSize();
+    p->render(pid, size, std::move(makeImage), std::move(blocks), false);
+    showRendered(pid, before, msg);
+}
+
+void VideoView::showRendered(int pid, QSize before, const QString& msg)
+{
+    YuvWindow* p = mPanels[pid];
     mCaptions[pid]->setText(msg);
     // Re-laying out rescales every panel; only a new picture size needs it.
-    if (img.size() != before)
+    if (p->imageSize() != before)
         setResizable(p->getResizable());
 }
 
@@ -366,8 +383,8 @@ void VideoView::setPos(int pid, int x, int y, int w, int h)
     YuvWindow* p = panel(pid);
     if (!p)
         return;
-    const int iw = p->image().width();
-    const int ih = p->image().height();
+    const int iw = p->imageSize().width();
+    const int ih = p->imageSize().height();
     // Only the left and top edges are pulled back onto the picture; the size
     // the user chose stays.
     int rx = x;

@@ -9,7 +9,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
+
+#include <opencv2/core.hpp>
 
 class QLabel;
 class QMainWindow;
@@ -48,6 +51,10 @@ public:
     YuvWindow* panel(int pid) const;
     QLabel* caption(int pid) const;
     QTabBar* tabBar(int pid) const;
+    // A new picture made only when something reads its pixels, shown first
+    // from its block averages (YuvWindow::render).
+    void render(int pid, QSize size, std::function<QImage()> makeImage, std::function<cv::Mat(int side)> blocks,
+                QString msg);
 
 public slots:
     void render(int pid, QImage const& img, QString msg = "", bool fit = false);
@@ -82,6 +89,9 @@ private:
     static bool validPid(int pid) { return pid >= 0 && pid < kPanels; }
     QScrollArea* scrollAreaOf(int pid) const;
     void layoutPanel(int pid, bool fit);
+    // The caption of a picture just rendered, and the panels laid out again
+    // when its size differs from `before`.
+    void showRendered(int pid, QSize before, const QString& msg);
     void scrollAll(bool horizontal, int pos);
 
     YuvWindow* mPanels[kPanels] = {};

@@ -14,7 +14,6 @@ int YuvWindow::mActivePid = 0;
 
 YuvWindow::YuvWindow(QWidget* parent, QMainWindow* mainWindow)
     : QWidget(parent)
-    , mImage(0, 0, QImage::Format_RGB32)
     , mpScrollArea(qobject_cast<QScrollArea*>(parent))
     , mpMainWindow(mainWindow)
 {
@@ -42,32 +41,42 @@ bool YuvWindow::showsGraph() const
 
 const QImage& YuvWindow::image() const
 {
-    if (mMakeImage) {
-        mImage = mMakeImage();
-        mMakeImage = nullptr;
-    }
-    return mImage;
+    return mShown.source();
 }
 
 bool YuvWindow::redraw(QSize size, const cv::Mat& shownPixels, std::function<QImage()> makeImage)
 {
-    if (mTextMode || showsGraph() || size != mImage.size() || mShown.source().size() != size
-        || !mShown.offerScaled(shownPixels))
+    if (mTextMode || showsGraph() || size != imageSize() || !mShown.replaceScaled(shownPixels, std::move(makeImage)))
         return false;
-    mMakeImage = std::move(makeImage);
     update();
     return true;
 }
 
 void YuvWindow::render(int pid, QImage const& img, bool fit)
 {
+    if (img.isNull() && (mResizable || fit))
+        // The panel holds no picture, so nothing reads or drags it; the
+        // last one stays on screen.
+        mShown.dropSource();
+    else
+        mShown.setSource(img);
+    showNewPicture(pid, fit);
+}
+
+void YuvWindow::render(int pid, QSize size, std::function<QImage()> makeImage, std::function<cv::Mat(int side)> blocks,
+                       bool fit)
+{
+    mShown.setSource(size, std::move(makeImage), std::move(blocks));
+    showNewPicture(pid, fit);
+}
+
+void YuvWindow::showNewPicture(int pid, bool fit)
+{
     mPid = pid;
     mTextMode = false;
-    mMakeImage = nullptr;
-    mImage = img;
     if (!mResizable && !fit)
         showImageUnscaled();
-    else if (!img.isNull())
+    else if (!imageSize().isEmpty())
         showImageFitted();
     // A picture ends the graph: no read-out of the old graph over it.
     mSvg.reset();
@@ -93,15 +102,15 @@ void YuvWindow::render(int pid, QString text)
 {
     mPid = pid;
     mTextMode = true;
-    mMakeImage = nullptr;
-    mImage = QImage(200, 200, QImage::Format_ARGB32_Premultiplied);
-    mImage.fill(Qt::white);
-    QPainter painter(&mImage);
+    QImage card(200, 200, QImage::Format_ARGB32_Premultiplied);
+    card.fill(Qt::white);
+    QPainter painter(&card);
     QFont big = font();
     big.setPointSize(15);
     painter.setFont(big);
-    painter.drawText(mImage.rect(), Qt::AlignCenter, text);
+    painter.drawText(card.rect(), Qt::AlignCenter, text);
     painter.end();
+    mShown.setSource(card);
     showImageUnscaled();
     mLayers.clear();
     updateGeometry();
@@ -116,7 +125,7 @@ void YuvWindow::setResizable(bool on)
         update();
         return;
     }
-    if (mImage.isNull())
+    if (imageSize().isEmpty())
         return;
     showImageFitted();
     update();
@@ -124,8 +133,7 @@ void YuvWindow::setResizable(bool on)
 
 void YuvWindow::showImageUnscaled()
 {
-    mShown.setSource(image());
-    mShown.setShownSize(mImage.size());
+    mShown.setShownSize(imageSize());
 }
 
 void YuvWindow::showImageFitted()
@@ -134,8 +142,7 @@ void YuvWindow::showImageFitted()
     // room inside each viewport edge: a picture redrawn at the same size
     // (the composite under a dragged anchor) must not jump.
     const QSize box = (viewportSize() - QSize(2 * kFitMargin, 2 * kFitMargin)).expandedTo(QSize(1, 1));
-    mShown.setSource(image());
-    mShown.setShownSize(mImage.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    mShown.setShownSize(imageSize().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
 }
 
 void YuvWindow::showRect(bool show)

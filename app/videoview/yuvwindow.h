@@ -67,10 +67,12 @@ public:
 
     // State the grid and the tests read.
     int pid() const { return mPid; }
+    // The full-size picture, made now when it was shown without being made.
     const QImage& image() const;
+    QSize imageSize() const { return mShown.sourceSize(); }
     const QImage& shownImage() const { return mShown.shown(); }
 
-    // Replaces the picture by one of the given size, given as its pixels
+    // Replaces the picture by one of the same size, given as its pixels
     // already scaled to the shown size (made from something cheaper than the
     // picture itself) and a way to make its full-size pixels, which runs
     // only when something reads them: image(), a new shown size, the 1:1
@@ -95,6 +97,12 @@ public:
 
 public slots:
     void render(int pid, QImage const& img, bool fit);
+    // A new picture of `size` in 8-bit BGR, made by makeImage only when
+    // something reads its pixels (image(), the 1:1 view), and shown reduced
+    // from the averages of its whole blocks that `blocks` gives without it
+    // (see ShownPicture).
+    void render(int pid, QSize size, std::function<QImage()> makeImage, std::function<cv::Mat(int side)> blocks,
+                bool fit);
     void render(int pid, Plotter::SvgInfo const& svg, bool fit);
     void showRect(bool show);
     void showGrid(bool show);
@@ -126,10 +134,12 @@ protected:
 
 private:
     bool hasPicture() const;
-    // Shows mImage at its own size, or fitted into the viewport keeping its
+    // Shows the picture at its own size, or fitted into the viewport keeping its
     // shape, kFitMargin pixels inside each edge.
     void showImageUnscaled();
     void showImageFitted();
+    // The panel's state for a new picture, handed to mShown already.
+    void showNewPicture(int pid, bool fit);
     double displayScale() const;
     QSize viewportSize() const;
     // Picture-relative screen point to image pixel; points on the right or
@@ -145,13 +155,9 @@ private:
     bool hasGraphReadout() const;
     void showGraphReadout(QPoint pos);
 
-    // The picture as drawn: mImage, or mImage scaled to the viewport. It
-    // shares mImage's pixels and holds one scaled copy, no other.
+    // The picture, and the picture as drawn: the same, or it scaled to the
+    // viewport. It holds one scaled copy, no other.
     mutable ShownPicture mShown;
-    // Made from mMakeImage when first read after a redraw; until then it
-    // stands for the new picture by its size alone.
-    mutable QImage mImage;
-    mutable std::function<QImage()> mMakeImage;
     // Null while a picture is shown.
     std::unique_ptr<QSvgRenderer> mSvg;
     Plotter::SvgInfo mSvgInfo;

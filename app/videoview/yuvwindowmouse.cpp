@@ -10,13 +10,13 @@
 
 bool YuvWindow::hasPicture() const
 {
-    return !mImage.isNull() && getVideoWidth() > 0 && getVideoHeight() > 0;
+    return !imageSize().isEmpty() && getVideoWidth() > 0 && getVideoHeight() > 0;
 }
 
 QPoint YuvWindow::toImage(int px, int py) const
 {
-    const int iw = mImage.width();
-    const int ih = mImage.height();
+    const int iw = imageSize().width();
+    const int ih = imageSize().height();
     int ix = kvtSaturatingCast<int>(float(px) * float(iw) / float(getVideoWidth()));
     int iy = kvtSaturatingCast<int>(float(py) * float(ih) / float(getVideoHeight()));
     return QPoint(qMin(ix, iw - 1), qMin(iy, ih - 1));
@@ -30,7 +30,7 @@ bool YuvWindow::insidePicture(int px, int py) const
 int YuvWindow::anchorAt(QPoint p) const
 {
     // Radii are screen pixels; k turns them into image pixels.
-    const double k = float(mImage.width()) / float(getVideoWidth());
+    const double k = float(imageSize().width()) / float(getVideoWidth());
     for (int i = 0; i < 2; ++i) {
         const Anchor& a = mAnchors[i];
         double dx = double(p.x()) - a.x;
@@ -150,9 +150,9 @@ void YuvWindow::moveAnchors(QMouseEvent* event, int px, int py)
     const qint64 dy = py - mPressY;
     if (dx * dx + dy * dy > 20) {
         // Both axes follow the width ratio: fitted pictures keep their aspect.
-        const float k = float(mImage.width()) / float(getVideoWidth());
-        const int maxX = mImage.width() - 1;
-        const int maxY = mImage.height() - 1;
+        const float k = float(imageSize().width()) / float(getVideoWidth());
+        const int maxX = imageSize().width() - 1;
+        const int maxY = imageSize().height() - 1;
         mAnchors[0].x = qMin(kvtSaturatingCast<int>(mPressX * k), maxX);
         mAnchors[0].y = qMin(kvtSaturatingCast<int>(mPressY * k), maxY);
         mAnchors[1].x = qMin(kvtSaturatingCast<int>(cpx * k), maxX);

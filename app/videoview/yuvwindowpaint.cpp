@@ -10,9 +10,9 @@
 
 double YuvWindow::displayScale() const
 {
-    if (mImage.width() <= 0)
+    if (imageSize().width() <= 0)
         return 1.0;
-    return double(getVideoWidth()) / mImage.width();
+    return double(getVideoWidth()) / imageSize().width();
 }
 
 void YuvWindow::paintEvent(QPaintEvent*)
@@ -30,7 +30,7 @@ void YuvWindow::paintEvent(QPaintEvent*)
         painter.drawImage(offset, mShown.shown());
     if (!mLayers.isEmpty())
         mLayers.draw(offset, displayScale(), painter, mShowRect);
-    if (!mImage.isNull())
+    if (!imageSize().isEmpty())
         paintOverlays(painter, offset);
 }
 

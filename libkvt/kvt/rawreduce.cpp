@@ -1,11 +1,14 @@
 #include "kvt/rawreduce.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <system_error>
 #include <vector>
 
+#include "kvt/blockaverage.h"
 #include "kvt/rawconvert.h"
 #include "kvt/rawreaders.h"
 #include "kvt/rawstream.h"
@@ -347,6 +350,84 @@ cv::Mat kvtToBgr8Reduced(const cv::Mat& pixels, KvtRawType rawType, unsigned val
     if (bgr8.empty() || !fits(size, bgr8.cols, bgr8.rows))
         return cv::Mat();
     return averagedPixels(bgr8, sampleAxis(bgr8.cols, size.width, false), sampleAxis(bgr8.rows, size.height, true));
+}
+
+namespace {
+
+// Pixel rows of a band: a few dozen, so that its converted pixels stay in a
+// core's cache until they are averaged, and many more bands than cores.
+constexpr int kBandRows = 24;
+
+// Rows [y0, y1) of a frame stored as kvtLoadRaw keeps it, as a frame of
+// their own in the same layout: kvtToBgr8 converts every pixel from the
+// samples over it alone, so the band converts to the same pixels as those
+// rows of the whole frame. 4:2:0 bands start on an even row, so that they
+// take whole chroma rows; their planes are gathered into `band`.
+cv::Mat bandOf(const cv::Mat& stored, KvtRawType type, cv::Size size, int y0, int y1, cv::Mat& band)
+{
+    if (type != KVT_YUV420 && type != KVT_YUV_NV12)
+        return stored.rowRange(y0, y1);
+    const int64_t w = size.width, h = size.height, cw = (w + 1) / 2, ch = (h + 1) / 2;
+    const int64_t rows = y1 - y0, c0 = y0 / 2, c1 = (y1 + 1) / 2;
+    band.create(int(kvtYuv420Rows(w, rows)), int(w), stored.type());
+    const size_t sample = stored.elemSize();
+    const uchar* from = stored.data;
+    uchar* to = band.data;
+    const auto copy = [&](int64_t at, int64_t samples) {
+        std::memcpy(to, from + at * sample, size_t(samples) * sample);
+        to += samples * sample;
+    };
+    copy(y0 * w, rows * w);
+    if (type == KVT_YUV_NV12) {
+        copy(h * w + c0 * 2 * cw, (c1 - c0) * 2 * cw);
+    } else {
+        copy(h * w + c0 * cw, (c1 - c0) * cw);
+        copy(h * w + (ch + c0) * cw, (c1 - c0) * cw);
+    }
+    std::memset(to, 0, size_t(band.dataend - to));
+    return band;
+}
+
+} // namespace
+
+cv::Size kvtYuvPictureSize(const cv::Mat& pixels, KvtRawType rawType)
+{
+    const int height = isYuv(rawType) ? averageableHeight(pixels, rawType) : -1;
+    return height > 0 ? cv::Size(pixels.cols, height) : cv::Size();
+}
+
+cv::Mat kvtYuvBlockAverage(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits, int side)
+{
+    const cv::Size size = kvtYuvPictureSize(pixels, rawType);
+    if (side < 1 || size.width < side || size.height < side)
+        return cv::Mat();
+    const cv::Size count(size.width / side, size.height / side);
+    // Bands of whole blocks, an even number of them, so that every band
+    // starts on an even row.
+    const int bandBlocks = 2 * std::max(1, kBandRows / (2 * side));
+    const int bands = (count.height + bandBlocks - 1) / bandBlocks;
+    cv::Mat blocks(count, CV_8UC3);
+    std::atomic<bool> converted {true};
+    cv::parallel_for_(
+        cv::Range(0, bands),
+        [&](const cv::Range& range) {
+            cv::Mat gathered, bgr8;
+            for (int b = range.start; b < range.end && converted; ++b) {
+                const int firstBlock = b * bandBlocks, lastBlock = std::min(count.height, firstBlock + bandBlocks);
+                const int y0 = firstBlock * side, y1 = lastBlock * side;
+                // A 4:2:0 band ends on an even row too, or at the frame's end.
+                const int end = std::min(size.height, y1 + y1 % 2);
+                bgr8 = kvtToBgr8(bandOf(pixels, rawType, size, y0, end, gathered), rawType, validBits);
+                if (bgr8.type() != CV_8UC3) {
+                    converted = false;
+                    return;
+                }
+                cv::Mat out = blocks.rowRange(firstBlock, lastBlock);
+                kvtAverageBlocks(bgr8.rowRange(0, y1 - y0), side, out);
+            }
+        },
+        bands);
+    return converted ? blocks : cv::Mat();
 }
 
 // What reading one frame in bands needs, made once. A large frame is read

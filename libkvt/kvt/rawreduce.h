@@ -26,6 +26,20 @@ constexpr int kvtReducedSamples = 8;
 // reduction.
 cv::Mat kvtToBgr8Reduced(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits, cv::Size size);
 
+// The size of the picture kvtToBgr8 gives a frame stored in YUV planes as
+// kvtLoadRaw keeps them, which kvtYuvBlockAverage reduces; empty for any
+// other frame.
+cv::Size kvtYuvPictureSize(const cv::Mat& pixels, KvtRawType rawType);
+
+// kvtAverageBlocks of kvtToBgr8's picture of the frame, level for level,
+// without the full-size picture: the frame is converted a band of rows at a
+// time on every core and each band averaged while it is in the core's
+// cache, so that the three bytes a pixel of the converted frame are never
+// written out and read back. Three channels of 8 bits; empty when
+// kvtYuvPictureSize gives nothing, no block is whole or the conversion gives
+// nothing.
+cv::Mat kvtYuvBlockAverage(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits, int side);
+
 // Reads frames of a raw YUV file straight into their reduced pictures: frame
 // n comes out as kvtToBgr8Reduced gives the frame kvtLoadRaw loads, but the
 // file is read in bands through a buffer of a few hundred kilobytes, and only

@@ -2,6 +2,7 @@
 // area-averaged copy per shown size, in memory used again.
 #include "videoview/shownpicture.h"
 
+#include <QList>
 #include <QTest>
 
 #include <opencv2/core.hpp>
@@ -96,6 +97,51 @@ private slots:
 
         shown.setSource(QImage());
         QVERIFY(shown.shown().isNull());
+    }
+
+    void madeOnlyWhenReadAndFirstShownFromBlocks()
+    {
+        // Blocks of 3 x 3 stand for a 90 x 60 picture shown at 30 x 20 in
+        // a colour its full-size pixels do not have, so that it tells which
+        // one a shown picture was scaled from.
+        int made = 0;
+        QList<int> sides;
+        const auto make = [&made] {
+            ++made;
+            return wrapPixels(cv::Mat(60, 90, CV_8UC3, cv::Scalar(200, 100, 50)));
+        };
+        const auto blocks = [&sides](int side) {
+            sides.append(side);
+            return cv::Mat(60 / side, 90 / side, CV_8UC3, cv::Scalar(10, 20, 30));
+        };
+        ShownPicture shown;
+        shown.setSource(QSize(90, 60), make, blocks);
+        shown.setShownSize(QSize(30, 20));
+        QCOMPARE(shown.sourceSize(), QSize(90, 60));
+        QCOMPARE(shown.shown().pixel(4, 4), qRgb(30, 20, 10));
+        QCOMPARE(sides, QList<int>({3}));
+        QCOMPARE(made, 0);
+        // Reading the picture makes it once; what is shown of it stays.
+        QCOMPARE(shown.source().pixel(0, 0), qRgb(50, 100, 200));
+        shown.source();
+        QCOMPARE(made, 1);
+        QCOMPARE(shown.shown().pixel(4, 4), qRgb(30, 20, 10));
+        // Every later scaling is made from the full-size picture.
+        shown.setShownSize(QSize(45, 30));
+        QCOMPARE(shown.shown().pixel(4, 4), qRgb(50, 100, 200));
+        QCOMPARE(sides, QList<int>({3}));
+
+        // Blocks that cannot be had, and shrinking by less than twice, make
+        // the picture to scale it.
+        made = 0;
+        shown.setSource(QSize(90, 60), make, [](int) { return cv::Mat(); });
+        shown.setShownSize(QSize(30, 20));
+        QCOMPARE(shown.shown().pixel(4, 4), qRgb(50, 100, 200));
+        QCOMPARE(made, 1);
+        shown.setSource(QSize(90, 60), make, blocks);
+        shown.setShownSize(QSize(60, 40));
+        QCOMPARE(shown.shown().pixel(4, 4), qRgb(50, 100, 200));
+        QCOMPARE(made, 2);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "bt601.h"
+#include "kvt/blockaverage.h"
 #include "kvt/rawconvert.h"
 #include "kvt/rawload.h"
 #include "kvt/rawreduce.h"
@@ -563,4 +564,91 @@ TEST_F(RawConvert, ReducedReaderMatchesTheLoadedFrame)
     EXPECT_FALSE(KvtReducedYuvReader(f, cv::Size(16, 12)).reads());
     f = describe(KVT_RGB, KVT_UCHAR, 64, 48);
     EXPECT_FALSE(KvtReducedYuvReader(f, cv::Size(16, 12)).reads());
+}
+
+namespace {
+
+// Random samples over the whole range, so that every rounding case of the
+// block sums comes up, and pixels that clip among pixels that do not.
+cv::Vec3b yuvNoiseAt(int x, int y)
+{
+    const uint32_t h = uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u * 97u;
+    return {uchar(h >> 3), uchar(h >> 11), uchar(h >> 19)};
+}
+
+// Flat 8x8 blocks of colours far outside what BT.601 shows unclipped, side
+// by side with a grey.
+cv::Vec3b yuvClippedAt(int x, int y)
+{
+    static const cv::Vec3b blocks[] = {{235, 16, 240}, {16, 240, 16}, {200, 240, 240}, {128, 128, 128}, {30, 16, 16}};
+    return blocks[(x / 8 + 2 * (y / 8)) % 5];
+}
+
+} // namespace
+
+// Converting band by band and averaging gives the levels of converting the
+// whole frame and then averaging its blocks, level for level: every layout,
+// deep samples, odd sides (bands of block rows that start on odd rows of a
+// 4:2:0 frame), odd sizes whose last rows and columns fill no block, and
+// colours that clip, alone and where they meet.
+TEST_F(RawConvert, YuvBlockAverageEqualsConvertThenAverage)
+{
+    const struct {
+        const char* name;
+        KvtRawType type;
+        int w, h, bits, side;
+        cv::Vec3b (*yuvOf)(int, int);
+    } cases[] = {
+        {"420", KVT_YUV420, 642, 362, 8, 3, yuvNoiseAt},
+        {"420 odd size", KVT_YUV420, 641, 361, 8, 3, yuvNoiseAt},
+        {"420 odd size, side 2", KVT_YUV420, 641, 361, 8, 2, yuvClippedAt},
+        {"420 10-bit", KVT_YUV420, 640, 360, 10, 4, yuvNoiseAt},
+        {"nv12", KVT_YUV_NV12, 320, 180, 8, 5, yuvNoiseAt},
+        {"nv12 odd size", KVT_YUV_NV12, 321, 181, 8, 7, yuvClippedAt},
+        {"422", KVT_YUV422, 320, 180, 8, 3, yuvNoiseAt},
+        {"444 12-bit", KVT_YUV444, 160, 90, 12, 2, yuvNoiseAt},
+        {"mono 10-bit", KVT_YUV_MONO, 200, 100, 10, 3, yuvNoiseAt},
+        {"420 primaries' edges", KVT_YUV420, 642, 362, 8, 3, yuvAt},
+        {"420 clipped colours", KVT_YUV420, 642, 362, 8, 3, yuvClippedAt},
+        {"420 one block", KVT_YUV420, 64, 36, 8, 36, yuvClippedAt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvtFrame f
+            = load(c.type, c.bits > 8 ? KVT_USHORT : KVT_UCHAR, c.w, c.h, yuvFile(c.type, c.w, c.h, c.bits, c.yuvOf));
+        f.validBits = unsigned(c.bits);
+        ASSERT_EQ(kvtYuvPictureSize(f.mat, f.rawType), cv::Size(c.w, c.h));
+        const cv::Mat blocks = kvtYuvBlockAverage(f.mat, f.rawType, f.validBits, c.side);
+        cv::Mat want;
+        kvtAverageBlocks(kvtToBgr8(f), c.side, want);
+        ASSERT_EQ(blocks.type(), CV_8UC3);
+        ASSERT_EQ(blocks.size(), want.size());
+        EXPECT_EQ(cv::norm(blocks, want, cv::NORM_INF), 0);
+    }
+}
+
+// Blocks inside the flat blocks of known colours show the BT.601 colours
+// written out; frames that are no YUV planes, and sides no block fills,
+// give nothing.
+TEST_F(RawConvert, YuvBlockAverageShowsKnownColours)
+{
+    for (const KvtRawType type : {KVT_YUV420, KVT_YUV_NV12, KVT_YUV422, KVT_YUV444}) {
+        SCOPED_TRACE(type);
+        const int w = 48, h = 32;
+        const KvtFrame f = load(type, KVT_UCHAR, w, h, yuvFile(type, w, h, 8));
+        const cv::Mat blocks = kvtYuvBlockAverage(f.mat, f.rawType, f.validBits, 4);
+        ASSERT_EQ(blocks.size(), cv::Size(12, 8));
+        for (int y = 0; y < blocks.rows; ++y)
+            for (int x = 0; x < blocks.cols; ++x) {
+                const cv::Vec3b& yuv = yuvAt(4 * x, 4 * y);
+                const cv::Vec3b want = bt601Bgr8(yuv[0], yuv[1], yuv[2]);
+                ASSERT_LE(cv::norm(blocks.at<cv::Vec3b>(y, x), want, cv::NORM_INF), 1)
+                    << "at " << x << "," << y << ": " << blocks.at<cv::Vec3b>(y, x) << " want " << want;
+            }
+        EXPECT_TRUE(kvtYuvBlockAverage(f.mat, f.rawType, f.validBits, 49).empty());
+    }
+    const cv::Mat bgr(32, 48, CV_8UC3, cv::Scalar(1, 2, 3));
+    EXPECT_TRUE(kvtYuvPictureSize(bgr, KVT_RGB).empty());
+    EXPECT_TRUE(kvtYuvBlockAverage(bgr, KVT_RGB, 8, 2).empty());
+    EXPECT_TRUE(kvtYuvBlockAverage(cv::Mat(5, 3, CV_8UC1), KVT_YUV420, 8, 1).empty());
 }
