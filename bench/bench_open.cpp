@@ -7,15 +7,14 @@
 //   4K YUV 4:2:0, 60 frames: time to the frame shown (the panel's first paint
 //     of the new picture, its scaling included; from the call that opens
 //     the file, and also from the raw settings' answer, since a user's
-//     answer takes seconds and the dialog is on screen before it) against one frame's
-//     load-and-convert, against that frame then scaled to the size the
-//     panel shows it and drawn into a picture of the panel's size (what
-//     showing any frame costs besides: the first peer does neither), and
-//     against one std::fread and cv::cvtColor of the frame (the libraries
-//     alone, without the loader's banded reading), and
-//     time to the last thumbnail against reading the
-//     dump's bytes; peak resident memory of the opening; paints of the
-//     window while the thumbnails stream in.
+//     answer takes seconds and the dialog is on screen before it) against
+//     one frame's load-and-convert, against that frame then scaled to the
+//     size the panel shows it and drawn into a picture of the panel's size
+//     (what showing any frame costs besides: the first peer does neither),
+//     and against one std::fread and cv::cvtColor of the frame (the
+//     libraries alone, without the loader's banded reading), and time to the
+//     last thumbnail against reading the dump's bytes; peak resident memory
+//     of the opening; paints of the window while the thumbnails stream in.
 //   8K YUV 4:2:0, one frame: the whole opening, frame shown and thumbnail.
 //   1080p H.264: all thumbnails against the ffmpeg tool decoding 100 frames.
 // As fresh processes on an X server of their own (when Xvfb is installed):

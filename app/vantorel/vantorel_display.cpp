@@ -156,11 +156,17 @@ bool Vantorel::renderFrame(int index, int c0, int c1, int c2, int pid, bool stat
             // A YUV frame is first shown from the averages of its blocks,
             // converted and averaged a band of rows at a time, without its
             // full-size picture: that one is made when something reads it,
-            // right after the paint when a file opens.
+            // right after the paint when a file opens. The docks that follow
+            // a frame convert it before the panel paints: the panel then
+            // averages their conversion rather than convert the frame again.
             const QSize size(planned.width, planned.height);
             mVideoView->render(
                 pid, size, [frame] { return wrapPixels(framePictures().of(frame)); },
-                [frame](int side) { return kvtYuvBlockAverage(frame.mat, frame.rawType, frame.validBits, side); },
+                [frame](int side) {
+                    return framePictures().holds(frame)
+                        ? cv::Mat()
+                        : kvtYuvBlockAverage(frame.mat, frame.rawType, frame.validBits, side);
+                },
                 captionFor(index, size, statistics));
             mVideoView->setResizable(mVideoView->getResizable());
             return true;

@@ -34,8 +34,9 @@ public:
     // Takes a full-size picture of `size` in 8-bit BGR (Format_BGR888) that
     // `make` makes only when its pixels are first read, and a way to have
     // the averages of its whole side x side blocks without it, as
-    // kvtAverageBlocks gives them (an empty matrix where it cannot): a large
-    // picture is then first shown without being made.
+    // kvtAverageBlocks gives them (an empty matrix where it cannot, or where
+    // making the picture costs less): a large picture is then first shown
+    // without being made.
     void setSource(QSize size, std::function<QImage()> make, std::function<cv::Mat(int side)> blocks);
     // No picture any more, but the last one stays on screen as it was
     // shown, until another is taken.

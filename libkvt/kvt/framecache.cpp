@@ -5,11 +5,15 @@ KvtFrameCache::KvtFrameCache(Conversion convert)
 {
 }
 
+bool KvtFrameCache::holds(const KvtFrame& frame) const
+{
+    return !mStored.empty() && frame.mat.data == mStored.data && frame.mat.size == mStored.size
+        && frame.mat.type() == mStored.type() && frame.rawType == mRawType && frame.validBits == mValidBits;
+}
+
 const cv::Mat& KvtFrameCache::of(const KvtFrame& frame)
 {
-    const bool same = !mStored.empty() && frame.mat.data == mStored.data && frame.mat.size == mStored.size
-        && frame.mat.type() == mStored.type() && frame.rawType == mRawType && frame.validBits == mValidBits;
-    if (same)
+    if (holds(frame))
         return mConverted;
     mConverted = mConvert(frame);
     mStored = frame.mat;

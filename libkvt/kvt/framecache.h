@@ -19,6 +19,8 @@ public:
     explicit KvtFrameCache(Conversion convert);
 
     const cv::Mat& of(const KvtFrame& frame);
+    // Whether of(frame) would give the kept conversion without converting.
+    bool holds(const KvtFrame& frame) const;
 
 private:
     Conversion mConvert;

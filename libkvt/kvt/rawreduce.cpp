@@ -331,14 +331,20 @@ cv::Mat averagedPixels(const cv::Mat& bgr8, const Axis& cols, const Axis& rows)
 
 } // namespace
 
-cv::Mat kvtToBgr8Reduced(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits, cv::Size size)
+cv::Size kvtYuvPictureSize(const cv::Mat& pixels, KvtRawType rawType)
 {
     const int height = isYuv(rawType) ? averageableHeight(pixels, rawType) : -1;
-    if (height > 0) {
-        if (!fits(size, pixels.cols, height))
+    return height > 0 ? cv::Size(pixels.cols, height) : cv::Size();
+}
+
+cv::Mat kvtToBgr8Reduced(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits, cv::Size size)
+{
+    const cv::Size stored = kvtYuvPictureSize(pixels, rawType);
+    if (!stored.empty()) {
+        if (!fits(size, stored.width, stored.height))
             return cv::Mat();
-        const Layout layout = storedLayout(rawType, pixels.cols, height);
-        Averager averager(layout, pixels.cols, height, size, shiftOf(pixels.depth(), validBits));
+        const Layout layout = storedLayout(rawType, stored.width, stored.height);
+        Averager averager(layout, stored.width, stored.height, size, shiftOf(pixels.depth(), validBits));
         if (pixels.depth() == CV_8U)
             addPlanes(averager, layout, pixels.ptr<uint8_t>());
         else
@@ -358,43 +364,40 @@ namespace {
 // core's cache until they are averaged, and many more bands than cores.
 constexpr int kBandRows = 24;
 
-// Rows [y0, y1) of a frame stored as kvtLoadRaw keeps it, as a frame of
-// their own in the same layout: kvtToBgr8 converts every pixel from the
-// samples over it alone, so the band converts to the same pixels as those
-// rows of the whole frame. 4:2:0 bands start on an even row, so that they
-// take whole chroma rows; their planes are gathered into `band`.
-cv::Mat bandOf(const cv::Mat& stored, KvtRawType type, cv::Size size, int y0, int y1, cv::Mat& band)
+// Pixel rows per row of a plane: those of the plane's components.
+int planeRowStep(const Layout& layout, int plane)
 {
-    if (type != KVT_YUV420 && type != KVT_YUV_NV12)
+    for (int c = 0; c < layout.components; ++c)
+        if (layout.comp[c].plane == plane)
+            return layout.comp[c].sy;
+    return 1;
+}
+
+// Rows [y0, y1) of a frame stored as kvtLoadRaw keeps it in `layout`, as a
+// frame of their own in the same layout: kvtToBgr8 converts every pixel from
+// the samples over it alone, so the band converts to the same pixels as
+// those rows of the whole frame. A layout of one plane gives its rows; the
+// planes of 4:2:0 are gathered into `band`, each plane's rows under the
+// pixel rows (bands start on an even row, so they take whole chroma rows).
+cv::Mat bandOf(const cv::Mat& stored, const Layout& layout, int width, int y0, int y1, cv::Mat& band)
+{
+    if (layout.planes == 1)
         return stored.rowRange(y0, y1);
-    const int64_t w = size.width, h = size.height, cw = (w + 1) / 2, ch = (h + 1) / 2;
-    const int64_t rows = y1 - y0, c0 = y0 / 2, c1 = (y1 + 1) / 2;
-    band.create(int(kvtYuv420Rows(w, rows)), int(w), stored.type());
+    band.create(int(kvtYuv420Rows(width, y1 - y0)), width, stored.type());
     const size_t sample = stored.elemSize();
-    const uchar* from = stored.data;
     uchar* to = band.data;
-    const auto copy = [&](int64_t at, int64_t samples) {
-        std::memcpy(to, from + at * sample, size_t(samples) * sample);
-        to += samples * sample;
-    };
-    copy(y0 * w, rows * w);
-    if (type == KVT_YUV_NV12) {
-        copy(h * w + c0 * 2 * cw, (c1 - c0) * 2 * cw);
-    } else {
-        copy(h * w + c0 * cw, (c1 - c0) * cw);
-        copy(h * w + (ch + c0) * cw, (c1 - c0) * cw);
+    for (int p = 0; p < layout.planes; ++p) {
+        const int step = planeRowStep(layout, p);
+        const int64_t first = y0 / step, rows = (y1 + step - 1) / step - first;
+        const size_t bytes = size_t(rows * layout.rowSamples[p]) * sample;
+        std::memcpy(to, stored.data + size_t(layout.start[p] + first * layout.rowSamples[p]) * sample, bytes);
+        to += bytes;
     }
     std::memset(to, 0, size_t(band.dataend - to));
     return band;
 }
 
 } // namespace
-
-cv::Size kvtYuvPictureSize(const cv::Mat& pixels, KvtRawType rawType)
-{
-    const int height = isYuv(rawType) ? averageableHeight(pixels, rawType) : -1;
-    return height > 0 ? cv::Size(pixels.cols, height) : cv::Size();
-}
 
 cv::Mat kvtYuvBlockAverage(const cv::Mat& pixels, KvtRawType rawType, unsigned validBits, int side)
 {
@@ -407,6 +410,7 @@ cv::Mat kvtYuvBlockAverage(const cv::Mat& pixels, KvtRawType rawType, unsigned v
     const int bandBlocks = 2 * std::max(1, kBandRows / (2 * side));
     const int bands = (count.height + bandBlocks - 1) / bandBlocks;
     cv::Mat blocks(count, CV_8UC3);
+    const Layout layout = storedLayout(rawType, size.width, size.height);
     std::atomic<bool> converted {true};
     cv::parallel_for_(
         cv::Range(0, bands),
@@ -417,7 +421,7 @@ cv::Mat kvtYuvBlockAverage(const cv::Mat& pixels, KvtRawType rawType, unsigned v
                 const int y0 = firstBlock * side, y1 = lastBlock * side;
                 // A 4:2:0 band ends on an even row too, or at the frame's end.
                 const int end = std::min(size.height, y1 + y1 % 2);
-                bgr8 = kvtToBgr8(bandOf(pixels, rawType, size, y0, end, gathered), rawType, validBits);
+                bgr8 = kvtToBgr8(bandOf(pixels, layout, size.width, y0, end, gathered), rawType, validBits);
                 if (bgr8.type() != CV_8UC3) {
                     converted = false;
                     return;

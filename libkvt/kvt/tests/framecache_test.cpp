@@ -27,8 +27,10 @@ TEST(FrameCache, convertsAFrameOnceAndEveryOtherFrameAgain)
     conversions = 0;
     KvtFrameCache cache(countedCopy);
     KvtFrame frame = frameOf(cv::Mat(4, 6, CV_8UC3, cv::Scalar(1, 2, 3)));
+    EXPECT_FALSE(cache.holds(frame));
     const cv::Mat first = cache.of(frame);
     const KvtFrame copy = frame; // the same pixels
+    EXPECT_TRUE(cache.holds(copy));
     EXPECT_EQ(cache.of(copy).data, first.data);
     EXPECT_EQ(conversions, 1);
 
@@ -47,6 +49,7 @@ TEST(FrameCache, convertsAFrameOnceAndEveryOtherFrameAgain)
         SCOPED_TRACE(c.what);
         KvtFrame other = frame;
         c.change(other);
+        EXPECT_FALSE(cache.holds(other));
         const int before = conversions;
         cache.of(other);
         EXPECT_EQ(conversions, before + 1);
