@@ -21,7 +21,9 @@ double seriesValue(const cv::Mat& m, int row, int col)
 void addSeries(Plotter& plotter, const cv::Mat& m, const cv::Mat& xAxis)
 {
     const bool column = m.rows > 1;
-    const int n = column ? m.rows : m.cols;
+    // A matrix without elements has no points whatever its other side says
+    // (0 x N, N x 0): reading its first row or column would run off it.
+    const int n = m.empty() ? 0 : column ? m.rows : m.cols;
     const bool useAxis = m.cols == xAxis.cols && xAxis.rows >= (column ? n : 1);
     for (int i = 0; i < n; ++i) {
         const int row = column ? i : 0, col = column ? 0 : i;

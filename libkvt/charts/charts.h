@@ -25,7 +25,8 @@
 // - The x axis of a series supplies the x values when it has the series'
 //   column count and an element for every point (as many rows as a column
 //   series, at least one row for a row series); otherwise the x value of each
-//   point is its index. An empty matrix is an empty series.
+//   point is its index. A matrix without elements (0 x 0, 0 x N, N x 0) is
+//   an empty series: the plot command and an empty data block.
 
 #include <string>
 #include <vector>

@@ -92,6 +92,10 @@ TEST(Charts, seriesPointsAndTheirXValues)
     const Case cases[] = {
         {"one by one", cv::Mat(1, 1, CV_64F, cv::Scalar(2.5)), cv::Mat(), {"data 2 0 2.5"}},
         {"empty", cv::Mat(), cv::Mat(), {}},
+        {"no rows", cv::Mat(0, 5, CV_32F), cv::Mat(), {}},
+        {"no rows, with an x axis of its width", cv::Mat(0, 5, CV_32F), row({1, 2, 3, 4, 5}), {}},
+        {"no columns", cv::Mat(5, 0, CV_32F), cv::Mat(), {}},
+        {"no columns, with an x axis of its height", cv::Mat(5, 0, CV_32F), cv::Mat(5, 0, CV_32F), {}},
         {"column against its index", column({3, 4, 5}), cv::Mat(), {"data 2 0 3", "data 2 1 4", "data 2 2 5"}},
         {"column against its x axis",
          column({3, 4, 5}),
