@@ -153,11 +153,13 @@ Plotter::SvgInfo plotGamma(int width, int height, const char* title, const KvtCo
         plotter.add_data(reference[k], captured[k]);
     plotter.set_e();
 
-    plotter.cmd("set key at -0.5, -0.25");
-    plotter.cmd("plot '-' using 1:2 title 'gamma' ls 3 with lp");
-    for (size_t k = 0; k < kNeutralPatches; ++k)
-        plotter.add_data(reference[k], checker.gammaSlope * reference[k] + checker.gammaOffset);
-    plotter.set_e();
+    if (checker.toneCurveValid) {
+        plotter.cmd("set key at -0.5, -0.25");
+        plotter.cmd("plot '-' using 1:2 title 'gamma' ls 3 with lp");
+        for (size_t k = 0; k < kNeutralPatches; ++k)
+            plotter.add_data(reference[k], checker.gammaSlope * reference[k] + checker.gammaOffset);
+        plotter.set_e();
+    }
     plotter.cmd("unset multiplot");
     return plotter.exec();
 }

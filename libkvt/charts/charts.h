@@ -65,7 +65,7 @@ Plotter::SvgInfo plotBars(int width, int height, const std::vector<float>& value
                           int ymax, float boxWidth, const char* seriesTitle);
 
 // The tone curve of a ColorChecker grading: the measured log greys of the
-// neutral row against their references, and the fitted line, on
-// x -1..0, y -2..0. A grading whose logs hold fewer than six entries gives no
-// graph.
+// neutral row against their references, and the fitted line when the grading
+// has one (toneCurveValid), on x -1..0, y -2..0. A grading whose logs hold
+// fewer than six entries gives no graph.
 Plotter::SvgInfo plotGamma(int width, int height, const char* title, const KvtColorChecker& checker, float lineWidth);

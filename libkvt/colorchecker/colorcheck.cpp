@@ -17,6 +17,8 @@ constexpr int kNeutralRow = 3;
 // Converts a ratio of log10 values into f-stops (1 / log10 2, as the figure
 // has always been given).
 constexpr float kStopsPerDecade = 3.32f;
+// A line through two points fits anything.
+constexpr size_t kMinToneCurvePatches = 3;
 
 void requireChartGrid(const cv::Mat& patches)
 {
@@ -35,26 +37,63 @@ std::vector<double> referenceGreys()
     return std::vector<double>(greys.begin<uint8_t>(), greys.end<uint8_t>());
 }
 
+// Entries (darkest first) of the neutral greys that the tone curve is fitted
+// over, or empty with the reason there is no curve to fit. Black and white
+// are left out: they are the first to clip. Greys at either end of the
+// 8-bit range are clipped too: they tell nothing of the curve, and the log
+// of 0 is -inf.
+std::vector<int> toneCurvePatches(const std::vector<double>& greys, std::string* failure)
+{
+    std::vector<int> fitted;
+    for (int k = 1; k <= kChartColumns - 2; ++k)
+        if (greys[k] > 0 && greys[k] < 255)
+            fitted.push_back(k);
+    if (fitted.size() < kMinToneCurvePatches) {
+        *failure = "fewer than 3 of grey patches 20-23 lie strictly between 0 and 255";
+        return {};
+    }
+    for (size_t i = 1; i < fitted.size(); ++i)
+        if (greys[fitted[i]] <= greys[fitted[i - 1]]) {
+            *failure = "grey patches 20-23 do not rise from black to white";
+            return {};
+        }
+    return fitted;
+}
+
 void fitToneCurve(const cv::Mat& means, KvtColorChecker* cc)
 {
-    const std::vector<double> refGrey = referenceGreys();
-    std::vector<double> capGrey(kChartColumns);
+    cc->gammaSlope = cc->gammaOffset = cc->exposureError = 0;
+    cc->toneCurveValid = false;
+    cc->toneCurveFailure.clear();
+
     // Darkest first: neutral patch j goes to entry 5 - j.
+    const std::vector<double> whiteFirst = referenceGreys();
+    std::vector<double> capGrey(kChartColumns), refGrey(kChartColumns);
     std::vector<float> cap(kChartColumns), ref(kChartColumns);
     for (int j = 0; j < kChartColumns; ++j) {
-        capGrey[j] = kvtGreyOfMean(means.at<cv::Vec3d>(kNeutralRow, j));
-        cap[kChartColumns - 1 - j] = float(std::log10(capGrey[j] / 255));
-        ref[kChartColumns - 1 - j] = float(std::log10(refGrey[j] / 255));
+        const int k = kChartColumns - 1 - j;
+        capGrey[k] = kvtGreyOfMean(means.at<cv::Vec3d>(kNeutralRow, j));
+        refGrey[k] = whiteFirst[j];
+        cap[k] = float(std::log10(capGrey[k] / 255));
+        ref[k] = float(std::log10(refGrey[k] / 255));
     }
     cc->logCaptured = cap;
     cc->logReference = ref;
 
-    // Black and white are left out: they are the first to clip.
-    cv::Mat a(4, 2, CV_32F), b(4, 1, CV_32F);
-    for (int k = 1; k <= 4; ++k) {
-        a.at<float>(k - 1, 0) = ref[k];
-        a.at<float>(k - 1, 1) = 1.0f;
-        b.at<float>(k - 1) = cap[k];
+    const std::vector<int> fitted = toneCurvePatches(capGrey, &cc->toneCurveFailure);
+    if (fitted.empty()) {
+        if (kvtLog)
+            kvtLog("gamma: n/a (%s)\n", cc->toneCurveFailure.c_str());
+        return;
+    }
+
+    const int n = int(fitted.size());
+    cv::Mat a(n, 2, CV_32F), b(n, 1, CV_32F);
+    for (int i = 0; i < n; ++i) {
+        const int k = fitted[i];
+        a.at<float>(i, 0) = ref[k];
+        a.at<float>(i, 1) = 1.0f;
+        b.at<float>(i) = cap[k];
         if (kvtLog)
             kvtLog("gamma[%d]: %f, %f, slope: %f\n", k, double(cap[k]), double(ref[k]), double(ref[k] / cap[k]));
     }
@@ -66,11 +105,12 @@ void fitToneCurve(const cv::Mat& means, KvtColorChecker* cc)
         kvtLog("alpha = %f, beta = %f\n", double(cc->gammaSlope), double(cc->gammaOffset));
 
     float stops = 0;
-    for (int j = 1; j <= 4; ++j) {
-        const float logRatio = float(std::log10(capGrey[j])) - float(std::log10(refGrey[j]));
+    for (int k : fitted) {
+        const float logRatio = float(std::log10(capGrey[k])) - float(std::log10(refGrey[k]));
         stops += logRatio / (1.0f / cc->gammaSlope);
     }
-    cc->exposureError = stops / 4 * kStopsPerDecade;
+    cc->exposureError = stops / float(n) * kStopsPerDecade;
+    cc->toneCurveValid = true;
 }
 
 } // namespace
@@ -95,4 +135,14 @@ KvtColorChecker* kvtCheckColor(const cv::Mat& img, const cv::Mat& patches, KvtCo
     const cv::Scalar chroma = cv::mean(getSaturation(cc->lab, 0).rowRange(0, kNeutralRow));
     cc->saturation = float(chroma[0] / chroma[1] * 100);
     return cc;
+}
+
+KvtToneCurveText kvtToneCurveText(const KvtColorChecker& cc, int decimals)
+{
+    if (!cc.toneCurveValid) {
+        const std::string notAvailable = "n/a (" + cc.toneCurveFailure + ")";
+        return {notAvailable, notAvailable};
+    }
+    return {cv::format("%.*f f-stops", decimals, double(cc.exposureError)),
+            cv::format("%.*f(1/%.*f)", decimals, double(1 / cc.gammaSlope), decimals, double(cc.gammaSlope))};
 }

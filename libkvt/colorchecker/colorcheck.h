@@ -10,6 +10,7 @@
 // that stored results rely on (see there).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -33,6 +34,10 @@ struct KvtColorChecker {
     std::vector<float> logReference; // log10(reference grey / 255), same order
     float exposureError = 0; // in f-stops
     float saturation = 0; // measured chroma in percent of the reference chroma
+    // Whether gammaSlope, gammaOffset and exposureError were computed; when
+    // not, they are 0 and toneCurveFailure says why.
+    bool toneCurveValid = false;
+    std::string toneCurveFailure;
 };
 
 // Grades the chart. img is 8-bit BGR; patches the 4 x 6 CV_16UC4 box matrix
@@ -41,8 +46,22 @@ struct KvtColorChecker {
 // neutral row, white first.
 //
 // Tone curve: logCaptured ~ gammaSlope * logReference + gammaOffset,
-// fitted over the four inner neutral patches. Exposure error: the mean over
-// those patches of (log10 measured - log10 reference) * gammaSlope, in stops.
+// fitted over the four inner neutral patches, less those whose grey is
+// clipped (0 or 255). Exposure error: the mean over the fitted patches of
+// (log10 measured - log10 reference) * gammaSlope, in stops. Neither is
+// computed (toneCurveValid false) when fewer than three patches remain or
+// their greys do not rise strictly from black to white: a flat, clipped or
+// reversed grey row has no tone curve to speak of.
 // patchIndex and grayMeanDeltaC are left as they were. Writes the fit
 // through kvtLog. Returns cc.
 KvtColorChecker* kvtCheckColor(const cv::Mat& img, const cv::Mat& patches, KvtColorChecker* cc);
+
+// The exposure error and the gamma of a grading as the read-outs show them,
+// with the given number of decimals: "%f f-stops" and "%f(1/%f)" (the gamma,
+// then gammaSlope); for a grading without a tone curve both read
+// "n/a (" toneCurveFailure ")".
+struct KvtToneCurveText {
+    std::string exposure;
+    std::string gamma;
+};
+KvtToneCurveText kvtToneCurveText(const KvtColorChecker& cc, int decimals);

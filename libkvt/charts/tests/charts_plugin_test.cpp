@@ -33,6 +33,7 @@ TEST(ChartsPlugin, everyChartIsADocumentQtDraws)
     }
     grading.gammaSlope = 1.1f;
     grading.gammaOffset = -0.05f;
+    grading.toneCurveValid = true;
     cv::Mat heights(15, 20, CV_32F);
     for (int i = 0; i < heights.rows; ++i)
         for (int j = 0; j < heights.cols; ++j)

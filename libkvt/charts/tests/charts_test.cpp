@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -207,6 +208,7 @@ TEST(Charts, gammaChartOfAGrading)
     cc.logCaptured = {-1.5f, -1.0f, -0.75f, -0.5f, -0.25f, -0.125f};
     cc.gammaSlope = 2.0f;
     cc.gammaOffset = 0.25f;
+    cc.toneCurveValid = true;
     const Plotter::SvgInfo info = plotGamma(500, 400, "Gamma", cc, 2.0f);
     const Lines expected = {
         "cmd set multiplot",
@@ -233,6 +235,15 @@ TEST(Charts, gammaChartOfAGrading)
         "cmd unset multiplot",
     };
     EXPECT_EQ(runFrom(info, "set multiplot"), expected);
+
+    // Without a tone curve the measured greys stand alone, clipped black and all.
+    KvtColorChecker noCurve = cc;
+    noCurve.toneCurveValid = false;
+    noCurve.logCaptured[0] = -INFINITY;
+    Lines measuredOnly(expected.begin(), expected.begin() + 12);
+    measuredOnly[5] = "data 2 -0.75 -inf";
+    measuredOnly.push_back("cmd unset multiplot");
+    EXPECT_EQ(runFrom(plotGamma(500, 400, "Gamma", noCurve, 2.0f), "set multiplot"), measuredOnly);
 
     KvtColorChecker shortLogs = cc;
     shortLogs.logCaptured.pop_back();

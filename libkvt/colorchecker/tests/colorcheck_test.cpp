@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -115,6 +116,8 @@ TEST(ColorCheck, toneCurveAndExposureOfTheNeutralRow)
         {"power 1.25", power(1.25), 1 / 1.25, any},
         {"power 1/2.2", power(1 / 2.2), 2.2, any},
         {"half the codes: one stop under", [](double c) { return c / 2; }, 1.0, -1.0},
+        // White and neutral 8 clip at 255 and are left out of the fit.
+        {"1.4 times the codes, clipped", [](double c) { return std::min(255.0, 1.4 * c); }, 1.0, std::log2(1.4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,6 +127,7 @@ TEST(ColorCheck, toneCurveAndExposureOfTheNeutralRow)
                 codes[k][ch] = uchar(std::lround(c.code(rgb_GretagMacbeth[k][ch])));
         KvtColorChecker cc;
         kvtCheckColor(chart(codes), insetBoxes(), &cc);
+        EXPECT_TRUE(cc.toneCurveValid) << cc.toneCurveFailure;
         EXPECT_NEAR(1 / cc.gammaSlope, c.gamma, 0.02 * c.gamma);
         if (!std::isnan(c.exposure)) {
             EXPECT_NEAR(cc.exposureError, c.exposure, 0.02);
@@ -131,6 +135,43 @@ TEST(ColorCheck, toneCurveAndExposureOfTheNeutralRow)
         // Darkest first: the reference black (52, 52, 52) leads.
         ASSERT_EQ(cc.logReference.size(), 6u);
         EXPECT_FLOAT_EQ(cc.logReference[0], std::log10(52.0f / 255));
+    }
+}
+
+TEST(ColorCheck, aGreyRowWithoutToneCurveHasNoGammaOrExposure)
+{
+    const std::string clipped = "fewer than 3 of grey patches 20-23 lie strictly between 0 and 255";
+    const std::string notRising = "grey patches 20-23 do not rise from black to white";
+    struct Case {
+        const char* name;
+        std::function<uchar(int)> code; // of neutral patch 18 (white) to 23 (black)
+        std::string failure;
+    };
+    auto scaled = [](int k, double gain, double offset) {
+        return cv::saturate_cast<uchar>(gain * rgb_GretagMacbeth[k][1] + offset);
+    };
+    const Case cases[] = {
+        {"flat mid grey", [](int) { return uchar(128); }, notRising},
+        {"white to black reversed", [&](int k) { return scaled(41 - k, 1, 0); }, notRising},
+        {"overexposed: all but black at 255", [&](int k) { return scaled(k, 3, 0); }, clipped},
+        {"crushed: the darker half at 0", [&](int k) { return scaled(k, 1, -130); }, clipped},
+        {"all black", [](int) { return uchar(0); }, clipped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Codes codes = renderedchart::referenceCodes();
+        for (int k = 18; k < 24; ++k)
+            codes[k] = cv::Vec3b::all(c.code(k));
+        KvtColorChecker cc;
+        cc.gammaSlope = cc.exposureError = 7; // left from an earlier grading
+        kvtCheckColor(chart(codes), insetBoxes(), &cc);
+        EXPECT_FALSE(cc.toneCurveValid);
+        EXPECT_EQ(cc.toneCurveFailure, c.failure);
+        EXPECT_EQ(cc.gammaSlope, 0);
+        EXPECT_EQ(cc.exposureError, 0);
+        EXPECT_EQ(kvtToneCurveText(cc, 2).gamma, "n/a (" + c.failure + ")");
+        EXPECT_EQ(kvtToneCurveText(cc, 2).exposure, "n/a (" + c.failure + ")");
+        EXPECT_EQ(cc.logCaptured.size(), 6u); // the measured greys are still charted
     }
 }
 
