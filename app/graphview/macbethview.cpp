@@ -72,12 +72,12 @@ void MacbethView::processSelf(void* arg)
     updateDataArea();
     // Written once per grading: a redraw on every resize would lay the dock out again.
     if (!mChecker.lab.empty()) {
-        const float gamma = mChecker.gammaSlope;
+        const KvtToneCurveText tone = kvtToneCurveText(mChecker, 2);
         mpMsg->setPlainText(QString::asprintf("ColorChecker:\n   Max. Delta C*ab = %.2f, Max. Delta E = %.2f\n"
-                                              "   AWB: %.3f\n   Exposure error: %.2f f-stops\n"
-                                              "   Gamma is %.2f(1/%.2f)\n   Saturation is %.2f\n",
+                                              "   AWB: %.3f\n   Exposure error: %s\n"
+                                              "   Gamma is %s\n   Saturation is %.2f\n",
                                               mChecker.maxDeltaC, mChecker.maxDeltaE, mChecker.grayMaxDeltaC,
-                                              mChecker.exposureError, 1.0f / gamma, gamma, mChecker.saturation));
+                                              tone.exposure.c_str(), tone.gamma.c_str(), mChecker.saturation));
     }
     showGraph(-1);
 }

@@ -6,12 +6,14 @@
 void plotColorChecker(Report& report, const char* name, const KvtColorChecker& cc)
 {
     FILE* out = report.out();
-    const float gamma = 1 / cc.gammaSlope;
+    const KvtToneCurveText tone = kvtToneCurveText(cc, 6);
+    const char* exposure = tone.exposure.c_str();
+    const char* gamma = tone.gamma.c_str();
     std::fprintf(out,
                  "<b>ColorChecker Evaluation Result</b><br><pre>Summary:<br>   Max. Delta C*ab = %f, Max. Delta E = "
-                 "%f<br>   AWB: %f<br>   Exposure error: %f f-stops<br>   Gamma is %f(1/%f)<br>   Saturation is "
+                 "%f<br>   AWB: %f<br>   Exposure error: %s<br>   Gamma is %s<br>   Saturation is "
                  "%f<br><br><br></pre>",
-                 cc.maxDeltaC, cc.maxDeltaE, cc.grayMaxDeltaC, cc.exposureError, gamma, cc.gammaSlope, cc.saturation);
+                 cc.maxDeltaC, cc.maxDeltaE, cc.grayMaxDeltaC, exposure, gamma, cc.saturation);
 
     const std::string picture = report.newFile(name, ".color_error.png");
     const cv::Mat errors = colorErrorPicture(cc, 0, 75, false);
@@ -21,8 +23,8 @@ void plotColorChecker(Report& report, const char* name, const KvtColorChecker& c
                  cc.maxDeltaC, cc.meanDeltaC, cc.maxDeltaE, cc.meanDeltaE);
     report.linkPng(picture, errors, "<img src='%s' border='0'><br>");
     std::fprintf(out, "<pre>AWB Accuracy: %f<br></pre>", cc.grayMaxDeltaC);
-    std::fprintf(out, "<pre>Exposure error: %f f-stops<br></pre>", cc.exposureError);
-    std::fprintf(out, "<pre>Contrast(gamma): %f(1/%f)<br></pre>", gamma, cc.gammaSlope);
+    std::fprintf(out, "<pre>Exposure error: %s<br></pre>", exposure);
+    std::fprintf(out, "<pre>Contrast(gamma): %s<br></pre>", gamma);
 
     const std::string chart = report.newFile(name, ".gamma.svg");
     report.linkSvg(chart, plotGamma(640, 480, chart.c_str(), cc, 1.0f).svg,

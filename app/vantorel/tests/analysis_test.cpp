@@ -147,9 +147,9 @@ const renderedchart::Layout& chartLayout()
     static const renderedchart::Layout layout = renderedchart::layoutIn({20, 20, 440, 290});
     return layout;
 }
-cv::Mat chartPicture()
+cv::Mat chartPicture(const renderedchart::Codes& codes = renderedchart::referenceCodes())
 {
-    return renderedchart::draw(kChartPicture, chartLayout(), renderedchart::referenceCodes());
+    return renderedchart::draw(kChartPicture, chartLayout(), codes);
 }
 
 // The numbers of an HTML table cell, "a,b,c" or "a/b".
@@ -601,6 +601,36 @@ private slots:
                               "Please select an area with Machbeth Color Checker."}));
         QCOMPARE(layer("Patches").blocks.first(), kept);
         QVERIFY(layer("Patches").visible);
+    }
+
+    void macbethReadsOutGammaOrWhyNot()
+    {
+        // The reference chart's grey row is its own reference: gamma 1, no
+        // exposure error. A flat one has no tone curve.
+        renderedchart::Codes flat = renderedchart::referenceCodes();
+        for (int k = 18; k < 24; ++k)
+            flat[k] = cv::Vec3b::all(128);
+        const cv::Rect frame = chartLayout().frame;
+        QVERIFY(openPicture("chart.png", chartPicture()));
+        select(frame.x, frame.y, frame.width, frame.height);
+        action("Macbeth Color Checker")->trigger();
+        const QString graded = readout(mWindow->mMacbethView);
+        static const QRegularExpression figures("Exposure error: (\\S+) f-stops\n   Gamma is (\\S+)\\(1/");
+        const QRegularExpressionMatch m = figures.match(graded);
+        QVERIFY2(m.hasMatch(), qPrintable(graded));
+        QVERIFY2(std::abs(m.captured(1).toDouble()) < 0.05, qPrintable(graded));
+        QVERIFY2(std::abs(m.captured(2).toDouble() - 1.0) < 0.05, qPrintable(graded));
+
+        QVERIFY(openPicture("flat.png", chartPicture(flat)));
+        select(frame.x, frame.y, frame.width, frame.height);
+        action("Macbeth Color Checker")->trigger();
+        QCOMPARE(mModal.boxLines(), QStringList());
+        const QString na = "n/a (grey patches 20-23 do not rise from black to white)";
+        QVERIFY2(readout(mWindow->mMacbethView).contains("   Exposure error: " + na + "\n   Gamma is " + na + "\n"),
+                 qPrintable(readout(mWindow->mMacbethView)));
+        // The measured greys are still charted.
+        buttonNamed(mWindow->mMacbethView, "Contrast/Gamma")->click();
+        QVERIFY(mWindow->mMacbethView->graph()->hasSvg());
     }
 
     void mtfOfAnErfEdge()

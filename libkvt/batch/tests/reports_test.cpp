@@ -12,10 +12,9 @@ using namespace batchtest;
 namespace {
 
 // The ColorChecker drawn from its reference values.
-cv::Mat colorChecker()
+cv::Mat colorChecker(const renderedchart::Codes& codes = renderedchart::referenceCodes())
 {
-    return renderedchart::draw({900, 640}, renderedchart::layoutIn({40, 40, 820, 560}),
-                               renderedchart::referenceCodes());
+    return renderedchart::draw({900, 640}, renderedchart::layoutIn({40, 40, 820, 560}), codes);
 }
 
 std::string writePicture(const fs::path& path, const cv::Mat& picture)
@@ -95,6 +94,23 @@ TEST(BatchReports, PatchesFoundByTestOneGradeAsTestOneHundred)
     EXPECT_EQ(cv::imread((dir.path / "chart.png.color_error.png").string(), cv::IMREAD_UNCHANGED).size(),
               cv::Size(600, 600));
     EXPECT_NE(contents(dir.path / "chart.png.gamma.svg").find("<svg"), std::string::npos);
+}
+
+TEST(BatchReports, AFlatGreyRowHasNoGammaOrExposure)
+{
+    TempDir dir("batch_reports");
+    renderedchart::Codes codes = renderedchart::referenceCodes();
+    for (int k = 18; k < 24; ++k)
+        codes[k] = cv::Vec3b::all(128);
+    const std::string report = measure(dir.path, writePicture(dir.path / "flat.png", colorChecker(codes)), {"100"});
+    const std::string na = "n/a (grey patches 20-23 do not rise from black to white)";
+    EXPECT_NE(report.find("<br>   Exposure error: " + na + "<br>   Gamma is " + na + "<br>   Saturation is "),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("<pre>Exposure error: " + na + "<br></pre><pre>Contrast(gamma): " + na + "<br></pre>"),
+              std::string::npos);
+    // The measured greys are still charted.
+    EXPECT_NE(contents(dir.path / "flat.png.gamma.svg").find("<svg"), std::string::npos);
 }
 
 TEST(BatchReports, SinglePatchNamesItsReference)
