@@ -1,31 +1,34 @@
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 // The batch argument file: one measurement per line, tokens split at blanks,
-// tabs and line ends. A hostile file cannot make a line cost more than its
-// limits: the rest of an overlong line is skipped unread into memory.
-class ArgumentFile {
-public:
-    static constexpr size_t kMaxLineBytes = 10240;
+// tabs and line ends (LF or CR LF). It is read whole before any line runs,
+// so that every picture it names is known as an input of the run.
+//
+// Hostile input: only a regular file is read (a FIFO or a device is refused
+// without waiting on it), and never more than kMaxFileBytes + 1 bytes of it.
+// A file over kMaxFileBytes, a line over kMaxLineBytes or kMaxTokens, or a
+// NUL byte, which would cut a token short, refuses the whole file.
+struct ArgumentFile {
+    static constexpr size_t kMaxFileBytes = 1 << 20;
+    static constexpr size_t kMaxLineBytes = 10240; // a line's bytes before its line feed
     static constexpr size_t kMaxTokens = 64;
 
     struct Line {
-        std::vector<std::string> tokens;
-        bool overLimits = false; // over kMaxLineBytes or kMaxTokens: tokens are empty
+        int number = 0; // counted from 1, blank lines included
+        std::vector<std::string> tokens; // never empty
     };
 
-    explicit ArgumentFile(const char* path);
-    ~ArgumentFile();
-    ArgumentFile(const ArgumentFile&) = delete;
-    ArgumentFile& operator=(const ArgumentFile&) = delete;
-
-    bool isOpen() const { return file != nullptr; }
-    // The next line that holds a token, or one over the limits; false at the end.
-    bool next(Line& line);
-
-private:
-    FILE* file = nullptr;
+    std::vector<Line> lines; // the lines that hold a token, in order
+    std::string error; // why the file was refused; empty when it was read
+    int errorLine = 0; // the line the error is about; 0 for the whole file
+    dev_t device = 0; // the file read, for comparing it with the run's outputs
+    ino_t inode = 0;
 };
+
+ArgumentFile readArgumentFile(const char* path);

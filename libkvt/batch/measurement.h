@@ -33,12 +33,17 @@ enum BatchTest {
     kTestFindAndCheckColor = 100,
 };
 
-// A decimal number as strtol reads it, held to the range of int.
-int readNumber(const std::string& text);
+// A test number: decimal digits and nothing else, held to the range of int.
+bool readTestNumber(const std::string& text, int& test);
 
-// Reads the test's arguments into m; false when they are wrong: given only
-// in part, or a region with nothing of the picture in it.
-bool parseTestArguments(const std::vector<std::string>& args, Measurement& m);
+// A whole decimal number, sign allowed, and nothing else; held to the range
+// of int.
+bool readWholeNumber(const std::string& text, int& value);
+
+// Reads the test's arguments into m; false, with why, when they are wrong:
+// not whole numbers, given only in part, or a region with nothing of the
+// picture in it.
+bool parseTestArguments(const std::vector<std::string>& args, Measurement& m, std::string& why);
 
 // Runs the measurement and writes its result to the report; a measurement
 // that finds nothing writes nothing. OpenCV errors reach the caller.

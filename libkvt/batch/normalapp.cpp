@@ -1,20 +1,40 @@
 #include "batch/zelkmain.h"
 
 #include "batch/measurement.h"
+#include "batch/messages.h"
 #include "batch/normalapp.h"
 #include "kvt/log.h"
+#include "kvt/rawload.h"
+#include "kvt/regularfile.h"
 
-#include <opencv2/imgcodecs.hpp>
-
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
 namespace {
 
-int wrongInput()
+// The picture as 8-bit BGR through the image library's loader: a regular
+// file whose header declares no more than the run's pixel limit. false,
+// with why, otherwise.
+bool loadPicture(Measurement& m, const BatchRun& run, std::string& why)
 {
-    std::puts("Wrong input");
-    return 1;
+    KvtFrame frame;
+    KvtPictureHeader header;
+    switch (kvtLoadImage(m.picturePath.c_str(), frame, run.maxPixels, &header)) {
+    case KvtImageLoad::Loaded: m.picture = frame.mat; return true;
+    case KvtImageLoad::NotAPicture:
+        why = kvtRegularFileError(m.picturePath.c_str());
+        if (why.empty())
+            why = "not a picture in a format the codecs read";
+        return false;
+    case KvtImageLoad::TooLarge:
+        why = "its header declares " + std::to_string(header.width) + "x" + std::to_string(header.height)
+            + " pixels, more than the limit of " + std::to_string(run.maxPixels) + " (" + kPixelLimitVariable + ")";
+        return false;
+    case KvtImageLoad::Failed: break;
+    }
+    why = "the picture cannot be decoded: damaged or cut short";
+    return false;
 }
 
 } // namespace
@@ -22,31 +42,41 @@ int wrongInput()
 int normal_app(int argc, char** argv)
 {
     BatchRun run;
+    std::string why;
+    if (!readPixelLimit(run.maxPixels, why))
+        return wrongInput(run, why);
     return normal_app(argc, argv, run);
 }
 
 int normal_app(int argc, char** argv, BatchRun& run)
 {
     if (argc < 4 || !argv)
-        return wrongInput();
+        return wrongInput(run,
+                          "a measurement takes REPORT TEST PICTURE [ARGUMENTS...]: "
+                              + std::to_string(std::max(argc - 1, 0)) + " given");
     try {
         Measurement m;
+        if (!readTestNumber(argv[2], m.test))
+            return wrongInput(run, std::string("the test number '") + argv[2] + "' is not a whole number");
         m.picturePath = argv[3];
-        m.picture = cv::imread(m.picturePath, cv::IMREAD_COLOR);
-        if (m.picture.empty()) {
-            std::printf("Cannot open file: %s\n", argv[3]);
-            return 1;
-        }
-        m.test = readNumber(argv[2]);
-        if (!parseTestArguments(std::vector<std::string>(argv + 4, argv + argc), m))
-            return wrongInput();
+        run.addInput(m.picturePath);
+        std::string why;
+        if (!loadPicture(m, run, why))
+            return cannotOpenFile(run, m.picturePath, why);
+        if (!parseTestArguments(std::vector<std::string>(argv + 4, argv + argc), m, why))
+            return wrongInput(run, why);
         Report report(argv[1], run);
         runMeasurement(m, report);
+        if (!report.commit(why))
+            return wrongInput(run, why);
         return 0;
     } catch (const cv::Exception& e) {
-        kvtReportException(__func__, __LINE__, e.what());
+        // The library's own words, without its source path and line.
+        kvtReportException(__func__, __LINE__, e.err.c_str());
     } catch (const std::exception& e) {
         kvtReportException(__func__, __LINE__, e.what());
     }
+    if (!run.where.empty())
+        std::fprintf(stderr, "%s: the measurement stopped on that error\n", run.where.c_str());
     return 1;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "batch/report.h"
+#include "batch/batchrun.h"
 
-// normal_app within a run of several lines: a report named again is
-// appended to, and no linked file overwrites one written earlier.
+// normal_app within a run: its picture joins the run's inputs, a report
+// named again is appended to, no linked file overwrites one written
+// earlier, and messages name the run's place in its argument file.
 int normal_app(int argc, char** argv, BatchRun& run);

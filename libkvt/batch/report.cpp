@@ -2,8 +2,12 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <new>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -52,31 +56,21 @@ std::string htmlEscape(const std::string& text)
     return out;
 }
 
-Report::Report(const std::string& path, BatchRun& batchRun)
-    : run(batchRun)
+Report::Report(const std::string& path, BatchRun& run)
+    : mRun(run)
+    , mPath(path)
 {
+    mText = open_memstream(&mBuffer, &mSize);
+    if (!mText)
+        throw std::bad_alloc();
     std::error_code ec;
-    folder = fs::current_path(ec).string();
-    if (path.empty())
-        return;
-    const std::string key = canonicalName(path);
-    const bool again = run.reports.count(key) > 0;
-    FILE* opened = std::fopen(path.c_str(), again ? "a" : "w");
-    if (!opened) {
-        std::fprintf(stderr, "Cannot write the report %s: writing it to standard output\n", path.c_str());
-        return;
-    }
-    run.reports.insert(key);
-    file = opened;
-    folder = fs::path(key).parent_path().string();
+    mFolder = path.empty() ? fs::current_path(ec).string() : fs::path(canonicalName(path)).parent_path().string();
 }
 
 Report::~Report()
 {
-    if (file != stdout)
-        std::fclose(file);
-    else
-        std::fflush(stdout);
+    std::fclose(mText);
+    std::free(mBuffer);
 }
 
 std::string Report::newFile(const std::string& picture, const std::string& ending)
@@ -84,49 +78,101 @@ std::string Report::newFile(const std::string& picture, const std::string& endin
     const size_t dot = ending.rfind('.');
     const std::string stem = ending.substr(0, dot), extension = dot == std::string::npos ? "" : ending.substr(dot);
     std::string name = picture + ending;
-    for (int counter = 2; run.files.count(canonicalName(name)); ++counter)
+    for (int counter = 2; mRun.files.count(canonicalName(name)); ++counter)
         name = picture + stem + "." + std::to_string(counter) + extension;
-    run.files.insert(canonicalName(name));
+    mRun.files.insert(canonicalName(name));
     return name;
 }
 
 void Report::linkSvg(const std::string& name, const std::string& svg, const char* format)
 {
-    bool written = false;
-    if (!svg.empty()) {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        written = out && (out << svg) && out.flush();
-    }
-    if (!written) {
+    auto file = std::make_unique<KvtReplacementFile>(name);
+    if (svg.empty() || !file->stream() || std::fwrite(svg.data(), 1, svg.size(), file->stream()) != svg.size()) {
         std::fprintf(stderr, "Cannot write the chart %s\n", name.c_str());
         return;
     }
+    mPending.push_back(std::move(file));
     writeLink(name, format);
 }
 
 void Report::linkPng(const std::string& name, const cv::Mat& picture, const char* format)
 {
-    bool written = false;
+    std::vector<uchar> png;
     try {
-        written = cv::imwrite(name, picture);
+        cv::imencode(".png", picture, png);
     } catch (const cv::Exception&) {
+        png.clear();
     }
-    if (!written) {
+    auto file = std::make_unique<KvtReplacementFile>(name);
+    if (png.empty() || !file->stream() || std::fwrite(png.data(), 1, png.size(), file->stream()) != png.size()) {
         std::fprintf(stderr, "Cannot write the picture %s\n", name.c_str());
         return;
     }
+    mPending.push_back(std::move(file));
     writeLink(name, format);
 }
 
 void Report::writeLink(const std::string& name, const char* format)
 {
-    std::fprintf(file, format, link(name).c_str());
+    std::fprintf(mText, format, link(name).c_str());
 }
 
 std::string Report::link(const std::string& name) const
 {
-    fs::path relative = fs::path(canonicalName(name)).lexically_relative(folder);
+    fs::path relative = fs::path(canonicalName(name)).lexically_relative(mFolder);
     if (relative.empty())
         relative = canonicalName(name);
     return htmlEscape(percentEncodePath(relative.string()));
+}
+
+FILE* Report::openReport(std::string& why)
+{
+    if (mPath.empty())
+        return stdout;
+    // Opened without emptying it, so that an input is found before
+    // anything of it is lost.
+    const int fd = open(mPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0666);
+    FILE* file = fd < 0 ? nullptr : fdopen(fd, "a");
+    if (!file) {
+        if (fd >= 0)
+            close(fd);
+        std::fprintf(stderr, "Cannot write the report %s: writing it to standard output\n", mPath.c_str());
+        return stdout;
+    }
+    struct stat info { };
+    if (fstat(fd, &info) != 0 || mRun.isInput(info)) {
+        std::fclose(file);
+        why = "the report " + mPath
+            + " is one of the run's inputs (the argument file or a picture): nothing was written";
+        return nullptr;
+    }
+    const std::string key = canonicalName(mPath);
+    if (!mRun.reports.count(key) && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0)
+        std::fprintf(stderr, "Cannot empty the report %s: appending to it\n", mPath.c_str());
+    mRun.reports.insert(key);
+    return file;
+}
+
+bool Report::commit(std::string& why)
+{
+    for (const auto& file : mPending)
+        if (mRun.isInput(file->destination())) {
+            why = file->destination()
+                + " would replace one of the run's inputs (the argument file or a picture): "
+                  "nothing was written";
+            return false;
+        }
+    FILE* report = openReport(why);
+    if (!report)
+        return false;
+    for (const auto& file : mPending)
+        if (!file->commit())
+            std::fprintf(stderr, "Cannot write %s\n", file->destination().c_str());
+    mPending.clear();
+    std::fflush(mText);
+    bool written = std::fwrite(mBuffer, 1, mSize, report) == mSize;
+    written = (report == stdout ? std::fflush(stdout) : std::fclose(report)) == 0 && written;
+    if (!written)
+        why = "cannot write the report " + (mPath.empty() ? std::string("to standard output") : mPath);
+    return written;
 }

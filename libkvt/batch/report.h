@@ -1,30 +1,30 @@
 #pragma once
 
+#include "batch/batchrun.h"
+#include "kvt/replacementfile.h"
+
 #include <cstdio>
-#include <set>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
-// What one batch run has written so far: a report named again is appended
-// to, and no chart or picture overwrites an earlier one.
-struct BatchRun {
-    std::set<std::string> reports;
-    std::set<std::string> files;
-};
-
-// The HTML report of one measurement line and the files it links.
+// The HTML report of one measurement line and the files it links. Nothing
+// is written before commit: the text gathers in memory and each linked file
+// under a temporary name beside its own, so a line refused or stopped by an
+// error leaves every file as it was.
 class Report {
 public:
-    // Replaces the file the first time the run names it and appends to it
-    // afterwards; an empty path, or one that cannot be opened (said on
-    // stderr), is standard output.
+    // path: the report file; empty means standard output.
     Report(const std::string& path, BatchRun& run);
+    // Drops whatever was not committed.
     ~Report();
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
 
-    FILE* out() const { return file; }
+    // Where the text goes.
+    FILE* out() const { return mText; }
 
     // A new file beside the picture named picture + ending (".mtf.svg");
     // a name the run has written already gets a counter (".mtf.2.svg").
@@ -40,12 +40,25 @@ public:
     // as a URL path, then HTML-escaped.
     std::string link(const std::string& file) const;
 
+    // Puts the linked files in place, replacing what lies at their names
+    // (a symlink included, never followed), and adds the text to the
+    // report, which the first time the run names it is emptied and after
+    // that appended to; a report that cannot be opened (said on stderr) is
+    // standard output. false, with why and nothing written, when the report
+    // or a linked file is one of the run's inputs.
+    bool commit(std::string& why);
+
 private:
     void writeLink(const std::string& file, const char* format);
+    FILE* openReport(std::string& why);
 
-    BatchRun& run;
-    FILE* file = stdout;
-    std::string folder;
+    BatchRun& mRun;
+    std::string mPath;
+    std::string mFolder;
+    char* mBuffer = nullptr;
+    size_t mSize = 0;
+    FILE* mText = nullptr;
+    std::vector<std::unique_ptr<KvtReplacementFile>> mPending;
 };
 
 // Text made safe inside HTML, attribute values included.

@@ -1,8 +1,10 @@
-// Writes the seed corpora of the raw loader and picture header targets: a
-// dump of every layout and storage the dialog offers, and a small picture
-// in every format the still-picture loader decodes.
+// Writes the seed corpora of the raw loader, picture header and batch
+// argument-file targets: a dump of every layout and storage the dialog
+// offers, a small picture in every format the still-picture loader decodes,
+// and argument files of the lines a user writes.
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,11 +38,11 @@ std::vector<uint8_t> rawSeed(KvtRawType type, KvtStorageType storage, int multip
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s RAW-SEED-DIR PICTURE-SEED-DIR\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s RAW-SEED-DIR PICTURE-SEED-DIR ARGUMENT-FILE-SEED-DIR\n", argv[0]);
         return 2;
     }
-    const std::string rawDir = argv[1], pictureDir = argv[2];
+    const std::string rawDir = argv[1], pictureDir = argv[2], argumentDir = argv[3];
     bool ok = true;
     int n = 0;
     const KvtRawType types[] = {KVT_YUV420, KVT_YUV422,     KVT_YUV444,     KVT_YUV_NV12,   KVT_YUV_MONO,  KVT_RGB,
@@ -74,5 +76,14 @@ int main(int argc, char** argv)
         ok &= cv::imencode(p.extension, p.picture, bytes)
             && writeFile(pictureDir + "/picture" + std::to_string(n++) + p.extension, bytes);
     }
+
+    const char* const argumentFiles[] = {
+        "vantorel report.html 7 edge.png 40 30 64 64\n",
+        "x r.html 100 chart.png\r\nx r.html 4 chart.png +0_0_10_10_50_50+3_5_1_2_3_4\r\n",
+        "\n  \t\nx \"\" 2 flat.png 1 4 3\n\nx out/r.html 6 c.png 8 8 40 30 2",
+    };
+    for (const char* text : argumentFiles)
+        ok &= writeFile(argumentDir + "/arguments" + std::to_string(n++),
+                        std::vector<uint8_t>(text, text + std::strlen(text)));
     return ok ? 0 : 1;
 }

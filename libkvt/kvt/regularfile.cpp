@@ -1,5 +1,8 @@
 #include "kvt/regularfile.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,4 +24,24 @@ FILE* kvtOpenRegularFile(const char* path)
     if (!file)
         close(fd);
     return file;
+}
+
+std::string kvtRegularFileError(const char* path)
+{
+    FILE* file = kvtOpenRegularFile(path);
+    if (file) {
+        std::fclose(file);
+        return {};
+    }
+    struct stat info { };
+    if (!path || stat(path, &info) != 0)
+        return std::strerror(path ? errno : EINVAL);
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        close(fd);
+        return "cannot be read";
+    }
+    return std::strerror(errno);
 }

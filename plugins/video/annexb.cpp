@@ -9,8 +9,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "kvt/replacementfile.h"
 #include "local_input.h"
-#include "replacement_file.h"
 #include "vidlet_abi.h"
 
 namespace {
@@ -28,7 +28,7 @@ struct Resources {
     AVFormatContext* format = nullptr;
     AVBSFContext* filter = nullptr;
     AVPacket* packet = nullptr;
-    std::unique_ptr<ReplacementFile> output;
+    std::unique_ptr<KvtReplacementFile> output;
 
     ~Resources()
     {
@@ -87,7 +87,7 @@ int dumpAnnexBStream(const char* in, const char* out)
     if (av_bsf_init(r.filter) < 0 || !(r.packet = av_packet_alloc()))
         return kFilterFailed;
 
-    r.output = std::make_unique<ReplacementFile>(out);
+    r.output = std::make_unique<KvtReplacementFile>(out);
     if (!r.output->stream())
         return kCannotWriteOutput;
 

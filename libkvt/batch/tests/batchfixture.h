@@ -2,8 +2,10 @@
 
 // Pictures and calls shared by the batch driver's tests.
 #include "batch/zelkmain.h"
+#include "kvt/log.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -46,7 +48,8 @@ struct Outcome {
     std::string err;
 };
 
-// Calls an entry with "vantorel-batch" as argv[0], standard output captured.
+// Calls an entry with "vantorel-batch" as argv[0], standard output and
+// error captured.
 inline Outcome call(int (*entry)(int, char**), std::vector<std::string> args)
 {
     args.insert(args.begin(), "vantorel-batch");
@@ -54,9 +57,19 @@ inline Outcome call(int (*entry)(int, char**), std::vector<std::string> args)
     for (std::string& a : args)
         argv.push_back(a.data());
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Outcome o;
     o.status = entry(int(argv.size()), argv.data());
     o.out = testing::internal::GetCapturedStdout();
+    o.err = testing::internal::GetCapturedStderr();
+    return o;
+}
+
+// ZelkMain in this process; the log hook it sets is taken back afterwards.
+inline Outcome runZelkMain(const std::vector<std::string>& args)
+{
+    Outcome o = call(ZelkMain, args);
+    kvtLog = nullptr;
     return o;
 }
 
@@ -84,6 +97,22 @@ inline Outcome runProgram(std::vector<std::string> args, const fs::path& dir)
     o.out = contents(out);
     o.err = contents(err);
     return o;
+}
+
+// Runs the program beside this test.
+inline Outcome runBatch(const std::vector<std::string>& args, const fs::path& dir)
+{
+    std::vector<std::string> all = {(fs::read_symlink("/proc/self/exe").parent_path() / "vantorel-batch").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return runProgram(all, dir);
+}
+
+// A flat picture of width x height written at path.
+inline std::string writePicture(const fs::path& path, int width, int height)
+{
+    const cv::Mat picture(height, width, CV_8UC3, cv::Scalar(90, 140, 200));
+    EXPECT_TRUE(cv::imwrite(path.string(), picture));
+    return path.string();
 }
 
 } // namespace batchtest

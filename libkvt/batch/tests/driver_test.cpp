@@ -15,24 +15,9 @@ namespace {
 
 using namespace batchtest;
 
-std::string writePicture(const fs::path& path, int width, int height)
-{
-    cv::Mat picture(height, width, CV_8UC3, cv::Scalar(90, 140, 200));
-    EXPECT_TRUE(cv::imwrite(path.string(), picture));
-    return path.string();
-}
-
 Outcome callNormalApp(const std::vector<std::string>& args)
 {
     return call(normal_app, args);
-}
-
-// Runs the program beside this test.
-Outcome runBatch(const std::vector<std::string>& args, const fs::path& dir)
-{
-    std::vector<std::string> all = {(fs::read_symlink("/proc/self/exe").parent_path() / "vantorel-batch").string()};
-    all.insert(all.end(), args.begin(), args.end());
-    return runProgram(all, dir);
 }
 
 // Dark dots in a 4 x 5 grid; red 3 px right of green, blue 2 px down.
@@ -76,43 +61,90 @@ TEST(NormalApp, ChecksItsInputBeforeItWritesAReport)
 {
     TempDir dir("batch_driver");
     const std::string picture = writePicture(dir.path / "vga.png", 640, 480);
+    const std::string wrong = "Wrong input\n";
     const struct {
         const char* name;
         std::vector<std::string> args;
         int status;
         std::string out;
+        std::string err = "";
     } cases[] = {
         {"an unknown test gives the size", {"", "99", picture}, 0, "640x480\n"},
         {"test 0 too", {"", "0", picture, "1", "2"}, 0, "640x480\n"},
         {"test 5 does nothing", {"", "5", picture}, 0, ""},
-        {"too few arguments", {"", "99"}, 1, "Wrong input\n"},
-        {"no arguments", {}, 1, "Wrong input\n"},
+        {"too few arguments",
+         {"", "99"},
+         1,
+         "",
+         wrong + "a measurement takes REPORT TEST PICTURE [ARGUMENTS...]: 2 given\n"},
+        {"no arguments", {}, 1, "", wrong + "a measurement takes REPORT TEST PICTURE [ARGUMENTS...]: 0 given\n"},
+        {"a test number of letters",
+         {"", "abc", picture},
+         1,
+         "",
+         wrong + "the test number 'abc' is not a whole number\n"},
+        {"a negative test number", {"", "-3", picture}, 1, "", wrong + "the test number '-3' is not a whole number\n"},
+        {"a test number and more", {"", "7x", picture}, 1, "", wrong + "the test number '7x' is not a whole number\n"},
         {"unreadable picture",
          {"", "99", (dir.path / "none.png").string()},
          1,
-         "Cannot open file: " + (dir.path / "none.png").string() + "\n"},
-        {"region in part", {"", "7", picture, "10", "10", "50"}, 1, "Wrong input\n"},
-        {"single patch without its type", {"", "6", picture, "10", "10", "50", "50"}, 1, "Wrong input\n"},
-        {"region outside the picture", {"", "10", picture, "640", "0", "20", "20"}, 1, "Wrong input\n"},
-        {"region of nothing", {"", "7", picture, "10", "10", "0", "20"}, 1, "Wrong input\n"},
+         "",
+         "Cannot open file: " + (dir.path / "none.png").string() + "\nNo such file or directory\n"},
+        {"region in part",
+         {"", "7", picture, "10", "10", "50"},
+         1,
+         "",
+         wrong + "test 7 takes x y w h, or nothing: 3 of them given\n"},
+        {"a region number and more",
+         {"", "10", picture, "10", "10", "5O", "20"},
+         1,
+         "",
+         wrong + "'5O' is not a whole number (w)\n"},
+        {"single patch without its type",
+         {"", "6", picture, "10", "10", "50", "50"},
+         1,
+         "",
+         wrong + "test 6 takes x y w h and a target type, or nothing: 4 of them given\n"},
+        {"a grid of letters",
+         {"", "2", picture, "1", "four"},
+         1,
+         "",
+         wrong + "'four' is not a whole number (columns)\n"},
+        {"region outside the picture",
+         {"", "10", picture, "640", "0", "20", "20"},
+         1,
+         "",
+         wrong + "the region 640 0 20 20 holds nothing of the 640x480 picture\n"},
+        {"region of nothing",
+         {"", "7", picture, "10", "10", "0", "20"},
+         1,
+         "",
+         wrong + "the region 10 10 0 20 holds nothing of the 640x480 picture\n"},
         {"numbers past the range of int",
          {"", "10", picture, "0", "470", "99999999999999999999", "80"},
          0,
          "<b>Noise Result</b><br><pre> Summary:<br>   Mean: (90.00, 140.00, 200.00)   StdDev: (0.00, 0.00, "
          "0.00)</pre>"},
-        {"patch finder region past the corner", {"", "1", picture, "640", "480", "5", "5"}, 1, "Wrong input\n"},
+        {"a test number past the range of int", {"", "99999999999999999999", picture}, 0, "640x480\n"},
+        {"patch finder region past the corner",
+         {"", "1", picture, "640", "480", "5", "5"},
+         1,
+         "",
+         wrong + "the region 640 480 5 5 holds nothing of the 640x480 picture\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome o = callNormalApp(c.args);
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err, c.err);
     }
 
     // Wrong input leaves an existing report alone.
     const fs::path report = dir.path / "report.html";
     std::ofstream(report) << "kept";
-    EXPECT_EQ(callNormalApp({report.string(), "7", picture, "1"}).status, 1);
+    for (const char* test : {"7", "abc"})
+        EXPECT_EQ(callNormalApp({report.string(), test, picture, "1"}).status, 1);
     EXPECT_EQ(contents(report), "kept");
 }
 
@@ -171,12 +203,27 @@ TEST(ZelkMain, SendsTheMeasurementLogToStandardOutput)
     EXPECT_NE(o.out.find("detect circles on B\n"), std::string::npos);
 }
 
+TEST(NormalApp, SaysAnOpenCvErrorWithoutItsSourcePath)
+{
+    TempDir dir("batch_driver");
+    const std::string picture = writePicture(dir.path / "small.png", 32, 16);
+    // Boxes of nothing: the grading raises.
+    const Outcome o = callNormalApp({"", "4", picture, "+0_0_1_1_9_9"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind("normal_app@", 0), 0u) << o.err;
+    EXPECT_NE(o.err.find("is empty or outside the 32x16 picture\n"), std::string::npos) << o.err;
+    for (const char* internal : {"OpenCV(", ".cpp:", "error:"})
+        EXPECT_EQ(o.err.find(internal), std::string::npos) << internal;
+}
+
 TEST(BatchProgram, RunsArgumentFilesLineByLine)
 {
     TempDir dir("batch_driver");
     const std::string picture = writePicture(dir.path / "it's <a> & #1.png", 64, 48);
     const std::string other = writePicture(dir.path / "other.png", 32, 16);
     const std::string report = (dir.path / "report.html").string();
+    const fs::path arguments = dir.path / "arguments.txt";
+    const std::string at = arguments.string() + ":";
     const struct {
         const char* name;
         std::string file;
@@ -189,42 +236,70 @@ TEST(BatchProgram, RunsArgumentFilesLineByLine)
         {"several lines make one report",
          "x " + report + " 99 " + other + "\n\nx " + report + " 5 " + other + "\r\nx " + report + " 42 " + other + "\n",
          0, "32x16\n32x16\n"},
-        {"a line of too many tokens, then a good one",
-         "x " + report + " 99 " + other + std::string(130, ' ') +
-             [] {
-                 std::string t;
-                 for (int i = 0; i < 61; ++i)
-                     t += " t";
-                 return t;
-             }()
-             + "\nx " + report + " 99 " + other + "\n",
-         1, "32x16\n"},
         {"a wrong line, then a good one", "x " + report + " 7 " + other + " 1\nx " + report + " 99 " + other, 1,
-         "32x16\n"},
+         "32x16\n", "Wrong input\n" + at + "1: test 7 takes x y w h, or nothing: 1 of them given\n"},
+        {"a comment line, then a good one", "# " + report + " 99 " + other + "\nx " + report + " 99 " + other, 1,
+         "32x16\n", "Wrong input\n" + at + "1: '#' starts no comment: every line is NAME REPORT TEST PICTURE"},
+        {"a test number of letters on line 3", "\n\nx " + report + " abc " + other + "\nx " + report + " 99 " + other,
+         1, "32x16\n", "Wrong input\n" + at + "3: the test number 'abc' is not a whole number\n"},
+        {"a missing picture", "x " + report + " 99 " + other + ".gone\n", 1, "",
+         "Cannot open file: " + other + ".gone\n" + at + "1: No such file or directory\n"},
         // Boxes of nothing: the grading throws, and the next line still runs.
         {"a failing measurement, then a good one",
-         "x " + report + " 4 " + other + " +0_0_1_1_9_9\nx " + report + " 99 " + other, 1, "32x16\n", "normal_app@"},
+         "x " + report + " 4 " + other + " +0_0_1_1_9_9\nx " + report + " 99 " + other, 1, "32x16\n",
+         at + "1: the measurement stopped on that error\n"},
+        // A file over a limit runs none of its lines.
+        {"a good line, then one of too many tokens",
+         "x " + report + " 99 " + other + "\n" + std::string(65, 't') +
+             [] {
+                 std::string t;
+                 for (int i = 0; i < 65; ++i)
+                     t += " t";
+                 return t;
+             }(),
+         1, "", "Wrong input\n" + at + "2: the line holds more than 64 tokens\n"},
+        {"empty", "\n \n", 1, "", "Wrong input\n" + arguments.string() + ": holds no measurement\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(report);
-        const fs::path arguments = dir.path / "arguments.txt";
         std::ofstream(arguments, std::ios::binary) << c.file;
-        const Outcome o = runBatch({arguments.string()}, dir.path);
+        const Outcome o = runZelkMain({arguments.string()});
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(contents(report), c.report);
         EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "");
     }
 
     // On the command line, with a name no shell would take unquoted.
     const Outcome o = runBatch({"", "99", picture}, dir.path);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "64x48\n");
+}
 
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string> {}, {(dir.path / "no-such-arguments.txt").string()}}) {
-        const Outcome none = runBatch(args, dir.path);
-        EXPECT_EQ(none.status, 1);
-        EXPECT_EQ(none.out, "Wrong input\n");
+TEST(BatchProgram, SaysHowItIsUsed)
+{
+    TempDir dir("batch_driver");
+    const fs::path missing = dir.path / "no-such-arguments.txt";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"--help"}, 0, "usage: vantorel-batch REPORT TEST PICTURE", ""},
+        {{}, 1, "", "Wrong input\nusage: vantorel-batch REPORT TEST PICTURE"},
+        {{missing.string()}, 1, "", "Wrong input\n" + missing.string() + ": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args[0]);
+        const Outcome o = runBatch(c.args, dir.path);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.out.substr(0, c.out.size()), c.out);
+        EXPECT_EQ(o.err.substr(0, c.err.size()), c.err);
     }
+    // One line for each test the driver knows.
+    const std::string usage = runBatch({"--help"}, dir.path).out;
+    for (const char* test : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "100"})
+        EXPECT_NE(usage.find("\n  " + std::string(test) + " "), std::string::npos) << test;
 }

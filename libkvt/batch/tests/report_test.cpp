@@ -54,32 +54,59 @@ TEST(Report, LinksAreRelativeToTheReportPercentEncodedAndEscaped)
     EXPECT_EQ(htmlEscape("<a href='x'>&\""), "&lt;a href=&#39;x&#39;&gt;&amp;&quot;");
 }
 
+namespace {
+
+// Writes text to the report at path and commits it.
+bool commitText(const std::string& path, BatchRun& run, const char* text)
+{
+    Report report(path, run);
+    std::fputs(text, report.out());
+    std::string why;
+    return report.commit(why);
+}
+
+} // namespace
+
 TEST(Report, AReportNamedAgainInTheRunIsAppendedTo)
 {
     Folders dir;
     const fs::path path = dir.path / "report.html";
     std::ofstream(path) << "old";
     BatchRun run;
-    for (const char* text : {"one", "two"}) {
-        Report report(path.string(), run);
-        std::fputs(text, report.out());
-    }
+    for (const char* text : {"one", "two"})
+        EXPECT_TRUE(commitText(path.string(), run, text));
     EXPECT_EQ(contents(path), "onetwo");
 
     BatchRun next;
-    std::fputs("three", Report(path.string(), next).out());
+    EXPECT_TRUE(commitText(path.string(), next, "three"));
     EXPECT_EQ(contents(path), "three");
 }
 
 TEST(Report, AReportThatCannotBeOpenedGoesToStandardOutput)
 {
     BatchRun run;
+    testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    {
-        Report report("/nonexistent/dir/report.html", run);
-        EXPECT_EQ(report.out(), stdout);
-    }
+    EXPECT_TRUE(commitText("/nonexistent/dir/report.html", run, "text"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "text");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("/nonexistent/dir/report.html"), std::string::npos);
+}
+
+TEST(Report, NothingIsWrittenBeforeCommit)
+{
+    Folders dir;
+    const fs::path path = dir.path / "report.html", picture = dir.path / "pictures/a.png";
+    std::ofstream(path) << "kept";
+    BatchRun run;
+    {
+        Report report(path.string(), run);
+        std::fputs("dropped", report.out());
+        report.linkSvg(report.newFile(picture.string(), ".hist.svg"), "<svg/>", "<img src='%s'>");
+        report.linkPng(report.newFile(picture.string(), ".color_error.png"), cv::Mat(4, 4, CV_8UC3), "<img src='%s'>");
+    }
+    EXPECT_EQ(contents(path), "kept");
+    // No temporary file is left behind either.
+    EXPECT_TRUE(fs::is_empty(dir.path / "pictures"));
 }
 
 TEST(Report, FilesThatCannotBeWrittenLeaveTheirTagOut)
@@ -87,20 +114,21 @@ TEST(Report, FilesThatCannotBeWrittenLeaveTheirTagOut)
     Folders dir;
     const fs::path path = dir.path / "report.html";
     BatchRun run;
-    {
-        Report report(path.string(), run);
-        const std::string chart = report.newFile((dir.path / "pictures/a.png").string(), ".hist.svg");
-        report.linkSvg(chart, "<svg/>", "<img src='%s'>");
-        testing::internal::CaptureStderr();
-        report.linkSvg(report.newFile(chart, ".empty.svg"), "", "<img src='%s'>");
-        report.linkSvg("/nonexistent/x.svg", "<svg/>", "<img src='%s'>");
-        report.linkPng("/nonexistent/x.png", cv::Mat(4, 4, CV_8UC3, cv::Scalar::all(9)), "<img src='%s'>");
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("a.png.hist.svg.empty.svg"), std::string::npos);
-        EXPECT_NE(err.find("/nonexistent/x.svg"), std::string::npos);
-        EXPECT_NE(err.find("/nonexistent/x.png"), std::string::npos);
-        EXPECT_EQ(contents(chart), "<svg/>");
-    }
+    Report report(path.string(), run);
+    const std::string chart = report.newFile((dir.path / "pictures/a.png").string(), ".hist.svg");
+    report.linkSvg(chart, "<svg/>", "<img src='%s'>");
+    testing::internal::CaptureStderr();
+    report.linkSvg(report.newFile(chart, ".empty.svg"), "", "<img src='%s'>");
+    report.linkSvg("/nonexistent/x.svg", "<svg/>", "<img src='%s'>");
+    report.linkPng("/nonexistent/x.png", cv::Mat(4, 4, CV_8UC3, cv::Scalar::all(9)), "<img src='%s'>");
+    report.linkPng((dir.path / "empty.png").string(), cv::Mat(), "<img src='%s'>");
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (const char* name : {"a.png.hist.svg.empty.svg", "/nonexistent/x.svg", "/nonexistent/x.png", "empty.png"})
+        EXPECT_NE(err.find(name), std::string::npos) << name;
+    std::string why;
+    EXPECT_TRUE(report.commit(why)) << why;
+    EXPECT_EQ(contents(chart), "<svg/>");
     EXPECT_EQ(contents(path), "<img src='pictures/a.png.hist.svg'>");
     EXPECT_FALSE(fs::exists(dir.path / "pictures/a.png.hist.svg.empty.svg"));
+    EXPECT_FALSE(fs::exists(dir.path / "empty.png"));
 }

@@ -1,4 +1,4 @@
-#include "replacement_file.h"
+#include "kvt/replacementfile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-ReplacementFile::ReplacementFile(const std::string& destination)
-    : destination_(destination)
+KvtReplacementFile::KvtReplacementFile(const std::string& destination)
+    : mDestination(destination)
 {
     static std::atomic<unsigned> serial {0};
     // O_EXCL never follows or reuses what lies there already; mode 0666 lets
@@ -22,37 +22,39 @@ ReplacementFile::ReplacementFile(const std::string& destination)
                 continue;
             return;
         }
-        stream_ = fdopen(fd, "wb");
-        if (!stream_) {
+        mStream = fdopen(fd, "wb");
+        if (!mStream) {
             close(fd);
             unlink(name.c_str());
             return;
         }
-        temporary_ = name;
+        mTemporary = name;
         return;
     }
 }
 
-ReplacementFile::~ReplacementFile()
+KvtReplacementFile::~KvtReplacementFile()
 {
-    if (stream_) {
-        std::fclose(stream_);
-        unlink(temporary_.c_str());
+    if (mStream) {
+        std::fclose(mStream);
+        unlink(mTemporary.c_str());
     }
 }
 
-bool ReplacementFile::commit()
+bool KvtReplacementFile::commit()
 {
-    if (!stream_)
+    if (!mStream)
         return false;
     struct stat existing { };
-    bool ok = std::fflush(stream_) == 0;
-    if (ok && stat(destination_.c_str(), &existing) == 0)
-        ok = fchmod(fileno(stream_), existing.st_mode & 07777) == 0;
-    ok = std::fclose(stream_) == 0 && ok;
-    stream_ = nullptr;
-    if (ok && std::rename(temporary_.c_str(), destination_.c_str()) == 0)
+    bool ok = std::fflush(mStream) == 0;
+    // lstat: a symlink at the name is replaced, so its target's mode is none
+    // of this file's business.
+    if (ok && lstat(mDestination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ok = fchmod(fileno(mStream), existing.st_mode & 07777) == 0;
+    ok = std::fclose(mStream) == 0 && ok;
+    mStream = nullptr;
+    if (ok && std::rename(mTemporary.c_str(), mDestination.c_str()) == 0)
         return true;
-    unlink(temporary_.c_str());
+    unlink(mTemporary.c_str());
     return false;
 }

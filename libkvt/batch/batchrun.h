@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+
+#include <sys/stat.h>
+
+// The environment variable that sets the largest picture, in pixels, that
+// the driver reads.
+constexpr const char* kPixelLimitVariable = "VANTOREL_MAX_PIXELS";
+
+// What one batch run knows and has written so far.
+struct BatchRun {
+    // The files the run reads (the argument file and every picture named),
+    // by device and inode: a link or another spelling of a name is the same
+    // file. No report, chart or picture of the run may be one of them.
+    std::set<std::pair<dev_t, ino_t>> inputs;
+    // Reports named so far, appended to from then on; charts and pictures
+    // written, which no later one overwrites.
+    std::set<std::string> reports;
+    std::set<std::string> files;
+    int64_t maxPixels = 0;
+    // "arguments.txt:3" while a line of an argument file runs; empty for
+    // the command line. Messages about the input begin with it.
+    std::string where;
+
+    // Adds the file path names now, links followed; nothing when there is none.
+    void addInput(const std::string& path);
+    bool isInput(const struct stat& info) const;
+    // The file path names now, links followed, is an input.
+    bool isInput(const std::string& path) const;
+};
+
+// The pixel limit: kPixelLimitVariable when set, else the window's default.
+// false, with why, when the variable is not a whole number above 0.
+bool readPixelLimit(int64_t& limit, std::string& why);

@@ -1,0 +1,228 @@
+// The driver run on files a user did not mean to give it, or that were laid
+// for it: outputs that are its own inputs, planted symlinks, files that
+// never end, pictures too large to hold, names that hold markup.
+#include "batchfixture.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdlib>
+
+#include <sys/stat.h>
+
+using namespace batchtest;
+
+namespace {
+
+// A JPEG of 16 x 16 pixels whose header declares 32000 x 32000.
+std::vector<uchar> jpegDeclaring32000Squared()
+{
+    std::vector<uchar> jpeg;
+    cv::imencode(".jpg", cv::Mat(16, 16, CV_8UC3, cv::Scalar::all(128)), jpeg);
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            // Marker, length (2), precision (1), then height and width.
+            jpeg[i + 5] = jpeg[i + 7] = 32000 >> 8;
+            jpeg[i + 6] = jpeg[i + 8] = 32000 & 0xFF;
+            return jpeg;
+        }
+    ADD_FAILURE() << "no baseline frame header";
+    return jpeg;
+}
+
+// Sets an environment variable for one scope.
+struct ScopedEnv {
+    const char* name;
+    ScopedEnv(const char* n, const char* value)
+        : name(n)
+    {
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() { unsetenv(name); }
+};
+
+} // namespace
+
+TEST(BatchHostileInput, NeverWritesOverItsInputs)
+{
+    TempDir dir("batch_hostile");
+    const fs::path a = dir.path / "a.png", b = dir.path / "b.png", arguments = dir.path / "arguments.txt";
+    const fs::path link = dir.path / "link.html", report = dir.path / "r.html";
+    const std::string line8 = " 8 " + a.string() + "\n";
+    const auto hardLink = [&](const fs::path& to) { fs::create_hard_link(to, link); };
+    const auto symlink = [&](const fs::path& to) { fs::create_symlink(to, link); };
+    const struct {
+        const char* name;
+        std::function<void()> lay; // links laid before the run
+        std::string file; // the argument file; empty: the command line below
+        std::vector<std::string> command;
+        std::string report; // what r.html holds afterwards
+        fs::path argumentFile = {};
+    } cases[] = {
+        {"the report is the picture", {}, "", {a.string(), "8", a.string()}, ""},
+        {"the report is a hard link to the picture", [&] { hardLink(a); }, "", {link.string(), "8", a.string()}, ""},
+        {"the report is a symlink to the picture", [&] { symlink(a); }, "", {link.string(), "8", a.string()}, ""},
+        {"the report is the argument file", {}, "x " + arguments.string() + line8, {}, ""},
+        {"the report is a hard link to the argument file",
+         [&] { hardLink(arguments); },
+         "x " + link.string() + line8,
+         {},
+         ""},
+        {"the report is a symlink to the argument file",
+         [&] { symlink(arguments); },
+         "x " + link.string() + line8,
+         {},
+         ""},
+        {"the report spells the picture another way", {}, "x " + dir.path.string() + "/./a.png" + line8, {}, ""},
+        {"the report is a picture a later line reads",
+         {},
+         "x " + b.string() + line8 + "x " + report.string() + " 99 " + b.string(),
+         {},
+         "32x16\n"},
+        {"a chart would replace the argument file",
+         {},
+         "x " + report.string() + line8,
+         {},
+         "",
+         dir.path / "a.png.hist.svg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& p : fs::directory_iterator(dir.path))
+            fs::remove(p);
+        writePicture(a, 64, 48);
+        writePicture(b, 32, 16);
+        const fs::path file = c.argumentFile.empty() ? arguments : c.argumentFile;
+        std::ofstream(file, std::ios::binary) << c.file;
+        if (c.lay)
+            c.lay();
+        const std::string pictureBytes = contents(a), otherBytes = contents(b);
+
+        const Outcome o = runZelkMain(c.command.empty() ? std::vector<std::string> {file.string()} : c.command);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.err.find("one of the run's inputs (the argument file or a picture): nothing was written"),
+                  std::string::npos)
+            << o.err;
+        EXPECT_EQ(contents(a), pictureBytes);
+        EXPECT_EQ(contents(b), otherBytes);
+        EXPECT_EQ(contents(file), c.file);
+        EXPECT_EQ(contents(report), c.report);
+        // Nothing of the refused line was written beside its picture.
+        EXPECT_EQ(fs::exists(dir.path / "a.png.hist.svg"), !c.argumentFile.empty());
+    }
+}
+
+TEST(BatchHostileInput, ReplacesAPlantedSymlinkInsteadOfFollowingIt)
+{
+    TempDir dir("batch_hostile");
+    const std::string picture = writePicture(dir.path / "a.png", 64, 48);
+    const fs::path victim = dir.path / "victim.txt", report = dir.path / "r.html";
+    std::ofstream(victim) << "precious";
+    const struct {
+        std::vector<std::string> args;
+        std::string file;
+        std::string signature;
+    } cases[] = {
+        {{"8"}, "a.png.hist.svg", "<svg"},
+        {{"6", "8", "8", "40", "30", "0"}, "a.png.color_error.png", "\x89PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path planted = dir.path / c.file;
+        fs::create_symlink(victim, planted);
+        std::vector<std::string> args = {report.string(), c.args[0], picture};
+        args.insert(args.end(), c.args.begin() + 1, c.args.end());
+        const Outcome o = runZelkMain(args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(contents(victim), "precious");
+        EXPECT_FALSE(fs::is_symlink(planted));
+        EXPECT_NE(contents(planted).find(c.signature), std::string::npos);
+        EXPECT_NE(contents(report).find("src='" + c.file + "'"), std::string::npos);
+    }
+    // No temporary file is left beside the picture.
+    for (const fs::path& p : fs::directory_iterator(dir.path))
+        EXPECT_EQ(p.string().find(".tmp"), std::string::npos) << p;
+}
+
+TEST(BatchHostileInput, ReadsOnlyRegularFilesOfBoundedSize)
+{
+    TempDir dir("batch_hostile");
+    const std::string picture = writePicture(dir.path / "a.png", 64, 48);
+    const fs::path fifo = dir.path / "fifo", huge = dir.path / "huge.jpg", report = dir.path / "r.html";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<uchar> jpeg = jpegDeclaring32000Squared();
+    std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), long(jpeg.size()));
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* limit; // VANTOREL_MAX_PIXELS, or null
+        int status;
+        std::string err;
+    } cases[] = {
+        {"a FIFO as the picture",
+         {report.string(), "8", fifo.string()},
+         nullptr,
+         1,
+         "Cannot open file: " + fifo.string() + "\nnot a regular file\n"},
+        {"a device as the picture",
+         {report.string(), "3", "/dev/zero"},
+         nullptr,
+         1,
+         "Cannot open file: /dev/zero\nnot a regular file\n"},
+        {"a FIFO as the argument file",
+         {fifo.string()},
+         nullptr,
+         1,
+         "Wrong input\n" + fifo.string() + ": not a regular file\n"},
+        {"a device as the argument file", {"/dev/zero"}, nullptr, 1, "Wrong input\n/dev/zero: not a regular file\n"},
+        {"a header past the pixel limit",
+         {report.string(), "3", huge.string()},
+         nullptr,
+         1,
+         "Cannot open file: " + huge.string()
+             + "\nits header declares 32000x32000 pixels, more than the limit of 300000000 (VANTOREL_MAX_PIXELS)\n"},
+        {"a limit one pixel short",
+         {report.string(), "99", picture},
+         "3071",
+         1,
+         "Cannot open file: " + picture
+             + "\nits header declares 64x48 pixels, more than the limit of 3071 (VANTOREL_MAX_PIXELS)\n"},
+        {"a limit of the picture's size", {report.string(), "99", picture}, "3072", 0, ""},
+        {"a limit that is no number",
+         {report.string(), "99", picture},
+         "many",
+         1,
+         "Wrong input\nVANTOREL_MAX_PIXELS=many is not a whole number of pixels above 0\n"},
+        {"a limit of 0",
+         {report.string(), "99", picture},
+         "0",
+         1,
+         "Wrong input\nVANTOREL_MAX_PIXELS=0 is not a whole number of pixels above 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(report);
+        std::unique_ptr<ScopedEnv> limit;
+        if (c.limit)
+            limit = std::make_unique<ScopedEnv>("VANTOREL_MAX_PIXELS", c.limit);
+        const Outcome o = runZelkMain(c.args);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(fs::exists(report), c.status == 0);
+    }
+}
+
+TEST(BatchHostileInput, NamesWithMarkupStayOutOfReports)
+{
+    TempDir dir("batch_hostile");
+    const std::string name = (dir.path / "missing<img src=x onerror=alert(1)>.png").string();
+    const fs::path report = dir.path / "r.html";
+    for (const std::string& output : {report.string(), std::string()}) {
+        SCOPED_TRACE(output);
+        const Outcome o = runZelkMain({output, "8", name});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_FALSE(fs::exists(report));
+        EXPECT_EQ(o.err, "Cannot open file: " + name + "\nNo such file or directory\n");
+    }
+}
