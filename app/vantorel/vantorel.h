@@ -169,6 +169,10 @@ public:
     PanelSource mPanelSources[2];
     // The pictures of the source and destination panels as compared.
     ComparedPicture mComparedPictures[2];
+    // The two pictures the difference on screen was computed from, held so
+    // that their pixels cannot be freed and a new picture take their place:
+    // with mDiffValues they are what the difference panel shows.
+    cv::Mat mDiffPictures[2];
 
 public slots:
     bool showFrame(int index, const QString& view_id = QString(), int type = 0) override;
