@@ -304,6 +304,10 @@ private:
     bool chooseComparedFrames();
     void leaveComparison();
     cv::Size comparedSize(int pid);
+    // Where the difference and side-by-side panels start in the working
+    // frame: they show the compared regions from their corners. The origin
+    // for the other panels and outside comparison mode.
+    cv::Point comparedRegionCorner(int pid) const;
     // The composite of the two compared regions split at the anchors, shown
     // in the side-by-side panel.
     void showComposite(const cv::Mat& source, const cv::Mat& reference);

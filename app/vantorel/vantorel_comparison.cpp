@@ -304,6 +304,14 @@ void Vantorel::onDiffValidate(const QString&)
         mDiffEdits[i]->setText(number(fitted[i]));
 }
 
+cv::Point Vantorel::comparedRegionCorner(int pid) const
+{
+    if (!mCompareMode || (pid != DifferencePanel && pid != SideBySidePanel))
+        return cv::Point();
+    return mCurPid == SourcePanel ? cv::Point(mDiffValues[LeftX], mDiffValues[LeftY])
+                                  : cv::Point(mDiffValues[RightX], mDiffValues[RightY]);
+}
+
 void Vantorel::onAnchorChanged(int pid, int x0, int y0, int x1, int y1)
 {
     if (pid != SideBySidePanel)

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -78,6 +79,11 @@ cv::Mat texture(int width, int height)
         for (int x = 0; x < width; ++x)
             picture.at<cv::Vec3b>(y, x) = cv::Vec3b((x * 7 + y * 3) % 200, (x * x + y * 5) % 215, (x * y) % 180);
     return picture;
+}
+
+QString readout(const GraphView* dock)
+{
+    return dock->findChild<QTextBrowser*>("readout")->toPlainText();
 }
 
 bool decodingDone(Vantorel& window)
@@ -484,6 +490,66 @@ private slots:
         QCOMPARE(shown(DifferencePanel), firstDifference);
         apply();
         QCOMPARE(caption(DifferencePanel), first);
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+    }
+
+    // A pixel picked on the difference or side-by-side panel is the pixel of
+    // the compared regions there: the working frame's own, at its corner.
+    void aPointPickedOnTheComparedPanelsIsReadFromTheFrame()
+    {
+        mWindow->resize(1600, 1000);
+        mWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+        // Each pixel tells where it lies (blue x, green y) and in which
+        // picture (red).
+        const auto located = [](int red) {
+            cv::Mat picture(200, 250, CV_8UC3);
+            for (int y = 0; y < picture.rows; ++y)
+                for (int x = 0; x < picture.cols; ++x)
+                    picture.at<cv::Vec3b>(y, x) = cv::Vec3b(x, y, red);
+            return picture;
+        };
+        QVERIFY(openPicture(path("source.png"), located(10)));
+        QVERIFY(openPicture(path("reference.png"), located(200)));
+        QVERIFY(compare(path("source.png"), path("reference.png")));
+        for (const auto& [i, text] : {std::pair {0, "100"}, {1, "50"}, {2, "20"}, {3, "10"}})
+            setEdit(i, text);
+        apply();
+        QCOMPARE(edits(), QStringList({"100", "50", "20", "10", "150", "150"}));
+        view()->setResizable(false);
+
+        const auto clickAt = [this](int pid, QPoint pixel) {
+            YuvWindow* panel = view()->panel(pid);
+            QTest::mouseClick(panel, Qt::LeftButton, {}, panel->getImageOffset() + pixel);
+        };
+        const auto makeCurrent = [this](int pid) {
+            QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+            QApplication::sendEvent(view()->panel(pid), &focus);
+            QCOMPARE(mWindow->mCurPid, pid);
+        };
+        const auto readsAt = [](const GraphView* dock, const QString& location, const QString& rgb) {
+            const QString text = readout(dock);
+            return text.startsWith("Location: [" + location + "]") && text.contains("RGB:\t" + rgb + "\n");
+        };
+        GraphView* pixelInfo = mWindow->mPixelInfoView;
+        QVERIFY(pixelInfo && !pixelInfo->isVisible());
+        // Its action is off in this mode: neither a click on the compared
+        // panels nor a change of the current panel opens the dock.
+        clickAt(SideBySidePanel, {138, 74});
+        makeCurrent(SourcePanel);
+        makeCurrent(DestinationPanel);
+        QVERIFY(!pixelInfo->isVisible());
+
+        // Opened by hand, it follows the clicks: the reference is current.
+        pixelInfo->show();
+        clickAt(SideBySidePanel, {138, 74});
+        QVERIFY2(readsAt(pixelInfo, "158,84", "200.0\t84.0\t158.0"), qPrintable(readout(pixelInfo)));
+
+        makeCurrent(SourcePanel);
+        for (int pid : {SideBySidePanel, DifferencePanel}) {
+            clickAt(pid, {138, 74});
+            QVERIFY2(readsAt(pixelInfo, "238,124", "10.0\t124.0\t238.0"), qPrintable(readout(pixelInfo)));
+        }
         QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
     }
 
