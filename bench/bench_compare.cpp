@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -39,7 +40,7 @@ double plainPsnr(const cv::Mat& a, const cv::Mat& b)
     const cv::Scalar s = cv::sum(d);
     const double sse = s[0] + s[1] + s[2];
     if (sse <= 1e-10)
-        return 0;
+        return std::numeric_limits<double>::infinity();
     return 10.0 * std::log10(65025.0 / (sse / double(a.channels() * a.total())));
 }
 

@@ -169,6 +169,10 @@ public:
     PanelSource mPanelSources[2];
     // The pictures of the source and destination panels as compared.
     ComparedPicture mComparedPictures[2];
+    // The two pictures the difference on screen was computed from, held so
+    // that their pixels cannot be freed and a new picture take their place:
+    // with mDiffValues they are what the difference panel shows.
+    cv::Mat mDiffPictures[2];
 
 public slots:
     bool showFrame(int index, const QString& view_id = QString(), int type = 0) override;
@@ -300,6 +304,10 @@ private:
     bool chooseComparedFrames();
     void leaveComparison();
     cv::Size comparedSize(int pid);
+    // Where the difference and side-by-side panels start in the working
+    // frame: they show the compared regions from their corners. The origin
+    // for the other panels and outside comparison mode.
+    cv::Point comparedRegionCorner(int pid) const;
     // The composite of the two compared regions split at the anchors, shown
     // in the side-by-side panel.
     void showComposite(const cv::Mat& source, const cv::Mat& reference);

@@ -215,6 +215,11 @@ void Vantorel::focusedOn(int pid, int x, int y, int w, int h)
 void Vantorel::roiDone(int pid, int x, int y, int w, int h)
 {
     mVideoView->setPos(pid, x, y, w, h);
+    // Picked on a panel that shows the compared regions: the tools read the
+    // working frame, in its own coordinates.
+    const cv::Point corner = comparedRegionCorner(pid);
+    x += corner.x;
+    y += corner.y;
     // Dragged up or left, the size comes negative.
     mRoiX = w < 0 ? x + w : x;
     mRoiWidth = std::abs(w);
@@ -233,7 +238,9 @@ void Vantorel::roiDone(int pid, int x, int y, int w, int h)
 
 bool Vantorel::updateInfo()
 {
-    if (mInputType[mCurPid] == ImageInput || isShown(mPixelInfoView) || isShown(mBayerInfoView))
+    // A picture shows its pixel read-out; comparison mode has the read-out's
+    // action off, so there only a dock already open follows.
+    if ((mInputType[mCurPid] == ImageInput && !mCompareMode) || isShown(mPixelInfoView) || isShown(mBayerInfoView))
         onPixelInfo();
     if (mExifBrowser->isVisible())
         followExif();

@@ -19,6 +19,7 @@
 #include <QListWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 
@@ -26,6 +27,33 @@ namespace {
 
 // The comparison settings, in the order of the status-bar edits.
 enum DiffSetting { LeftX, LeftY, RightX, RightY, Width, Height, DiffSettings };
+using DiffValues = std::array<int, DiffSettings>;
+
+DiffValues typedSettings(QLineEdit* const (&edits)[DiffSettings])
+{
+    DiffValues typed;
+    for (int i = 0; i < DiffSettings; ++i)
+        typed[i] = edits[i]->text().toInt(nullptr, 10);
+    return typed;
+}
+
+// The settings fitted to both frames: each corner inside its frame or on its
+// far edge, the size no larger than the room right of and below both corners,
+// so that a region may end flush with the frames' edges. Everything is
+// clamped before any sum: typed values near the int limits cannot overflow.
+DiffValues fittedSettings(const DiffValues& typed, cv::Size source, cv::Size reference)
+{
+    DiffValues fitted;
+    fitted[LeftX] = std::clamp(typed[LeftX], 0, source.width);
+    fitted[LeftY] = std::clamp(typed[LeftY], 0, source.height);
+    fitted[RightX] = std::clamp(typed[RightX], 0, reference.width);
+    fitted[RightY] = std::clamp(typed[RightY], 0, reference.height);
+    fitted[Width]
+        = std::clamp(typed[Width], 0, std::min(source.width - fitted[LeftX], reference.width - fitted[RightX]));
+    fitted[Height]
+        = std::clamp(typed[Height], 0, std::min(source.height - fitted[LeftY], reference.height - fitted[RightY]));
+    return fitted;
+}
 
 // Differences too faint to see are brightened for display only.
 double brightening(float meanDifference)
@@ -125,6 +153,11 @@ bool Vantorel::chooseComparedFrames()
     mDiffEdits[Width]->setText(number(std::min(a.width, b.width)));
     mDiffEdits[Height]->setText(number(std::min(a.height, b.height)));
 
+    // Entering always computes the difference afresh, whatever was compared
+    // before with the same settings.
+    for (cv::Mat& picture : mDiffPictures)
+        picture.release();
+
     mPanelMask = ShowAllPanels;
     if (mPixelInfoView)
         mPixelInfoView->hide();
@@ -164,22 +197,20 @@ cv::Size Vantorel::comparedSize(int pid)
 
 void Vantorel::onDiffSettings()
 {
-    int v[DiffSettings];
-    for (int i = 0; i < DiffSettings; ++i)
-        v[i] = mDiffEdits[i]->text().toInt(nullptr, 10);
-
     try {
         const cv::Mat& source = mComparedPictures[SourcePanel].of(mFrames[SourcePanel]);
         const cv::Mat& reference = mComparedPictures[DestinationPanel].of(mFrames[DestinationPanel]);
-        const int width = std::min({v[Width], source.cols - v[LeftX], reference.cols - v[RightX]});
-        const int height = std::min({v[Height], source.rows - v[LeftY], reference.rows - v[RightY]});
-        const cv::Mat a = source(cv::Rect(v[LeftX], v[LeftY], width, height));
-        const cv::Mat b = reference(cv::Rect(v[RightX], v[RightY], width, height));
+        const DiffValues fitted = fittedSettings(typedSettings(mDiffEdits), source.size(), reference.size());
+        if (fitted[Width] == 0 || fitted[Height] == 0)
+            CV_Error(cv::Error::StsBadSize, "the compared region is empty");
+        const cv::Mat a = source(cv::Rect(fitted[LeftX], fitted[LeftY], fitted[Width], fitted[Height]));
+        const cv::Mat b = reference(cv::Rect(fitted[RightX], fitted[RightY], fitted[Width], fitted[Height]));
 
         showComposite(a, b);
 
-        const int fitted[DiffSettings] = {v[LeftX], v[LeftY], v[RightX], v[RightY], width, height};
-        if (!std::equal(fitted, fitted + DiffSettings, mDiffValues) || mPanelChanged) {
+        const bool shown = std::equal(fitted.begin(), fitted.end(), mDiffValues) && !mPanelChanged
+            && source.data == mDiffPictures[SourcePanel].data && reference.data == mDiffPictures[DestinationPanel].data;
+        if (!shown) {
             cv::Mat difference = kvtMinus(a, b);
             difference.convertTo(difference, -1, brightening(float(cv::mean(difference)[0])));
             mFrames[DifferencePanel] = comparisonFrame(difference);
@@ -188,12 +219,14 @@ void Vantorel::onDiffSettings()
             const QString caption = "Pixel-By-Pixel Difference\n" + tr("PSNR: %1\n").arg(psnr)
                 + tr("MSSIM: %1, %2, %3").arg(mssim[0]).arg(mssim[1]).arg(mssim[2]);
             mVideoView->render(DifferencePanel, wrapPixels(mFrames[DifferencePanel].mat), caption, false);
+            mDiffPictures[SourcePanel] = source;
+            mDiffPictures[DestinationPanel] = reference;
         }
 
-        std::copy(fitted, fitted + DiffSettings, mDiffValues);
+        std::copy(fitted.begin(), fitted.end(), mDiffValues);
         // The user sees the size actually compared.
-        mDiffEdits[Width]->setText(number(width));
-        mDiffEdits[Height]->setText(number(height));
+        mDiffEdits[Width]->setText(number(fitted[Width]));
+        mDiffEdits[Height]->setText(number(fitted[Height]));
     } catch (const std::exception& e) {
         kvtReportException("onDiffSettings", 2873, e.what());
         Modal::warning(this, "Technical Error", "Comparison Failed. Please change configuration.");
@@ -217,9 +250,9 @@ bool Vantorel::redrawComposite()
     // take the whole road, as before.
     if (mPanelChanged || mAnalysisThread || !mVideoView->isPidVisible(SideBySidePanel))
         return false;
-    for (int i = 0; i < DiffSettings; ++i)
-        if (mDiffEdits[i]->text().toInt(nullptr, 10) != mDiffValues[i])
-            return false;
+    const DiffValues typed = typedSettings(mDiffEdits);
+    if (!std::equal(typed.begin(), typed.end(), mDiffValues))
+        return false;
     try {
         const cv::Mat& source = mComparedPictures[SourcePanel].of(mFrames[SourcePanel]);
         const cv::Mat& reference = mComparedPictures[DestinationPanel].of(mFrames[DestinationPanel]);
@@ -263,27 +296,20 @@ bool Vantorel::redrawShownComposite(const cv::Rect& a, const cv::Rect& b, const 
 
 void Vantorel::onDiffValidate(const QString&)
 {
-    int v[DiffSettings];
-    for (int i = 0; i < DiffSettings; ++i)
-        v[i] = mDiffEdits[i]->text().toInt(nullptr, 10);
-
-    // Keeps the region one pixel inside the right and bottom edges of both
-    // frames.
-    const cv::Size source = comparedSize(SourcePanel);
-    const cv::Size reference = comparedSize(DestinationPanel);
-    if (v[LeftX] + v[Width] >= source.width)
-        v[Width] = source.width - v[LeftX] - 1;
-    if (v[LeftY] + v[Height] >= source.height)
-        v[Height] = source.height - v[LeftY] - 1;
-    if (v[RightX] + v[Width] >= reference.width)
-        v[Width] = reference.width - v[RightX] - 1;
-    if (v[RightY] + v[Height] >= reference.height)
-        v[Height] = reference.height - v[RightY] - 1;
-
+    const DiffValues fitted
+        = fittedSettings(typedSettings(mDiffEdits), comparedSize(SourcePanel), comparedSize(DestinationPanel));
     // Each write that changes a text runs this check again; the pass after
     // the last change writes only the same texts and ends the chain.
     for (int i = 0; i < DiffSettings; ++i)
-        mDiffEdits[i]->setText(number(v[i]));
+        mDiffEdits[i]->setText(number(fitted[i]));
+}
+
+cv::Point Vantorel::comparedRegionCorner(int pid) const
+{
+    if (!mCompareMode || (pid != DifferencePanel && pid != SideBySidePanel))
+        return cv::Point();
+    return mCurPid == SourcePanel ? cv::Point(mDiffValues[LeftX], mDiffValues[LeftY])
+                                  : cv::Point(mDiffValues[RightX], mDiffValues[RightY]);
 }
 
 void Vantorel::onAnchorChanged(int pid, int x0, int y0, int x1, int y1)

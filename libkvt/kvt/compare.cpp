@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -55,10 +56,12 @@ double kvtCalcPSNR(const cv::Mat& a, const cv::Mat& b)
 {
     requireSameType(a, b);
     // One pass over both pictures: the squared error summed in double.
-    const double sse = cv::norm(colourChannels(a), colourChannels(b), cv::NORM_L2SQR);
+    const cv::Mat colourA = colourChannels(a);
+    const double sse = cv::norm(colourA, colourChannels(b), cv::NORM_L2SQR);
+    // No error at all: as far from "as different as can be" as it gets.
     if (sse <= 1e-10)
-        return 0;
-    const double mse = sse / (double(a.channels()) * a.rows * a.cols);
+        return std::numeric_limits<double>::infinity();
+    const double mse = sse / (double(colourA.channels()) * a.rows * a.cols);
     return 10.0 * std::log10(65025.0 / mse);
 }
 

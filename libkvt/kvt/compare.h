@@ -8,8 +8,10 @@
 // their common top-left region. Empty on failure (reported on stderr).
 cv::Mat kvtMinus(const cv::Mat& a, const cv::Mat& b);
 
-// PSNR in dB for 8-bit data over the first three channels; identical
-// pictures give 0. Throws cv::Exception unless size and type match.
+// PSNR in dB for 8-bit data over the first three channels: the mean squared
+// error is taken over those channels alone, so an alpha channel changes
+// nothing. Identical pictures give +infinity. Throws cv::Exception unless
+// size and type match.
 double kvtCalcPSNR(const cv::Mat& a, const cv::Mat& b);
 
 // Mean structural similarity per channel (11x11 Gaussian window, sigma 1.5,

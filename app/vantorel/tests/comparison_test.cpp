@@ -5,6 +5,7 @@
 #include "graphview/graphview.h"
 #include "grey_clip.h"
 #include "kvt/merge.h"
+#include "kvt/tests/textbook_psnr.h"
 #include "kvt/tests/textbook_ssim.h"
 #include "rawanswer.h"
 #include "thumbnail/thumbnailview.h"
@@ -29,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -77,6 +79,11 @@ cv::Mat texture(int width, int height)
         for (int x = 0; x < width; ++x)
             picture.at<cv::Vec3b>(y, x) = cv::Vec3b((x * 7 + y * 3) % 200, (x * x + y * 5) % 215, (x * y) % 180);
     return picture;
+}
+
+QString readout(const GraphView* dock)
+{
+    return dock->findChild<QTextBrowser*>("readout")->toPlainText();
 }
 
 bool decodingDone(Vantorel& window)
@@ -134,6 +141,7 @@ private:
     QImage shown(int pid) const { return view()->panel(pid)->image(); }
     QString caption(int pid) const { return view()->caption(pid)->text(); }
     QString edit(int i) const { return mWindow->mDiffEdits[i]->text(); }
+    QStringList edits() const { return {edit(0), edit(1), edit(2), edit(3), edit(4), edit(5)}; }
     void setEdit(int i, const QString& text) { mWindow->mDiffEdits[i]->setText(text); }
 
     QAction* action(const QString& bar, const QString& text) const
@@ -290,18 +298,18 @@ private slots:
         QCOMPARE(shown(SourcePanel).size(), QSize(1920, 1080));
         QCOMPARE(shown(DestinationPanel).size(), QSize(1920, 1080));
 
-        // 1920 x 1080 written, kept one pixel inside the frames.
-        QCOMPARE(QStringList({edit(0), edit(1), edit(2), edit(3), edit(4), edit(5)}),
-                 QStringList({"0", "0", "0", "0", "1919", "1079"}));
-        QCOMPARE(shown(DifferencePanel).size(), QSize(1919, 1079));
+        // The whole frames.
+        QCOMPARE(edits(), QStringList({"0", "0", "0", "0", "1920", "1080"}));
+        QCOMPARE(shown(DifferencePanel).size(), QSize(1920, 1080));
         // The dump and its near-lossless encoding are the same scene.
         QVERIFY2(psnrShown() > 40, qPrintable(caption(DifferencePanel)));
         for (double s : mssimShown())
             QVERIFY2(s > 0.98, qPrintable(caption(DifferencePanel)));
         QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
 
+        // A region may end flush with the right edge.
         setEdit(0, "100");
-        QCOMPARE(edit(4), QString("1819"));
+        QCOMPARE(edit(4), QString("1820"));
     }
 
     void smallerReferenceCutsTheRegion()
@@ -309,9 +317,9 @@ private slots:
         QVERIFY(openScene(path("big_1920x1080.yuv"), 1920, 1080, 1));
         QVERIFY(openScene(path("small_1280x720.yuv"), 1280, 720, 1));
         QVERIFY(compare(path("big_1920x1080.yuv"), path("small_1280x720.yuv")));
-        QCOMPARE(edit(4), QString("1279"));
-        QCOMPARE(edit(5), QString("719"));
-        QCOMPARE(shown(DifferencePanel).size(), QSize(1279, 719));
+        QCOMPARE(edit(4), QString("1280"));
+        QCOMPARE(edit(5), QString("720"));
+        QCOMPARE(shown(DifferencePanel).size(), QSize(1280, 720));
     }
 
     void figuresAgainstTruth_data()
@@ -333,14 +341,15 @@ private slots:
         QVERIFY(openPicture(path("b.png"), b));
         QVERIFY(compare(path("a.png"), path("b.png")));
 
-        const cv::Rect region(0, 0, 199, 149);
+        const cv::Rect region(0, 0, 200, 150);
         QCOMPARE(shown(DifferencePanel).size(), QSize(region.width, region.height));
         const QImage difference = shown(DifferencePanel);
-        for (QPoint p : {QPoint(0, 0), QPoint(198, 148), QPoint(77, 33)})
+        for (QPoint p : {QPoint(0, 0), QPoint(199, 149), QPoint(77, 33)})
             QCOMPARE(difference.pixel(p), qRgb(brightened, brightened, brightened));
 
         if (offset == 0) {
-            QCOMPARE(psnrShown(), 0.0);
+            // No error at all is "inf" dB, not 0.
+            QVERIFY2(caption(DifferencePanel).contains("\nPSNR: inf\n"), qPrintable(caption(DifferencePanel)));
             for (double s : mssimShown())
                 QVERIFY(std::abs(s - 1) < 1e-6);
             return;
@@ -353,6 +362,87 @@ private slots:
         for (int c = 0; c < 3; ++c)
             QVERIFY2(std::abs(mssim[c] - truth[c]) < 0.001,
                      qPrintable(QString("channel %1: %2 against %3").arg(c).arg(mssim[c]).arg(truth[c])));
+    }
+
+    void wholeFramesAreComparedWhole()
+    {
+        // Two 1080p pictures a seeded noise apart: the figures of the whole
+        // frames against the textbook formulas.
+        const cv::Mat a = texture(1920, 1080);
+        cv::Mat noise(a.size(), CV_16SC3);
+        cv::RNG(11).fill(noise, cv::RNG::NORMAL, 0, 6);
+        cv::Mat b;
+        cv::add(a, noise, b, cv::noArray(), CV_8UC3);
+        QVERIFY(openPicture(path("a_1080p.png"), a));
+        QVERIFY(openPicture(path("b_1080p.png"), b));
+        QVERIFY(compare(path("a_1080p.png"), path("b_1080p.png")));
+
+        QCOMPARE(edits(), QStringList({"0", "0", "0", "0", "1920", "1080"}));
+        QCOMPARE(shown(DifferencePanel).size(), QSize(1920, 1080));
+        QCOMPARE(shown(SideBySidePanel).size(), QSize(1920, 1080));
+        const double psnr = textbookPsnr(a, b);
+        QVERIFY2(std::abs(psnrShown() - psnr) < 1e-3,
+                 qPrintable(QString("%1 against %2").arg(caption(DifferencePanel)).arg(psnr)));
+        const cv::Scalar truth = textbookMssim(a, b);
+        const QList<double> mssim = mssimShown();
+        QCOMPARE(mssim.size(), 3);
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(std::abs(mssim[c] - truth[c]) < 1e-4,
+                     qPrintable(QString("channel %1: %2 against %3").arg(c).arg(mssim[c]).arg(truth[c])));
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+    }
+
+    void editsAreClampedToTheFrames_data()
+    {
+        QTest::addColumn<QList<int>>("written");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("fitted");
+        const QString min = "-2147483648", max = "2147483647";
+        QTest::newRow("left X at the int minimum")
+            << QList<int> {0} << QStringList {min} << QStringList {"0", "0", "0", "0", "160", "120"};
+        QTest::newRow("W at the int maximum right of 4")
+            << QList<int> {0, 4} << QStringList {"4", max} << QStringList {"4", "0", "0", "0", "156", "120"};
+        QTest::newRow("right Y at the int maximum")
+            << QList<int> {3} << QStringList {max} << QStringList {"0", "0", "0", "120", "160", "0"};
+        QTest::newRow("H at the int minimum")
+            << QList<int> {5} << QStringList {min} << QStringList {"0", "0", "0", "0", "160", "0"};
+        QTest::newRow("flush with both edges") << QList<int> {0, 1, 2, 3} << QStringList {"60", "20", "10", "70"}
+                                               << QStringList {"60", "20", "10", "70", "100", "50"};
+    }
+    void editsAreClampedToTheFrames()
+    {
+        QFETCH(QList<int>, written);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, fitted);
+        compareTwoScenes();
+        for (int i = 0; i < written.size(); ++i)
+            setEdit(written[i], texts[i]);
+        QCOMPARE(edits(), fitted);
+
+        apply();
+        const QSize size(fitted[4].toInt(), fitted[5].toInt());
+        if (size.isEmpty()) {
+            QCOMPARE(mModal.boxLines(),
+                     QStringList({"Technical Error: Comparison Failed. Please change configuration."}));
+            return;
+        }
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+        QCOMPARE(shown(DifferencePanel).size(), size);
+        QCOMPARE(shown(SideBySidePanel).size(), size);
+    }
+
+    void onePixelFramesAreCompared()
+    {
+        const cv::Mat a(1, 1, CV_8UC3, cv::Scalar(10, 20, 30)), b(1, 1, CV_8UC3, cv::Scalar(13, 24, 35));
+        QVERIFY(openPicture(path("a.png"), a));
+        QVERIFY(openPicture(path("b.png"), b));
+        QVERIFY(compare(path("a.png"), path("b.png")));
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+        QCOMPARE(edits(), QStringList({"0", "0", "0", "0", "1", "1"}));
+        QCOMPARE(shown(DifferencePanel).size(), QSize(1, 1));
+        // Errors of 3, 4 and 5: a mean square of 50 / 3.
+        QVERIFY2(std::abs(psnrShown() - 10 * std::log10(65025.0 * 3 / 50)) < 1e-3,
+                 qPrintable(caption(DifferencePanel)));
     }
 
     void differenceIsComputedAgainOnlyWhenSomethingChanged()
@@ -381,6 +471,86 @@ private slots:
         emit view()->onPanelChange(SideBySidePanel);
         QCOMPARE(mWindow->mCurPid, int(SourcePanel));
         QVERIFY(mModal.boxes.isEmpty());
+    }
+
+    void reenteringComputesTheDifferenceAfresh()
+    {
+        compareTwoScenes();
+        const QString first = caption(DifferencePanel);
+        const QImage firstDifference = shown(DifferencePanel).copy();
+
+        // The reference stepped on, then the mode left and entered again
+        // with the same pair and settings: frame 0 against frame 0 again.
+        QVERIFY(mWindow->showFrame(2, QString(), -1));
+        QVERIFY(caption(DifferencePanel) != first);
+        action("VideoQuality", "Compare")->trigger();
+        QVERIFY(!mWindow->mCompareMode);
+        QVERIFY(compare(path("a_160x120.yuv"), path("b_160x120.yuv")));
+        QCOMPARE(caption(DifferencePanel), first);
+        QCOMPARE(shown(DifferencePanel), firstDifference);
+        apply();
+        QCOMPARE(caption(DifferencePanel), first);
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+    }
+
+    // A pixel picked on the difference or side-by-side panel is the pixel of
+    // the compared regions there: the working frame's own, at its corner.
+    void aPointPickedOnTheComparedPanelsIsReadFromTheFrame()
+    {
+        mWindow->resize(1600, 1000);
+        mWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+        // Each pixel tells where it lies (blue x, green y) and in which
+        // picture (red).
+        const auto located = [](int red) {
+            cv::Mat picture(200, 250, CV_8UC3);
+            for (int y = 0; y < picture.rows; ++y)
+                for (int x = 0; x < picture.cols; ++x)
+                    picture.at<cv::Vec3b>(y, x) = cv::Vec3b(x, y, red);
+            return picture;
+        };
+        QVERIFY(openPicture(path("source.png"), located(10)));
+        QVERIFY(openPicture(path("reference.png"), located(200)));
+        QVERIFY(compare(path("source.png"), path("reference.png")));
+        for (const auto& [i, text] : {std::pair {0, "100"}, {1, "50"}, {2, "20"}, {3, "10"}})
+            setEdit(i, text);
+        apply();
+        QCOMPARE(edits(), QStringList({"100", "50", "20", "10", "150", "150"}));
+        view()->setResizable(false);
+
+        const auto clickAt = [this](int pid, QPoint pixel) {
+            YuvWindow* panel = view()->panel(pid);
+            QTest::mouseClick(panel, Qt::LeftButton, {}, panel->getImageOffset() + pixel);
+        };
+        const auto makeCurrent = [this](int pid) {
+            QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+            QApplication::sendEvent(view()->panel(pid), &focus);
+            QCOMPARE(mWindow->mCurPid, pid);
+        };
+        const auto readsAt = [](const GraphView* dock, const QString& location, const QString& rgb) {
+            const QString text = readout(dock);
+            return text.startsWith("Location: [" + location + "]") && text.contains("RGB:\t" + rgb + "\n");
+        };
+        GraphView* pixelInfo = mWindow->mPixelInfoView;
+        QVERIFY(pixelInfo && !pixelInfo->isVisible());
+        // Its action is off in this mode: neither a click on the compared
+        // panels nor a change of the current panel opens the dock.
+        clickAt(SideBySidePanel, {138, 74});
+        makeCurrent(SourcePanel);
+        makeCurrent(DestinationPanel);
+        QVERIFY(!pixelInfo->isVisible());
+
+        // Opened by hand, it follows the clicks: the reference is current.
+        pixelInfo->show();
+        clickAt(SideBySidePanel, {138, 74});
+        QVERIFY2(readsAt(pixelInfo, "158,84", "200.0\t84.0\t158.0"), qPrintable(readout(pixelInfo)));
+
+        makeCurrent(SourcePanel);
+        for (int pid : {SideBySidePanel, DifferencePanel}) {
+            clickAt(pid, {138, 74});
+            QVERIFY2(readsAt(pixelInfo, "238,124", "10.0\t124.0\t238.0"), qPrintable(readout(pixelInfo)));
+        }
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
     }
 
     void anchorsSetTheSplit_data()
@@ -498,7 +668,7 @@ private slots:
         emit view()->anchorChanged(SideBySidePanel, 200, 600, 1000, 100);
         view()->setResizable(false);
         const QImage unscaled = view()->panel(SideBySidePanel)->shownImage().convertToFormat(QImage::Format_BGR888);
-        const cv::Rect region(0, 0, 1279, 719);
+        const cv::Rect region(0, 0, 1280, 720);
         const cv::Mat truth = kvtMergeMats(source(region), reference(region), {600, 350}, mWindow->mSplitAngle);
         QCOMPARE(unscaled.size(), QSize(truth.cols, truth.rows));
         for (int y = 0; y < truth.rows; ++y)
@@ -510,7 +680,11 @@ private slots:
         compareTwoScenes();
         const qint64 difference = shown(DifferencePanel).cacheKey();
         const qint64 composite = shown(SideBySidePanel).cacheKey();
+        // A corner past the frame is brought to its edge: nothing is left to
+        // compare.
         setEdit(0, "500");
+        QCOMPARE(edit(0), QString("160"));
+        QCOMPARE(edit(4), QString("0"));
         apply();
         QCOMPARE(mModal.boxLines(), QStringList({"Technical Error: Comparison Failed. Please change configuration."}));
         QCOMPARE(shown(DifferencePanel).cacheKey(), difference);
@@ -523,7 +697,7 @@ private slots:
         setEdit(4, "100");
         apply();
         QVERIFY(mModal.boxes.isEmpty());
-        QCOMPARE(shown(DifferencePanel).size(), QSize(100, 119));
+        QCOMPARE(shown(DifferencePanel).size(), QSize(100, 120));
     }
 
     void panelSelection()

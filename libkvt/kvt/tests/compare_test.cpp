@@ -1,6 +1,7 @@
 #include "kvt/compare.h"
 #include "kvt/merge.h"
 
+#include "textbook_psnr.h"
 #include "textbook_ssim.h"
 
 #include <opencv2/imgproc.hpp>
@@ -41,7 +42,8 @@ TEST(Compare, identicalPictures)
 {
     const cv::Mat a = noisePicture(40, 30, CV_8UC3, 1);
     EXPECT_EQ(cv::countNonZero(kvtMinus(a, a.clone()).reshape(1)), 0);
-    EXPECT_EQ(kvtCalcPSNR(a, a.clone()), 0);
+    const double psnr = kvtCalcPSNR(a, a.clone());
+    EXPECT_TRUE(std::isinf(psnr) && psnr > 0) << psnr;
     const cv::Scalar ssim = kvtCalcMSSIM(a, a.clone());
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(ssim[c], 1, 1e-6);
@@ -55,15 +57,32 @@ TEST(Compare, oneStepEverywhereIs48dB)
     EXPECT_NEAR(kvtCalcPSNR(a, b), 10 * std::log10(65025.0), 1e-9);
     EXPECT_NEAR(kvtCalcPSNR(a, b), 48.13, 0.005);
     EXPECT_EQ(cv::countNonZero(kvtMinus(a, b).reshape(1) != 1), 0);
+}
 
-    // A fourth channel does not enter the squared error.
-    cv::Mat a4;
+TEST(Compare, psnrMatchesTheTextbookOverTheColourChannels)
+{
+    const cv::Mat a = noisePicture(61, 83, CV_8UC3, 5);
+    cv::Mat noise(a.size(), CV_16SC3);
+    cv::randn(noise, 0, 6);
+    cv::Mat b;
+    cv::add(a, noise, b, cv::noArray(), CV_8UC3);
+    EXPECT_NEAR(kvtCalcPSNR(a, b), textbookPsnr(a, b), 1e-9);
+
+    const cv::Mat g1 = noisePicture(40, 50, CV_8UC1, 8), g2 = noisePicture(40, 50, CV_8UC1, 9);
+    EXPECT_NEAR(kvtCalcPSNR(g1, g2), textbookPsnr(g1, g2), 1e-9);
+
+    // An alpha channel neither enters the squared error nor the count of
+    // samples it is divided by: the colours alone decide.
+    cv::Mat a4, b4;
     cv::cvtColor(a, a4, cv::COLOR_BGR2BGRA);
-    cv::Mat b4 = a4.clone();
-    const int alphaOnly[] = {0, 3};
+    cv::cvtColor(b, b4, cv::COLOR_BGR2BGRA);
     const cv::Mat zeros(a.size(), CV_8UC1, cv::Scalar(0));
+    const int alphaOnly[] = {0, 3};
     cv::mixChannels(&zeros, 1, &b4, 1, alphaOnly, 1);
-    EXPECT_EQ(kvtCalcPSNR(a4, b4), 0);
+    EXPECT_NEAR(kvtCalcPSNR(a4, b4), textbookPsnr(a, b), 1e-9);
+    cv::Mat alphaChanged = a4.clone();
+    cv::mixChannels(&zeros, 1, &alphaChanged, 1, alphaOnly, 1);
+    EXPECT_TRUE(std::isinf(kvtCalcPSNR(a4, alphaChanged)));
 }
 
 TEST(Compare, mssimMatchesTheTextbookOnANoisyPair)
