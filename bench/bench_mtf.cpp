@@ -94,8 +94,9 @@ float plainMtf50(const cv::Mat& roi, double gamma)
     cv::Mat correction(1, 4 * w, CV_32F);
     correction.at<float>(0) = 1;
     for (int k = 1; k < 4 * w; ++k) {
-        const double x = 2 * CV_PI * k / (4 * w);
-        correction.at<float>(k) = std::min(float(std::abs(x / std::sin(x))), 10.0f);
+        const double box = CV_PI * k / (4 * w), difference = 2 * box;
+        correction.at<float>(k)
+            = std::min(float(std::abs(difference / std::sin(difference) * box / std::sin(box))), 10.0f);
     }
     cv::multiply(magnitude, correction, magnitude);
     const int n = int(0.75 * w);

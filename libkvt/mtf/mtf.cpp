@@ -173,10 +173,12 @@ cv::Mat lineSpread(const cv::Mat& esf)
 }
 
 // |DFT| of the line spread function for the first n frequencies, corrected
-// for the fall-off of the central difference that made it: its response is
-// sin(2 pi k / N) where a true derivative's is 2 pi k / N. Over the samples
+// for the two fall-offs that binning and differencing add: the central
+// difference responds with sin(2 pi k / N) where a true derivative's is
+// 2 pi k / N, and every bin averages samples spread evenly across its
+// quarter pixel, a box whose response is sinc(pi k / N). Over the samples
 // kept (up to 0.75 cycles per pixel, k / N <= 3 / 16) the correction stays
-// below 1.28.
+// below 1.36.
 cv::Mat spectrum(const cv::Mat& lsf, int n)
 {
     cv::Mat complex;
@@ -187,8 +189,8 @@ cv::Mat spectrum(const cv::Mat& lsf, int n)
         const cv::Vec2f& c = complex.at<cv::Vec2f>(k);
         float correction = 1;
         if (k > 0) {
-            const double x = 2 * CV_PI * k / length;
-            correction = float(x / std::sin(x));
+            const double box = CV_PI * k / length, difference = 2 * box;
+            correction = float(difference / std::sin(difference) * box / std::sin(box));
         }
         magnitude.at<float>(k) = std::hypot(c[0], c[1]) * correction;
     }

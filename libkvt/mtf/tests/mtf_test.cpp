@@ -32,20 +32,51 @@ cv::Mat hardEdge(cv::Size size)
     return roi;
 }
 
+// The four ways an edge can lie that share its MTF: as rendered (vertical,
+// dark on the left), mirrored (bright on the left), and both of them turned
+// to run horizontally.
+struct Layout {
+    const char* name;
+    cv::Mat (*apply)(const cv::Mat&);
+};
+const Layout kLayouts[] = {
+    {"vertical, dark left", [](const cv::Mat& m) { return m.clone(); }},
+    {"vertical, bright left",
+     [](const cv::Mat& m) {
+         cv::Mat mirrored;
+         cv::flip(m, mirrored, 1);
+         return mirrored;
+     }},
+    {"horizontal, dark above", [](const cv::Mat& m) { return cv::Mat(m.t()); }},
+    {"horizontal, bright above",
+     [](const cv::Mat& m) {
+         cv::Mat mirrored;
+         cv::flip(m, mirrored, 1);
+         return cv::Mat(mirrored.t());
+     }},
+};
+
 } // namespace
 
-TEST(SlantedEdgeMtf, Mtf50MatchesTheBlurAndPixelApertureWithinTwoPercent)
+// The truth is the MTF that the rounded 8-bit edge holds: rounding cuts the
+// ends of the transition, so it lies 1 to 1.5 % above the blur and pixel
+// aperture's for these edges and up to 3 % for the faint ones below.
+TEST(SlantedEdgeMtf, Mtf50MatchesTheEdgeWithinOnePercentHoweverItLies)
 {
     for (int side : {60, 200})
         for (double angle : {2.0, 5.0, 10.0})
             for (double sigma : {0.6, 1.0, 1.5, 2.0}) {
-                SCOPED_TRACE(testing::Message() << side << "x" << side << " at " << angle << " deg, sigma " << sigma);
-                KvtMTF m;
-                ASSERT_EQ(kvtCheckMTF(renderErfEdge({side, side}, angle, sigma), &m, kGamma), &m);
-                EXPECT_EQ(m.status, KVT_MTF_OK);
-                const double truth = erfEdgeMtf50(angle, sigma);
-                EXPECT_NEAR(m.mtf50, truth, 0.02 * truth);
-                EXPECT_NEAR(m.edgeSlope, std::tan(angle * CV_PI / 180), 0.01);
+                const cv::Mat edge = renderErfEdge({side, side}, angle, sigma);
+                const double truth = QuantisedErfEdge(angle, sigma).mtf50();
+                for (const Layout& layout : kLayouts) {
+                    SCOPED_TRACE(testing::Message() << side << "x" << side << " at " << angle << " deg, sigma " << sigma
+                                                    << ", " << layout.name);
+                    KvtMTF m;
+                    ASSERT_EQ(kvtCheckMTF(layout.apply(edge), &m, kGamma), &m);
+                    EXPECT_EQ(m.status, KVT_MTF_OK);
+                    EXPECT_NEAR(m.mtf50, truth, 0.01 * truth);
+                    EXPECT_NEAR(std::abs(m.edgeSlope), std::tan(angle * CV_PI / 180), 0.01);
+                }
             }
 }
 
