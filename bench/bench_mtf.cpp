@@ -34,12 +34,15 @@ cv::Mat plainWindow(int n, int mid)
 
 float plainMtf50(const cv::Mat& roi, double gamma)
 {
-    std::vector<cv::Mat> planes;
-    cv::split(roi, planes);
-    if (std::abs(planes[0].at<uchar>(0, 0) - planes[0].at<uchar>(1, roi.cols - 1)) <= 49)
-        cv::split(roi.t(), planes);
+    cv::Mat luma;
+    cv::cvtColor(roi, luma, cv::COLOR_BGR2GRAY);
+    cv::Mat dx, dy;
+    cv::absdiff(luma.colRange(1, luma.cols), luma.colRange(0, luma.cols - 1), dx);
+    cv::absdiff(luma.rowRange(1, luma.rows), luma.rowRange(0, luma.rows - 1), dy);
+    if (cv::sum(dx)[0] < cv::sum(dy)[0])
+        luma = luma.t();
     cv::Mat linear;
-    planes[0].convertTo(linear, CV_32F, 1.0 / 255);
+    luma.convertTo(linear, CV_32F, 1.0 / 255);
     cv::pow(linear, gamma, linear);
     linear *= 255;
     const int w = linear.cols, h = linear.rows;

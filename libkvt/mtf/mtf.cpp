@@ -10,9 +10,6 @@ namespace {
 
 constexpr int kMinSide = 5;
 constexpr int kBinsPerPixel = 4;
-// Samples at (0, 0) and (1, cols - 1) that differ by no more than this lie on
-// the same side of the edge: it runs horizontally.
-constexpr int kSameSideLimit = 49;
 // A row whose windowed derivative sums to less has no edge in it.
 constexpr float kFlatRow = 1e-5f;
 
@@ -26,16 +23,33 @@ cv::Mat ahamming(int n, int mid)
     return window;
 }
 
-// Channel 0, turned so that the edge crosses every row.
-cv::Mat workingChannel(const cv::Mat& roi)
+// The samples the edge is measured on: the luma of a colour region (three
+// or four channels in BGR order, with the grey conversion's weights), the
+// first channel of any other.
+cv::Mat lumaOf(const cv::Mat& roi)
 {
-    cv::Mat channel;
-    cv::extractChannel(roi, channel, 0);
-    const int a = channel.at<uchar>(0, 0), b = channel.at<uchar>(1, channel.cols - 1);
-    if (std::abs(a - b) > kSameSideLimit)
-        return channel;
+    cv::Mat luma;
+    if (roi.channels() == 3)
+        cv::cvtColor(roi, luma, cv::COLOR_BGR2GRAY);
+    else if (roi.channels() == 4)
+        cv::cvtColor(roi, luma, cv::COLOR_BGRA2GRAY);
+    else
+        cv::extractChannel(roi, luma, 0);
+    return luma;
+}
+
+// The codes turned, when needed, so that the edge crosses every row: an
+// edge across the rows changes the samples along them more than down the
+// columns, however faint it is.
+cv::Mat acrossTheRows(const cv::Mat& codes)
+{
+    const int w = codes.cols, h = codes.rows;
+    const double alongRows = cv::norm(codes.colRange(1, w), codes.colRange(0, w - 1), cv::NORM_L1);
+    const double downColumns = cv::norm(codes.rowRange(1, h), codes.rowRange(0, h - 1), cv::NORM_L1);
+    if (alongRows >= downColumns)
+        return codes;
     cv::Mat transposed;
-    cv::transpose(channel, transposed);
+    cv::transpose(codes, transposed);
     return transposed;
 }
 
@@ -220,7 +234,7 @@ KvtMTF* kvtCheckMTF(const cv::Mat& roi, KvtMTF* mtf, double gamma)
     if (roi.rows < kMinSide || roi.cols < kMinSide)
         return nullptr;
 
-    const cv::Mat linear = linearise(workingChannel(roi), gamma);
+    const cv::Mat linear = linearise(acrossTheRows(lumaOf(roi)), gamma);
     const int w = linear.cols, h = linear.rows;
 
     const std::vector<float> centroids = getCentroids(rowDerivative(linear), ahamming(w, (w + 1) / 2));

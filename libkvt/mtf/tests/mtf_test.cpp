@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -80,6 +81,50 @@ TEST(SlantedEdgeMtf, Mtf50MatchesTheEdgeWithinOnePercentHoweverItLies)
             }
 }
 
+// Edges of 9 to 17 codes, which two samples of the region cannot tell from
+// flat ones, are measured in whichever way they lie.
+TEST(SlantedEdgeMtf, LowContrastEdgesAreMeasuredWithinOnePercent)
+{
+    for (const auto& [dark, bright] : {std::pair(120, 129), {100, 117}, {40, 52}})
+        for (double angle : {2.0, 10.0})
+            for (double sigma : {0.6, 2.0}) {
+                const double lo = decodedCode(dark), hi = decodedCode(bright);
+                const cv::Mat edge = renderErfEdge({100, 100}, angle, sigma, lo, hi);
+                const double truth = QuantisedErfEdge(angle, sigma, lo, hi).mtf50();
+                for (const Layout& layout : kLayouts) {
+                    SCOPED_TRACE(testing::Message() << "codes " << dark << " to " << bright << " at " << angle
+                                                    << " deg, sigma " << sigma << ", " << layout.name);
+                    KvtMTF m;
+                    ASSERT_NE(kvtCheckMTF(layout.apply(edge), &m, kGamma), nullptr);
+                    EXPECT_NEAR(m.mtf50, truth, 0.01 * truth);
+                }
+            }
+}
+
+// An edge from dark blue (RGB 40, 40, 100) to yellow (220, 220, 100): blue
+// stays, and the luma 0.299 R + 0.587 G + 0.114 B follows an erf edge.
+TEST(SlantedEdgeMtf, ColourRegionsAreMeasuredOnTheirLuma)
+{
+    constexpr double kBlue = 100;
+    const auto lumaOf = [](double redGreen) { return (0.299 + 0.587) * redGreen + 0.114 * kBlue; };
+    const double lo = decodedCode(lumaOf(40)), hi = decodedCode(lumaOf(220));
+    const cv::Mat luma = renderErfEdge({100, 100}, 5, 1.2, lo, hi);
+    cv::Mat redGreen;
+    luma.convertTo(redGreen, CV_8U, 1 / (0.299 + 0.587), -0.114 * kBlue / (0.299 + 0.587));
+    const cv::Mat blue(luma.size(), CV_8UC1, cv::Scalar(kBlue)), opaque(luma.size(), CV_8UC1, cv::Scalar(255));
+    cv::Mat bgr, bgra;
+    cv::merge(std::vector<cv::Mat> {blue, redGreen, redGreen}, bgr);
+    cv::merge(std::vector<cv::Mat> {blue, redGreen, redGreen, opaque}, bgra);
+
+    const double truth = QuantisedErfEdge(5, 1.2, lo, hi).mtf50();
+    for (const cv::Mat& region : {bgr, bgra, cv::Mat(bgr.t())}) {
+        SCOPED_TRACE(region.channels());
+        KvtMTF m;
+        ASSERT_NE(kvtCheckMTF(region, &m, kGamma), nullptr);
+        EXPECT_NEAR(m.mtf50, truth, 0.01 * truth);
+    }
+}
+
 // Up to the Nyquist frequency the whole curve, not only its 0.5 crossing,
 // follows the blur and pixel aperture: the 0.01 covers the 8-bit floor
 // where the curve is small. Correcting for another difference kernel than
@@ -119,31 +164,6 @@ TEST(SlantedEdgeMtf, HorizontalEdgeIsMeasuredAsItsTranspose)
     ASSERT_NE(kvtCheckMTF(vertical, &v, kGamma), nullptr);
     ASSERT_NE(kvtCheckMTF(vertical.t(), &h, kGamma), nullptr);
     expectSameRecord(h, v);
-}
-
-TEST(SlantedEdgeMtf, OnlyTheFirstChannelIsMeasured)
-{
-    const cv::Mat edge = renderErfEdge({60, 60}, 5, 1.0), flat(edge.size(), CV_8UC1, cv::Scalar(128));
-    cv::Mat edgeFirst, flatFirst;
-    cv::merge(std::vector<cv::Mat> {edge, flat, flat}, edgeFirst);
-    cv::merge(std::vector<cv::Mat> {flat, edge, edge, edge}, flatFirst);
-    KvtMTF grey, bgr, other;
-    ASSERT_NE(kvtCheckMTF(edge, &grey, kGamma), nullptr);
-    ASSERT_NE(kvtCheckMTF(edgeFirst, &bgr, kGamma), nullptr);
-    expectSameRecord(bgr, grey);
-    EXPECT_EQ(kvtCheckMTF(flatFirst, &other, kGamma), nullptr);
-}
-
-TEST(SlantedEdgeMtf, SamplesFiftyApartKeepTheOrientationFortyNineTurnIt)
-{
-    // The region holds a vertical edge. Turned, its columns become rows
-    // without an edge, so turning shows as "no edge".
-    cv::Mat roi = hardEdge({20, 20});
-    KvtMTF m;
-    roi.at<uchar>(1, 19) = 150; // |100 - 150| = 50
-    EXPECT_NE(kvtCheckMTF(roi, &m, kGamma), nullptr);
-    roi.at<uchar>(1, 19) = 149;
-    EXPECT_EQ(kvtCheckMTF(roi, &m, kGamma), nullptr);
 }
 
 TEST(SlantedEdgeMtf, ProfileAndCurveLengthsFollowTheWidth)
