@@ -40,7 +40,8 @@ struct KvtMTF {
 // Returns mtf with status KVT_MTF_OK when an edge was measured. Returns null
 // and leaves *mtf exactly as it was when there is no usable edge: a region
 // below 5 x 5, a row without contrast, a fitted edge that travels farther
-// across the rows than the region is wide, or a profile without contrast
-// between its ends. OpenCV errors (a region that is not 8-bit)
+// across the rows than the region is wide, or a profile that does not hold
+// one edge (kvtHoldsOneEdge: ends whose step is lost in the noise, or a
+// second edge beside the first). OpenCV errors (a region that is not 8-bit)
 // reach the caller as cv::Exception, also with *mtf unchanged. Re-entrant.
 KvtMTF* kvtCheckMTF(const cv::Mat& roi, KvtMTF* mtf, double gamma);

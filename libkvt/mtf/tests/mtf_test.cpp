@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -56,6 +57,28 @@ const Layout kLayouts[] = {
          return cv::Mat(mirrored.t());
      }},
 };
+
+// Seeded Gaussian noise of sigma codes added to an 8-bit grey picture.
+cv::Mat withNoise(const cv::Mat& codes, double sigma, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::normal_distribution<double> gaussian(0, sigma);
+    cv::Mat noisy(codes.size(), CV_8UC1);
+    for (int y = 0; y < codes.rows; ++y)
+        for (int x = 0; x < codes.cols; ++x)
+            noisy.at<uchar>(y, x) = cv::saturate_cast<uchar>(codes.at<uchar>(y, x) + gaussian(generator));
+    return noisy;
+}
+
+// Two edges 24 pixels apart, 5 degrees off vertical, blurred by 1 pixel:
+// from code 40 to mid and from mid to code 220.
+cv::Mat staircase(int mid)
+{
+    const double lo = decodedCode(40), between = decodedCode(mid), hi = decodedCode(220);
+    return renderAcrossLines({80, 80}, 5, [&](double d) {
+        return lo + (between - lo) * blurredStep(d + 12, 1) + (hi - between) * blurredStep(d - 12, 1);
+    });
+}
 
 } // namespace
 
@@ -201,12 +224,18 @@ TEST(SlantedEdgeMtf, WithoutAUsableEdgeTheRecordIsLeftAsItWas)
     cv::Mat flatRow = hardEdge({30, 30});
     flatRow.row(12).setTo(100);
 
+    const cv::Mat midGrey(80, 80, CV_8UC1, cv::Scalar(128));
     const struct {
         const char* name;
         cv::Mat roi;
         double gamma;
     } cases[] = {
         {"uniform", cv::Mat(60, 60, CV_8UC3, cv::Scalar(90, 90, 90)), kGamma},
+        {"noise of 2 codes", withNoise(midGrey, 2, 3), kGamma},
+        {"noise of 8 codes", withNoise(midGrey, 8, 4), kGamma},
+        {"small noise", withNoise(midGrey(cv::Rect(0, 0, 5, 5)), 8, 3), kGamma},
+        {"two edges of equal light", staircase(163), kGamma},
+        {"two edges, mid grey between", staircase(128), kGamma},
         {"one flat row", flatRow, kGamma},
         {"smaller than 5 x 5", hardEdge({4, 30}), kGamma},
         {"shorter than 5 rows", renderErfEdge({30, 4}, 0, 1).t(), kGamma},
@@ -221,6 +250,22 @@ TEST(SlantedEdgeMtf, WithoutAUsableEdgeTheRecordIsLeftAsItWas)
         EXPECT_EQ(kvtCheckMTF(c.roi, &m, c.gamma), nullptr);
         expectSameRecord(m, before);
     }
+}
+
+// What tells an edge from noise and from two edges leaves a real edge
+// measurable: noisy, or with a faint second step beside it.
+TEST(SlantedEdgeMtf, NoisyEdgesAndFaintNeighboursAreStillMeasured)
+{
+    const double truth = erfEdgeMtf50(5, 1.0);
+    for (int side : {40, 100})
+        for (double noise : {1.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << side << "x" << side << ", noise " << noise);
+            KvtMTF m;
+            ASSERT_NE(kvtCheckMTF(withNoise(renderErfEdge({side, side}, 5, 1.0), noise, 5), &m, kGamma), nullptr);
+            EXPECT_NEAR(m.mtf50, truth, 0.05 * truth);
+        }
+    KvtMTF m;
+    EXPECT_NE(kvtCheckMTF(staircase(60), &m, kGamma), nullptr);
 }
 
 TEST(SlantedEdgeMtf, ARegionThatIsNotEightBitIsRefused)
