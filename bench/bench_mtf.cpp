@@ -34,12 +34,15 @@ cv::Mat plainWindow(int n, int mid)
 
 float plainMtf50(const cv::Mat& roi, double gamma)
 {
-    std::vector<cv::Mat> planes;
-    cv::split(roi, planes);
-    if (std::abs(planes[0].at<uchar>(0, 0) - planes[0].at<uchar>(1, roi.cols - 1)) <= 49)
-        cv::split(roi.t(), planes);
+    cv::Mat luma;
+    cv::cvtColor(roi, luma, cv::COLOR_BGR2GRAY);
+    cv::Mat dx, dy;
+    cv::absdiff(luma.colRange(1, luma.cols), luma.colRange(0, luma.cols - 1), dx);
+    cv::absdiff(luma.rowRange(1, luma.rows), luma.rowRange(0, luma.rows - 1), dy);
+    if (cv::sum(dx)[0] < cv::sum(dy)[0])
+        luma = luma.t();
     cv::Mat linear;
-    planes[0].convertTo(linear, CV_32F, 1.0 / 255);
+    luma.convertTo(linear, CV_32F, 1.0 / 255);
     cv::pow(linear, gamma, linear);
     linear *= 255;
     const int w = linear.cols, h = linear.rows;
@@ -64,18 +67,21 @@ float plainMtf50(const cv::Mat& roi, double gamma)
 
     const int travel = int(4 * (0 - (h - 1) * slope));
     const int shift = std::min(travel, 0), span = std::abs(travel);
-    cv::Mat acc = cv::Mat::zeros(2, 4 * w + span + 100, CV_32F);
+    cv::Mat acc = cv::Mat::zeros(3, 4 * w + span + 100, CV_64F); // counts, sums, squares
     for (int x = 0; x < w; ++x)
         for (int r = 0; r < h; ++r) {
             const int bin = int(std::ceil(4 * (x - r * slope))) - shift;
-            acc.at<float>(0, bin) += 1;
-            acc.at<float>(1, bin) += linear.at<float>(r, x);
+            const double v = linear.at<float>(r, x);
+            acc.at<double>(0, bin) += 1;
+            acc.at<double>(1, bin) += v;
+            acc.at<double>(2, bin) += v * v;
         }
     cv::Mat value;
     cv::divide(acc.row(1), acc.row(0), value);
+    value.convertTo(value, CV_32F);
     int last = -1;
     for (int b = 0; b < acc.cols; ++b) {
-        if (acc.at<float>(0, b) == 0)
+        if (acc.at<double>(0, b) == 0)
             continue;
         for (int k = last + 1; last >= 0 && k < b; ++k)
             value.at<float>(k) = value.at<float>(last)
@@ -87,6 +93,36 @@ float plainMtf50(const cv::Mat& roi, double gamma)
 
     cv::Mat lsf, complex, magnitude;
     cv::filter2D(esf, lsf, -1, cv::Matx13f(-0.5f, 0, 0.5f), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+    // One edge: a step between the samples of the profile's outer quarters
+    // well above their scatter, and one peak of the smoothed line spread.
+    double lowVariance = 0, highVariance = 0;
+    const auto level = [&](int begin, double* varianceOfMean) {
+        cv::Mat sums;
+        cv::reduce(acc.colRange(begin, begin + w), sums, 1, cv::REDUCE_SUM);
+        const double n = sums.at<double>(0), mean = sums.at<double>(1) / n;
+        *varianceOfMean = (sums.at<double>(2) - n * mean * mean) / (n - 1) / n;
+        return mean;
+    };
+    const double step = level(start + 3 * w, &highVariance) - level(start, &lowVariance);
+    if (std::abs(step) <= 10 * std::sqrt(lowVariance + highVariance))
+        return -1;
+    cv::Mat rise;
+    cv::GaussianBlur(step > 0 ? lsf : cv::Mat(-lsf), rise, cv::Size(49, 1), 8, 0, cv::BORDER_CONSTANT);
+    double peak = 0;
+    cv::Point at;
+    cv::minMaxLoc(rise, nullptr, &peak, nullptr, &at);
+    int lobeBegin = at.x, lobeEnd = at.x + 1;
+    while (lobeBegin > 0 && rise.at<float>(lobeBegin - 1) > 0.1 * peak)
+        --lobeBegin;
+    while (lobeEnd < rise.cols && rise.at<float>(lobeEnd) > 0.1 * peak)
+        ++lobeEnd;
+    double left = 0, right = 0;
+    if (lobeBegin > 0)
+        cv::minMaxLoc(rise.colRange(0, lobeBegin), nullptr, &left);
+    if (lobeEnd < rise.cols)
+        cv::minMaxLoc(rise.colRange(lobeEnd, rise.cols), nullptr, &right);
+    if (std::max(left, right) >= 0.25 * peak)
+        return -1;
     cv::dft(lsf, complex, cv::DFT_COMPLEX_OUTPUT);
     std::vector<cv::Mat> parts;
     cv::split(complex, parts);
@@ -94,8 +130,9 @@ float plainMtf50(const cv::Mat& roi, double gamma)
     cv::Mat correction(1, 4 * w, CV_32F);
     correction.at<float>(0) = 1;
     for (int k = 1; k < 4 * w; ++k) {
-        const double x = 2 * CV_PI * k / (4 * w);
-        correction.at<float>(k) = std::min(float(std::abs(x / std::sin(x))), 10.0f);
+        const double box = CV_PI * k / (4 * w), difference = 2 * box;
+        correction.at<float>(k)
+            = std::min(float(std::abs(difference / std::sin(difference) * box / std::sin(box))), 10.0f);
     }
     cv::multiply(magnitude, correction, magnitude);
     const int n = int(0.75 * w);

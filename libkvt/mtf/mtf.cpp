@@ -1,4 +1,5 @@
 #include "mtf/mtf.h"
+#include "mtf/singleedge.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -10,9 +11,6 @@ namespace {
 
 constexpr int kMinSide = 5;
 constexpr int kBinsPerPixel = 4;
-// Samples at (0, 0) and (1, cols - 1) that differ by no more than this lie on
-// the same side of the edge: it runs horizontally.
-constexpr int kSameSideLimit = 49;
 // A row whose windowed derivative sums to less has no edge in it.
 constexpr float kFlatRow = 1e-5f;
 
@@ -26,16 +24,33 @@ cv::Mat ahamming(int n, int mid)
     return window;
 }
 
-// Channel 0, turned so that the edge crosses every row.
-cv::Mat workingChannel(const cv::Mat& roi)
+// The samples the edge is measured on: the luma of a colour region (three
+// or four channels in BGR order, with the grey conversion's weights), the
+// first channel of any other.
+cv::Mat lumaOf(const cv::Mat& roi)
 {
-    cv::Mat channel;
-    cv::extractChannel(roi, channel, 0);
-    const int a = channel.at<uchar>(0, 0), b = channel.at<uchar>(1, channel.cols - 1);
-    if (std::abs(a - b) > kSameSideLimit)
-        return channel;
+    cv::Mat luma;
+    if (roi.channels() == 3)
+        cv::cvtColor(roi, luma, cv::COLOR_BGR2GRAY);
+    else if (roi.channels() == 4)
+        cv::cvtColor(roi, luma, cv::COLOR_BGRA2GRAY);
+    else
+        cv::extractChannel(roi, luma, 0);
+    return luma;
+}
+
+// The codes turned, when needed, so that the edge crosses every row: an
+// edge across the rows changes the samples along them more than down the
+// columns, however faint it is.
+cv::Mat acrossTheRows(const cv::Mat& codes)
+{
+    const int w = codes.cols, h = codes.rows;
+    const double alongRows = cv::norm(codes.colRange(1, w), codes.colRange(0, w - 1), cv::NORM_L1);
+    const double downColumns = cv::norm(codes.rowRange(1, h), codes.rowRange(0, h - 1), cv::NORM_L1);
+    if (alongRows >= downColumns)
+        return codes;
     cv::Mat transposed;
-    cv::transpose(channel, transposed);
+    cv::transpose(codes, transposed);
     return transposed;
 }
 
@@ -50,33 +65,20 @@ cv::Mat linearise(const cv::Mat& codes, double gamma)
     return linear;
 }
 
-// D(r, x) = L(r, x) - L(r, x - 1), and 0 in column 0.
-cv::Mat rowDerivative(const cv::Mat& linear)
+// The edge's 1-based column in every row: the centroid of the row's
+// derivative D(x) = L(x) - L(x - 1) (0 in column 0) times window, with its
+// fraction. Empty when any row has no edge.
+std::vector<float> getCentroids(const cv::Mat& linear, const cv::Mat& window)
 {
-    cv::Mat deriv(linear.size(), CV_32F);
-    for (int r = 0; r < linear.rows; ++r) {
-        const float* l = linear.ptr<float>(r);
-        float* d = deriv.ptr<float>(r);
-        d[0] = 0;
-        for (int x = 1; x < linear.cols; ++x)
-            d[x] = l[x] - l[x - 1];
-    }
-    return deriv;
-}
-
-// The edge's 1-based column in every row: the centroid of the windowed
-// derivative, with its fraction. Empty when any row has no edge.
-std::vector<float> getCentroids(const cv::Mat& deriv, const cv::Mat& window)
-{
-    CV_Assert(deriv.type() == CV_32F && window.type() == CV_32F && window.cols == deriv.cols);
+    CV_Assert(linear.type() == CV_32F && window.type() == CV_32F && window.cols == linear.cols);
     const float* win = window.ptr<float>();
     std::vector<float> centroids;
-    centroids.reserve(deriv.rows);
-    for (int r = 0; r < deriv.rows; ++r) {
-        const float* d = deriv.ptr<float>(r);
+    centroids.reserve(linear.rows);
+    for (int r = 0; r < linear.rows; ++r) {
+        const float* l = linear.ptr<float>(r);
         float total = 0, moment = 0;
-        for (int j = 0; j < deriv.cols; ++j) {
-            const float v = d[j] * win[j];
+        for (int j = 1; j < linear.cols; ++j) {
+            const float v = (l[j] - l[j - 1]) * win[j];
             total += v;
             moment += float(j + 1) * v;
         }
@@ -130,9 +132,14 @@ void fillEmptyBins(std::vector<double>& value, const std::vector<int>& count)
         std::fill(value.begin() + last + 1, value.end(), value[last]);
 }
 
+struct EdgeProfile {
+    cv::Mat esf; // 1 x 4w CV_32F
+    KvtProfileEnd first, last; // the samples of its outer quarters
+};
+
 // Projects every linear sample along the edge into bins of a quarter pixel
-// across the rows and returns the 4w bins around the edge.
-cv::Mat edgeSpread(const cv::Mat& linear, double slope)
+// across the rows and keeps the 4w bins around the edge.
+EdgeProfile edgeSpread(const cv::Mat& linear, double slope)
 {
     const int w = linear.cols, h = linear.rows;
     const auto position = [slope](int x, int r) { return kBinsPerPixel * (x - r * slope); };
@@ -143,25 +150,38 @@ cv::Mat edgeSpread(const cv::Mat& linear, double slope)
     const int64_t bins = int64_t(kBinsPerPixel) * w + span + 100;
 
     std::vector<int> count(bins, 0);
-    std::vector<double> value(bins, 0.0);
+    std::vector<double> value(bins, 0.0), square(bins, 0.0);
     for (int r = 0; r < h; ++r) {
         const float* l = linear.ptr<float>(r);
         for (int x = 0; x < w; ++x) {
             const int64_t bin = int64_t(std::ceil(position(x, r))) - shift;
             ++count[bin];
             value[bin] += l[x];
+            square[bin] += double(l[x]) * l[x];
         }
     }
+    const int64_t start = std::llround(0.5 * double(span)), quarter = w;
+    const auto samplesOf = [&](int64_t begin) {
+        KvtProfileEnd end;
+        for (int64_t b = begin; b < begin + quarter; ++b) {
+            end.count += count[b];
+            end.sum += value[b];
+            end.sumOfSquares += square[b];
+        }
+        return end;
+    };
+    EdgeProfile profile;
+    profile.first = samplesOf(start);
+    profile.last = samplesOf(start + 3 * quarter);
+
     for (int64_t b = 0; b < bins; ++b)
         if (count[b] > 0)
             value[b] /= count[b];
     fillEmptyBins(value, count);
-
-    const int64_t start = std::llround(0.5 * double(span));
-    cv::Mat esf(1, kBinsPerPixel * w, CV_32F);
-    for (int k = 0; k < esf.cols; ++k)
-        esf.at<float>(k) = float(value[start + k]);
-    return esf;
+    profile.esf.create(1, kBinsPerPixel * w, CV_32F);
+    for (int k = 0; k < profile.esf.cols; ++k)
+        profile.esf.at<float>(k) = float(value[start + k]);
+    return profile;
 }
 
 // Central difference, the end values repeated beyond both ends.
@@ -173,10 +193,12 @@ cv::Mat lineSpread(const cv::Mat& esf)
 }
 
 // |DFT| of the line spread function for the first n frequencies, corrected
-// for the fall-off of the central difference that made it: its response is
-// sin(2 pi k / N) where a true derivative's is 2 pi k / N. Over the samples
+// for the two fall-offs that binning and differencing add: the central
+// difference responds with sin(2 pi k / N) where a true derivative's is
+// 2 pi k / N, and every bin averages samples spread evenly across its
+// quarter pixel, a box whose response is sinc(pi k / N). Over the samples
 // kept (up to 0.75 cycles per pixel, k / N <= 3 / 16) the correction stays
-// below 1.28.
+// below 1.36.
 cv::Mat spectrum(const cv::Mat& lsf, int n)
 {
     cv::Mat complex;
@@ -187,8 +209,8 @@ cv::Mat spectrum(const cv::Mat& lsf, int n)
         const cv::Vec2f& c = complex.at<cv::Vec2f>(k);
         float correction = 1;
         if (k > 0) {
-            const double x = 2 * CV_PI * k / length;
-            correction = float(x / std::sin(x));
+            const double box = CV_PI * k / length, difference = 2 * box;
+            correction = float(difference / std::sin(difference) * box / std::sin(box));
         }
         magnitude.at<float>(k) = std::hypot(c[0], c[1]) * correction;
     }
@@ -218,10 +240,10 @@ KvtMTF* kvtCheckMTF(const cv::Mat& roi, KvtMTF* mtf, double gamma)
     if (roi.rows < kMinSide || roi.cols < kMinSide)
         return nullptr;
 
-    const cv::Mat linear = linearise(workingChannel(roi), gamma);
+    const cv::Mat linear = linearise(acrossTheRows(lumaOf(roi)), gamma);
     const int w = linear.cols, h = linear.rows;
 
-    const std::vector<float> centroids = getCentroids(rowDerivative(linear), ahamming(w, (w + 1) / 2));
+    const std::vector<float> centroids = getCentroids(linear, ahamming(w, (w + 1) / 2));
     if (centroids.empty())
         return nullptr;
     const EdgeLine line = fitLine(centroids);
@@ -229,11 +251,15 @@ KvtMTF* kvtCheckMTF(const cv::Mat& roi, KvtMTF* mtf, double gamma)
     if (!(std::abs(line.slope) * (h - 1) <= w))
         return nullptr;
 
-    const cv::Mat esf = edgeSpread(linear, line.slope);
+    const EdgeProfile profile = edgeSpread(linear, line.slope);
+    const cv::Mat& esf = profile.esf;
+    const cv::Mat lsf = lineSpread(esf);
+    if (!cv::checkRange(esf) || !kvtHoldsOneEdge(profile.first, profile.last, lsf))
+        return nullptr;
     const int n = int(0.75 * w);
-    const cv::Mat magnitude = spectrum(lineSpread(esf), n);
+    const cv::Mat magnitude = spectrum(lsf, n);
     const float zero = magnitude.at<float>(0);
-    if (!(zero > 0) || !cv::checkRange(magnitude) || !cv::checkRange(esf))
+    if (!(zero > 0) || !cv::checkRange(magnitude))
         return nullptr;
 
     cv::Mat freq(1, n, CV_32F);

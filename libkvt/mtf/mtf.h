@@ -22,12 +22,14 @@ struct KvtMTF {
     int32_t status = KVT_MTF_NO_EDGE;
 };
 
-// Measures channel 0 of an 8-bit region of one to four channels (blue, for
-// BGR). gamma turns the codes into linear light (2.2 for sRGB-like data).
+// Measures an 8-bit region of one to four channels: the luma of a colour
+// region (three or four channels in BGR order, weighted as the grey
+// conversion weighs them), the first channel of any other. gamma turns the
+// codes into linear light (2.2 for sRGB-like data).
 //
-// The edge is expected to cross every row; a region whose samples at (0, 0)
-// and (1, cols - 1) differ by 49 or less is taken to hold a horizontal edge
-// and is measured transposed; w is the width in that working orientation.
+// The edge is expected to cross every row; a region whose samples change
+// more down its columns than along its rows holds a horizontal edge and is
+// measured transposed; w is the width in that working orientation.
 // The edge's position in every row (the centroid of the windowed row
 // derivative) is fitted with a line, all samples are projected along it
 // into four bins per pixel (the ESF), and the MTF is the magnitude of the
@@ -38,7 +40,8 @@ struct KvtMTF {
 // Returns mtf with status KVT_MTF_OK when an edge was measured. Returns null
 // and leaves *mtf exactly as it was when there is no usable edge: a region
 // below 5 x 5, a row without contrast, a fitted edge that travels farther
-// across the rows than the region is wide, or a profile without contrast
-// between its ends. OpenCV errors (a region that is not 8-bit) reach the
-// caller as cv::Exception, also with *mtf unchanged. Re-entrant.
+// across the rows than the region is wide, or a profile that does not hold
+// one edge (kvtHoldsOneEdge: ends whose step is lost in the noise, or a
+// second edge beside the first). OpenCV errors (a region that is not 8-bit)
+// reach the caller as cv::Exception, also with *mtf unchanged. Re-entrant.
 KvtMTF* kvtCheckMTF(const cv::Mat& roi, KvtMTF* mtf, double gamma);

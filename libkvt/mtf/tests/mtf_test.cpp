@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -32,21 +34,118 @@ cv::Mat hardEdge(cv::Size size)
     return roi;
 }
 
+// The four ways an edge can lie that share its MTF: as rendered (vertical,
+// dark on the left), mirrored (bright on the left), and both of them turned
+// to run horizontally.
+struct Layout {
+    const char* name;
+    cv::Mat (*apply)(const cv::Mat&);
+};
+const Layout kLayouts[] = {
+    {"vertical, dark left", [](const cv::Mat& m) { return m.clone(); }},
+    {"vertical, bright left",
+     [](const cv::Mat& m) {
+         cv::Mat mirrored;
+         cv::flip(m, mirrored, 1);
+         return mirrored;
+     }},
+    {"horizontal, dark above", [](const cv::Mat& m) { return cv::Mat(m.t()); }},
+    {"horizontal, bright above",
+     [](const cv::Mat& m) {
+         cv::Mat mirrored;
+         cv::flip(m, mirrored, 1);
+         return cv::Mat(mirrored.t());
+     }},
+};
+
+// Seeded Gaussian noise of sigma codes added to an 8-bit grey picture.
+cv::Mat withNoise(const cv::Mat& codes, double sigma, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::normal_distribution<double> gaussian(0, sigma);
+    cv::Mat noisy(codes.size(), CV_8UC1);
+    for (int y = 0; y < codes.rows; ++y)
+        for (int x = 0; x < codes.cols; ++x)
+            noisy.at<uchar>(y, x) = cv::saturate_cast<uchar>(codes.at<uchar>(y, x) + gaussian(generator));
+    return noisy;
+}
+
+// Two edges 24 pixels apart, 5 degrees off vertical, blurred by 1 pixel:
+// from code 40 to mid and from mid to code 220.
+cv::Mat staircase(int mid)
+{
+    const double lo = decodedCode(40), between = decodedCode(mid), hi = decodedCode(220);
+    return renderAcrossLines({80, 80}, 5, [&](double d) {
+        return lo + (between - lo) * blurredStep(d + 12, 1) + (hi - between) * blurredStep(d - 12, 1);
+    });
+}
+
 } // namespace
 
-TEST(SlantedEdgeMtf, Mtf50MatchesTheBlurAndPixelApertureWithinTwoPercent)
+// The truth is the MTF that the rounded 8-bit edge holds: rounding cuts the
+// ends of the transition, so it lies 1 to 1.5 % above the blur and pixel
+// aperture's for these edges and up to 3 % for the faint ones below.
+TEST(SlantedEdgeMtf, Mtf50MatchesTheEdgeWithinOnePercentHoweverItLies)
 {
     for (int side : {60, 200})
         for (double angle : {2.0, 5.0, 10.0})
             for (double sigma : {0.6, 1.0, 1.5, 2.0}) {
-                SCOPED_TRACE(testing::Message() << side << "x" << side << " at " << angle << " deg, sigma " << sigma);
-                KvtMTF m;
-                ASSERT_EQ(kvtCheckMTF(renderErfEdge({side, side}, angle, sigma), &m, kGamma), &m);
-                EXPECT_EQ(m.status, KVT_MTF_OK);
-                const double truth = erfEdgeMtf50(angle, sigma);
-                EXPECT_NEAR(m.mtf50, truth, 0.02 * truth);
-                EXPECT_NEAR(m.edgeSlope, std::tan(angle * CV_PI / 180), 0.01);
+                const cv::Mat edge = renderErfEdge({side, side}, angle, sigma);
+                const double truth = QuantisedErfEdge(angle, sigma).mtf50();
+                for (const Layout& layout : kLayouts) {
+                    SCOPED_TRACE(testing::Message() << side << "x" << side << " at " << angle << " deg, sigma " << sigma
+                                                    << ", " << layout.name);
+                    KvtMTF m;
+                    ASSERT_EQ(kvtCheckMTF(layout.apply(edge), &m, kGamma), &m);
+                    EXPECT_EQ(m.status, KVT_MTF_OK);
+                    EXPECT_NEAR(m.mtf50, truth, 0.01 * truth);
+                    EXPECT_NEAR(std::abs(m.edgeSlope), std::tan(angle * CV_PI / 180), 0.01);
+                }
             }
+}
+
+// Edges of 9 to 17 codes, which two samples of the region cannot tell from
+// flat ones, are measured in whichever way they lie.
+TEST(SlantedEdgeMtf, LowContrastEdgesAreMeasuredWithinOnePercent)
+{
+    for (const auto& [dark, bright] : {std::pair(120, 129), {100, 117}, {40, 52}})
+        for (double angle : {2.0, 10.0})
+            for (double sigma : {0.6, 2.0}) {
+                const double lo = decodedCode(dark), hi = decodedCode(bright);
+                const cv::Mat edge = renderErfEdge({100, 100}, angle, sigma, lo, hi);
+                const double truth = QuantisedErfEdge(angle, sigma, lo, hi).mtf50();
+                for (const Layout& layout : kLayouts) {
+                    SCOPED_TRACE(testing::Message() << "codes " << dark << " to " << bright << " at " << angle
+                                                    << " deg, sigma " << sigma << ", " << layout.name);
+                    KvtMTF m;
+                    ASSERT_NE(kvtCheckMTF(layout.apply(edge), &m, kGamma), nullptr);
+                    EXPECT_NEAR(m.mtf50, truth, 0.01 * truth);
+                }
+            }
+}
+
+// An edge from dark blue (RGB 40, 40, 100) to yellow (220, 220, 100): blue
+// stays, and the luma 0.299 R + 0.587 G + 0.114 B follows an erf edge.
+TEST(SlantedEdgeMtf, ColourRegionsAreMeasuredOnTheirLuma)
+{
+    constexpr double kBlue = 100;
+    const auto lumaOf = [](double redGreen) { return (0.299 + 0.587) * redGreen + 0.114 * kBlue; };
+    const double lo = decodedCode(lumaOf(40)), hi = decodedCode(lumaOf(220));
+    const cv::Mat luma = renderErfEdge({100, 100}, 5, 1.2, lo, hi);
+    cv::Mat redGreen;
+    luma.convertTo(redGreen, CV_8U, 1 / (0.299 + 0.587), -0.114 * kBlue / (0.299 + 0.587));
+    const cv::Mat blue(luma.size(), CV_8UC1, cv::Scalar(kBlue)), opaque(luma.size(), CV_8UC1, cv::Scalar(255));
+    cv::Mat bgr, bgra;
+    cv::merge(std::vector<cv::Mat> {blue, redGreen, redGreen}, bgr);
+    cv::merge(std::vector<cv::Mat> {blue, redGreen, redGreen, opaque}, bgra);
+
+    const double truth = QuantisedErfEdge(5, 1.2, lo, hi).mtf50();
+    for (const cv::Mat& region : {bgr, bgra, cv::Mat(bgr.t())}) {
+        SCOPED_TRACE(region.channels());
+        KvtMTF m;
+        ASSERT_NE(kvtCheckMTF(region, &m, kGamma), nullptr);
+        EXPECT_NEAR(m.mtf50, truth, 0.01 * truth);
+    }
 }
 
 // Up to the Nyquist frequency the whole curve, not only its 0.5 crossing,
@@ -90,31 +189,6 @@ TEST(SlantedEdgeMtf, HorizontalEdgeIsMeasuredAsItsTranspose)
     expectSameRecord(h, v);
 }
 
-TEST(SlantedEdgeMtf, OnlyTheFirstChannelIsMeasured)
-{
-    const cv::Mat edge = renderErfEdge({60, 60}, 5, 1.0), flat(edge.size(), CV_8UC1, cv::Scalar(128));
-    cv::Mat edgeFirst, flatFirst;
-    cv::merge(std::vector<cv::Mat> {edge, flat, flat}, edgeFirst);
-    cv::merge(std::vector<cv::Mat> {flat, edge, edge, edge}, flatFirst);
-    KvtMTF grey, bgr, other;
-    ASSERT_NE(kvtCheckMTF(edge, &grey, kGamma), nullptr);
-    ASSERT_NE(kvtCheckMTF(edgeFirst, &bgr, kGamma), nullptr);
-    expectSameRecord(bgr, grey);
-    EXPECT_EQ(kvtCheckMTF(flatFirst, &other, kGamma), nullptr);
-}
-
-TEST(SlantedEdgeMtf, SamplesFiftyApartKeepTheOrientationFortyNineTurnIt)
-{
-    // The region holds a vertical edge. Turned, its columns become rows
-    // without an edge, so turning shows as "no edge".
-    cv::Mat roi = hardEdge({20, 20});
-    KvtMTF m;
-    roi.at<uchar>(1, 19) = 150; // |100 - 150| = 50
-    EXPECT_NE(kvtCheckMTF(roi, &m, kGamma), nullptr);
-    roi.at<uchar>(1, 19) = 149;
-    EXPECT_EQ(kvtCheckMTF(roi, &m, kGamma), nullptr);
-}
-
 TEST(SlantedEdgeMtf, ProfileAndCurveLengthsFollowTheWidth)
 {
     for (const auto& [width, bins, samples] : {std::tuple(5, 20, 3), {8, 32, 6}, {60, 240, 45}}) {
@@ -150,12 +224,18 @@ TEST(SlantedEdgeMtf, WithoutAUsableEdgeTheRecordIsLeftAsItWas)
     cv::Mat flatRow = hardEdge({30, 30});
     flatRow.row(12).setTo(100);
 
+    const cv::Mat midGrey(80, 80, CV_8UC1, cv::Scalar(128));
     const struct {
         const char* name;
         cv::Mat roi;
         double gamma;
     } cases[] = {
         {"uniform", cv::Mat(60, 60, CV_8UC3, cv::Scalar(90, 90, 90)), kGamma},
+        {"noise of 2 codes", withNoise(midGrey, 2, 3), kGamma},
+        {"noise of 8 codes", withNoise(midGrey, 8, 4), kGamma},
+        {"small noise", withNoise(midGrey(cv::Rect(0, 0, 5, 5)), 8, 3), kGamma},
+        {"two edges of equal light", staircase(163), kGamma},
+        {"two edges, mid grey between", staircase(128), kGamma},
         {"one flat row", flatRow, kGamma},
         {"smaller than 5 x 5", hardEdge({4, 30}), kGamma},
         {"shorter than 5 rows", renderErfEdge({30, 4}, 0, 1).t(), kGamma},
@@ -170,6 +250,22 @@ TEST(SlantedEdgeMtf, WithoutAUsableEdgeTheRecordIsLeftAsItWas)
         EXPECT_EQ(kvtCheckMTF(c.roi, &m, c.gamma), nullptr);
         expectSameRecord(m, before);
     }
+}
+
+// What tells an edge from noise and from two edges leaves a real edge
+// measurable: noisy, or with a faint second step beside it.
+TEST(SlantedEdgeMtf, NoisyEdgesAndFaintNeighboursAreStillMeasured)
+{
+    const double truth = erfEdgeMtf50(5, 1.0);
+    for (int side : {40, 100})
+        for (double noise : {1.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << side << "x" << side << ", noise " << noise);
+            KvtMTF m;
+            ASSERT_NE(kvtCheckMTF(withNoise(renderErfEdge({side, side}, 5, 1.0), noise, 5), &m, kGamma), nullptr);
+            EXPECT_NEAR(m.mtf50, truth, 0.05 * truth);
+        }
+    KvtMTF m;
+    EXPECT_NE(kvtCheckMTF(staircase(60), &m, kGamma), nullptr);
 }
 
 TEST(SlantedEdgeMtf, ARegionThatIsNotEightBitIsRefused)
