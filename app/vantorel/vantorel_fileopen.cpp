@@ -3,6 +3,7 @@
 #include "vantorel/vantorel.h"
 
 #include "common/modal.h"
+#include "common/plaintext.h"
 #include "graphview/graphview.h"
 #include "kvt/rawload.h"
 #include "thumbnail/thumbnailview.h"
@@ -179,7 +180,7 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
     mFrames[mCurPid] = mWorkFrame;
     mCurFrame = 0;
     mCurFile = name;
-    setWindowTitle(name);
+    setWindowTitle(PlainText::windowTitle(name));
     mRoiX = mRoiY = mRoiWidth = mRoiHeight = 0;
     // No panel may go on outlining a region of the last file that nothing measures.
     for (int pid = SourcePanel; pid <= SideBySidePanel; ++pid)
@@ -289,7 +290,7 @@ void Vantorel::updateRecentFileActions()
         if (!action)
             continue;
         if (i < count) {
-            action->setText(tr("&%1 %2").arg(i + 1).arg(files[i]));
+            action->setText(tr("&%1 %2").arg(i + 1).arg(PlainText::actionText(files[i])));
             action->setData(files[i]);
         }
         action->setVisible(i < count);
