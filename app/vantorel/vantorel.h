@@ -281,7 +281,8 @@ private:
     // frame shown (docks, strip, panels, toolbars).
     void showWorkFrame(int index);
     // The picture alone, its caption without the statistics of the samples
-    // unless asked for; false when nothing new was shown.
+    // unless asked for, and the window title for the source panel; false
+    // when nothing new was shown.
     bool showWorkPicture(int index, bool statistics);
     // The statistics added to the caption of a picture shown without them.
     void completeCaption(int index);

@@ -606,6 +606,29 @@ private slots:
         QVERIFY(shownCaption(*mWindow).contains("Frame 1\n"));
     }
 
+    // The title names the file whose picture the source panel shows, also
+    // after a click on a cell of another file.
+    void titleFollowsTheCellClicked()
+    {
+        const QString first = path("title_first.png"), second = path("title_second.png");
+        for (const QString& file : {first, second})
+            QVERIFY(cv::imwrite(file.toStdString(), cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3))));
+        QVERIFY(open(first));
+        QVERIFY(open(second));
+        waitForThumbnails(first, 1);
+        waitForThumbnails(second, 1);
+        QCOMPARE(mWindow->windowTitle(), second);
+
+        Thumbnail* cell = nullptr;
+        for (Thumbnail* each : mWindow->findChildren<Thumbnail*>())
+            if (each->viewId().name == first)
+                cell = each;
+        QVERIFY(cell);
+        QTest::mouseClick(cell, Qt::LeftButton);
+        QTRY_VERIFY(shownCaption(*mWindow).startsWith(first + "\n"));
+        QCOMPARE(mWindow->windowTitle(), first);
+    }
+
     void recentFiles()
     {
         QStringList files;
