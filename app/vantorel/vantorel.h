@@ -252,10 +252,15 @@ private:
     Recognised openByContent(const QString& name, KvtFrame*& decodeFrame);
     enum class PngOpen { NotPng16, Opened, Cancelled, Failed };
     PngOpen openPng16(const QString& name);
-    // On failure, *refused is the size of frames refused as too large, or
-    // stays invalid.
-    bool openVideo(const QString& name, QSize* refused);
+    // Why a file did not open as a video: frames refused as too large (their
+    // size, else invalid), or a container that holds no video stream.
+    struct VideoFailure {
+        QSize tooLarge;
+        bool noVideoStream = false;
+    };
+    bool openVideo(const QString& name, VideoFailure* failure);
     void warnTooLarge(const QString& name, qint64 width, qint64 height);
+    void warnFailedToOpen(const QString& name, const QString& why);
     KvtFrame* keepRawFrame(const QString& name);
     void adoptOpenedFile(const QString& name, KvtFrame* decodeFrame);
     // What an opening does once its picture is painted: at once in a window
