@@ -8,13 +8,11 @@ QMessageBox::StandardButton ModalHandler::message(QWidget* parent, Box box, cons
                                                   QMessageBox::StandardButtons buttons,
                                                   QMessageBox::StandardButton defaultButton)
 {
-    switch (box) {
-    case Box::Information: return QMessageBox::information(parent, title, text, buttons, defaultButton);
-    case Box::Warning: return QMessageBox::warning(parent, title, text, buttons, defaultButton);
-    case Box::Critical: return QMessageBox::critical(parent, title, text, buttons, defaultButton);
-    case Box::Question: return QMessageBox::question(parent, title, text, buttons, defaultButton);
-    }
-    return QMessageBox::NoButton;
+    const std::unique_ptr<QMessageBox> shown = Modal::messageBox(parent, box, title, text, buttons, defaultButton);
+    // As QMessageBox's own static functions answer.
+    if (shown->exec() == -1)
+        return QMessageBox::Cancel;
+    return shown->standardButton(shown->clickedButton());
 }
 
 QString ModalHandler::openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
@@ -38,6 +36,25 @@ bool ModalHandler::openUrl(const QUrl& url)
 }
 
 namespace Modal {
+
+std::unique_ptr<QMessageBox> messageBox(QWidget* parent, ModalHandler::Box box, const QString& title,
+                                        const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (box) {
+    case ModalHandler::Box::Information: icon = QMessageBox::Information; break;
+    case ModalHandler::Box::Warning: icon = QMessageBox::Warning; break;
+    case ModalHandler::Box::Critical: icon = QMessageBox::Critical; break;
+    case ModalHandler::Box::Question: icon = QMessageBox::Question; break;
+    }
+    auto shown = std::make_unique<QMessageBox>(icon, title, text, buttons, parent);
+    shown->setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        shown->setDefaultButton(defaultButton);
+    return shown;
+}
+
 namespace {
     ModalHandler productionHandler;
     ModalHandler* current = nullptr;

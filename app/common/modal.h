@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 class QDialog;
 class QWidget;
 
@@ -26,6 +28,12 @@ public:
 };
 
 namespace Modal {
+
+// The box the production seam shows. Its text is plain: message texts carry
+// file names and text read from files, which must not be taken as markup.
+std::unique_ptr<QMessageBox> messageBox(QWidget* parent, ModalHandler::Box box, const QString& title,
+                                        const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton);
 
 // Installs a handler (tests); nullptr restores the production one.
 void setHandler(ModalHandler* handler);

@@ -1,5 +1,6 @@
 #include "thumbnail/thumbnail.h"
 
+#include "common/plaintext.h"
 #include "thumbnail/thumbnailview.h"
 
 #include <QMouseEvent>
@@ -39,7 +40,7 @@ Thumbnail::Thumbnail(const QImage& img, int item_nr, ViewID* vid, QWidget* paren
     , mBgColor(colorOf(NormalBK))
 {
     fitToImage();
-    setToolTip(mpVid->toString());
+    setToolTip(PlainText::toolTip(mpVid->toString()));
 }
 
 Thumbnail::~Thumbnail() = default;
@@ -73,7 +74,7 @@ void Thumbnail::updateInfo(const ViewID& vid, const QImage& img)
         fitToImage();
         update();
     }
-    setToolTip(mpVid->toString());
+    setToolTip(PlainText::toolTip(mpVid->toString()));
 }
 
 void Thumbnail::setBackground(ThumbnailBK bk)

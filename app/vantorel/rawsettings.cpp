@@ -189,6 +189,12 @@ void RawSettings::setFileBytes(qint64 bytes)
     updateOkButton();
 }
 
+void RawSettings::setMaxPixels(qint64 pixels)
+{
+    mMaxPixels = pixels;
+    updateOkButton();
+}
+
 int RawSettings::rawType() const
 {
     const QString type = mImageType->currentText().toLower();
@@ -213,7 +219,7 @@ void RawSettings::describe(KvtFrame& frame) const
     frame.rawType = KvtRawType(rawType());
 }
 
-QString RawSettings::problemWith(const KvtFrame& settings, qint64 fileBytes)
+QString RawSettings::problemWith(const KvtFrame& settings, qint64 fileBytes, qint64 maxPixels)
 {
     // RGBA pixels are four bytes whatever the storage says.
     const int storedBits = settings.rawType == KVT_RGBA ? 8 : kvtStorageBits(settings.storageType);
@@ -226,6 +232,15 @@ QString RawSettings::problemWith(const KvtFrame& settings, qint64 fileBytes)
         return tr("%1 frames cannot be stored as %2.")
             .arg(layoutName(settings.rawType), kStorages.value(settings.storageType, "?"));
     }
+    // A sparse file can be as large as any size typed: the limit, not the
+    // file, keeps a frame within memory.
+    const qint64 pixels = qint64(settings.width) * settings.height;
+    if (maxPixels >= 0 && pixels > maxPixels)
+        return tr("Frames of %1 x %2 pixels are more than the %3 pixels Vantorel is set to show (the setting "
+                  "maxPixels).")
+            .arg(settings.width)
+            .arg(settings.height)
+            .arg(maxPixels);
     if (fileBytes >= 0 && frameBytes > fileBytes)
         return tr("The file holds %1 bytes, one frame needs %2.").arg(fileBytes).arg(frameBytes);
     return QString();
@@ -244,7 +259,7 @@ void RawSettings::updateOkButton()
     if (typed) {
         KvtFrame settings;
         describe(settings);
-        problem = problemWith(settings, mFileBytes);
+        problem = problemWith(settings, mFileBytes, mMaxPixels);
     }
     mProblem->setText(problem);
     mProblem->setVisible(!problem.isEmpty());

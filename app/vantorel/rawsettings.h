@@ -34,6 +34,10 @@ public:
     // The size of the file the settings are for; frames larger than it keep
     // OK disabled. Not checked until set.
     void setFileBytes(qint64 bytes);
+    // The most pixels a frame may have (the setting "maxPixels"), as for
+    // pictures and videos; larger frames keep OK disabled. Not checked until
+    // set.
+    void setMaxPixels(qint64 pixels);
 
     // The raw type chosen (category bit plus pattern index); 0 for an image
     // type the dialog does not know.
@@ -42,10 +46,12 @@ public:
     // chosen, into a frame's settings; its pixels are left alone.
     void describe(KvtFrame& frame) const;
 
-    // Why frames so described cannot be read from a file of fileBytes (-1:
-    // size not checked): valid bits beyond the storage, a storage the layout
-    // does not use, a frame larger than the file. Empty when nothing does.
-    static QString problemWith(const KvtFrame& settings, qint64 fileBytes);
+    // Why frames so described cannot be read from a file of fileBytes, or
+    // are not to be read under a limit of maxPixels (-1: not checked): valid
+    // bits beyond the storage, a storage the layout does not use, more
+    // pixels than the limit, a frame larger than the file. Empty when nothing
+    // does.
+    static QString problemWith(const KvtFrame& settings, qint64 fileBytes, qint64 maxPixels);
 
     QPushButton* okButton() const { return mOk; }
     // What keeps OK disabled; empty while it is enabled or a field is
@@ -71,4 +77,5 @@ private:
     QPushButton* mOk;
     QLabel* mProblem;
     qint64 mFileBytes = -1;
+    qint64 mMaxPixels = -1;
 };

@@ -256,10 +256,15 @@ private:
     Recognised openByContent(const QString& name, KvtFrame*& decodeFrame);
     enum class PngOpen { NotPng16, Opened, Cancelled, Failed };
     PngOpen openPng16(const QString& name);
-    // On failure, *refused is the size of frames refused as too large, or
-    // stays invalid.
-    bool openVideo(const QString& name, QSize* refused);
+    // Why a file did not open as a video: frames refused as too large (their
+    // size, else invalid), or a container that holds no video stream.
+    struct VideoFailure {
+        QSize tooLarge;
+        bool noVideoStream = false;
+    };
+    bool openVideo(const QString& name, VideoFailure* failure);
     void warnTooLarge(const QString& name, qint64 width, qint64 height);
+    void warnFailedToOpen(const QString& name, const QString& why);
     KvtFrame* keepRawFrame(const QString& name);
     void adoptOpenedFile(const QString& name, KvtFrame* decodeFrame);
     // What an opening does once its picture is painted: at once in a window
@@ -285,7 +290,8 @@ private:
     // frame shown (docks, strip, panels, toolbars).
     void showWorkFrame(int index);
     // The picture alone, its caption without the statistics of the samples
-    // unless asked for; false when nothing new was shown.
+    // unless asked for, and the window title for the source panel; false
+    // when nothing new was shown.
     bool showWorkPicture(int index, bool statistics);
     // The statistics added to the caption of a picture shown without them.
     void completeCaption(int index);

@@ -56,5 +56,9 @@ void Vantorel::checkUpdate()
     // Nobody reads the answer: the manager and its reply live, untouched,
     // as long as the window.
     auto* network = new QNetworkAccessManager(this);
-    network->get(QNetworkRequest(QUrl(site + QStringLiteral("%1_ver?v=%2").arg(mAppName, mVersion))));
+    QNetworkRequest request(QUrl(site + QStringLiteral("%1_ver?v=%2").arg(mAppName, mVersion)));
+    // One GET to the site and no further: a redirect would send it to
+    // whatever host the answer names.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    network->get(request);
 }

@@ -2,6 +2,7 @@
 // that fit it, and the colour components chosen for display.
 #include "vantorel/vantorel.h"
 
+#include "common/plaintext.h"
 #include "graphview/framepictures.h"
 #include "graphview/graphview.h"
 #include "kvt/components.h"
@@ -89,7 +90,13 @@ bool Vantorel::showWorkPicture(int index, bool statistics)
         return false;
     mFrames[mCurPid] = mWorkFrame;
     mPanelChanged = true;
-    return renderFrame(index, mKeptComponents[0], mKeptComponents[1], mKeptComponents[2], mCurPid, statistics);
+    if (!renderFrame(index, mKeptComponents[0], mKeptComponents[1], mKeptComponents[2], mCurPid, statistics))
+        return false;
+    // The title names the file of the source panel's picture, whichever road
+    // (an opening, a cell of another file, a compared panel) put it there.
+    if (mCurPid == SourcePanel)
+        setWindowTitle(PlainText::windowTitle(mCurFile));
+    return true;
 }
 
 void Vantorel::completeCaption(int index)

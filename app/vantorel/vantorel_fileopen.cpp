@@ -3,6 +3,7 @@
 #include "vantorel/vantorel.h"
 
 #include "common/modal.h"
+#include "common/plaintext.h"
 #include "graphview/graphview.h"
 #include "kvt/rawload.h"
 #include "thumbnail/thumbnailview.h"
@@ -67,6 +68,12 @@ bool Vantorel::fileOpen(QString& filename, bool)
                                      : tr("%1 does not exist").arg(name));
         return false;
     }
+    // Nothing can be read from it, whatever its name says, and the raw
+    // settings could only say that the file holds no frame.
+    if (file.size() == 0) {
+        warnFailedToOpen(name, tr("The file is empty."));
+        return false;
+    }
 
     KvtFrame* decodeFrame = &mWorkFrame;
     // Headerless YUV dumps would only waste the loaders' time.
@@ -103,28 +110,35 @@ Vantorel::Recognised Vantorel::openByContent(const QString& name, KvtFrame*& dec
     default: break;
     }
 
-    QSize refused;
-    if (openVideo(name, &refused)) {
+    VideoFailure failure;
+    if (openVideo(name, &failure)) {
         mInputType[mCurPid] = VideoInput;
         setPlaybackVisible(true);
         return Recognised::Opened;
     }
-    if (refused.isValid()) {
-        warnTooLarge(name, refused.width(), refused.height());
+    if (failure.tooLarge.isValid()) {
+        warnTooLarge(name, failure.tooLarge.width(), failure.tooLarge.height());
         return Recognised::Refused;
     }
     if (namesAVideo(name)) {
         // It still goes on to the raw settings, as every file no loader takes.
-        const bool plugin = Vidlet::pluginLoaded();
-        Modal::warning(this, "Error",
-                       "Vantorel failed to open " + name + "!!!\n"
-                           + (plugin ? tr("The video may be cut short or damaged: its index or first frame cannot "
-                                          "be read, or its frames are larger than the %1 pixels of the setting "
-                                          "maxPixels.")
-                                           .arg(maxPixels())
-                                     : tr("The ffmpeg plugin is not loaded.")));
+        QString why;
+        if (!Vidlet::pluginLoaded())
+            why = tr("The ffmpeg plugin is not loaded.");
+        else if (failure.noVideoStream)
+            why = tr("The file holds no video stream.");
+        else
+            why = tr("The video may be cut short or damaged: its index or first frame cannot be read, or its frames "
+                     "are larger than the %1 pixels of the setting maxPixels.")
+                      .arg(maxPixels());
+        warnFailedToOpen(name, why);
     }
     return Recognised::No;
+}
+
+void Vantorel::warnFailedToOpen(const QString& name, const QString& why)
+{
+    Modal::warning(this, "Error", "Vantorel failed to open " + name + "!!!\n" + why);
 }
 
 void Vantorel::warnTooLarge(const QString& name, qint64 width, qint64 height)
@@ -139,7 +153,7 @@ void Vantorel::warnTooLarge(const QString& name, qint64 width, qint64 height)
                        .arg(settingsStore().fileName()));
 }
 
-bool Vantorel::openVideo(const QString& name, QSize* refused)
+bool Vantorel::openVideo(const QString& name, VideoFailure* failure)
 {
     // Probe with a decoder of its own: the panel's decoder keeps the file it
     // has unless this one really is a video.
@@ -149,7 +163,8 @@ bool Vantorel::openVideo(const QString& name, QSize* refused)
         const double width = probe->getProperty(VIDLET_PROP_FRAME_WIDTH);
         const double height = probe->getProperty(VIDLET_PROP_FRAME_HEIGHT);
         if (width > 0 && height > 0 && width * height > double(maxPixels()))
-            *refused = QSize(int(width), int(height));
+            failure->tooLarge = QSize(int(width), int(height));
+        failure->noVideoStream = probe->getProperty(VIDLET_PROP_VIDEO_STREAMS) == 0;
         return false;
     }
     KvtFrame first = readVideoFrame(*probe, 0, QString());
@@ -179,7 +194,6 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
     mFrames[mCurPid] = mWorkFrame;
     mCurFrame = 0;
     mCurFile = name;
-    setWindowTitle(name);
     mRoiX = mRoiY = mRoiWidth = mRoiHeight = 0;
     // No panel may go on outlining a region of the last file that nothing measures.
     for (int pid = SourcePanel; pid <= SideBySidePanel; ++pid)
@@ -289,7 +303,7 @@ void Vantorel::updateRecentFileActions()
         if (!action)
             continue;
         if (i < count) {
-            action->setText(tr("&%1 %2").arg(i + 1).arg(files[i]));
+            action->setText(tr("&%1 %2").arg(i + 1).arg(PlainText::actionText(files[i])));
             action->setData(files[i]);
         }
         action->setVisible(i < count);

@@ -67,6 +67,7 @@ cv::Mat Vantorel::onRawSettings(const char* filename, QString msg)
     const QFileInfo file(name);
     const qint64 fileBytes = file.isFile() ? file.size() : -1;
     dialog.setFileBytes(fileBytes);
+    dialog.setMaxPixels(maxPixels());
     if (Modal::execDialog(&dialog) != QDialog::Accepted)
         return cv::Mat();
 
@@ -77,17 +78,21 @@ cv::Mat Vantorel::onRawSettings(const char* filename, QString msg)
     const int rawType = dialog.rawType();
     if (!rawType)
         return cv::Mat();
+    // Settings the dialog would not accept are not read at all: a frame over
+    // the pixel limit would take the window's memory and time first.
+    const QString problem = RawSettings::problemWith(frame, fileBytes, maxPixels());
     KvtRead read = KvtRead::Failed;
-    try {
-        KvtFrameReader reader;
-        if (reader.openRaw(QFile::encodeName(name).constData(), frame))
-            read = reader.seek(0, frame);
-    } catch (const std::exception& e) {
-        kvtReportException("onRawSettings", __LINE__, e.what());
+    if (problem.isEmpty()) {
+        try {
+            KvtFrameReader reader;
+            if (reader.openRaw(QFile::encodeName(name).constData(), frame))
+                read = reader.seek(0, frame);
+        } catch (const std::exception& e) {
+            kvtReportException("onRawSettings", __LINE__, e.what());
+        }
     }
     if (read != KvtRead::Frame) {
         QString text = "Failed to load raw image!!!";
-        const QString problem = RawSettings::problemWith(frame, fileBytes);
         if (!problem.isEmpty())
             text += "\n" + problem;
         Modal::warning(this, "Error", text);

@@ -42,6 +42,8 @@ void Vantorel::setupStatusBar()
     bar->addWidget(mApplyBtn);
 
     mDecodeLabel = new QLabel(bar);
+    // It names the file being decoded.
+    mDecodeLabel->setTextFormat(Qt::PlainText);
     bar->addWidget(mDecodeLabel);
 
     mSplitAngle = 135.0f;

@@ -79,6 +79,8 @@ QWidget* VideoView::createVideo(int pid)
 
     auto* captionRow = new QHBoxLayout;
     auto* caption = new QLabel(frame);
+    // The caption names the file and quotes its metadata: never markup.
+    caption->setTextFormat(Qt::PlainText);
     caption->setAlignment(Qt::AlignLeft);
     QFont captionFont = font();
     captionFont.setPointSize(10);

@@ -134,6 +134,7 @@ double vidletGetCaptureProperty_FFMPEG(uint64_t handle, int propertyId)
     case VIDLET_PROP_MAX_PIXELS: return static_cast<double>(decoder->maxPixels());
     case VIDLET_PROP_FPS: return decoder->frameRate();
     case VIDLET_PROP_FRAME_COUNT: return decoder->frameCount();
+    case VIDLET_PROP_VIDEO_STREAMS: return decoder->videoStreams();
     default: return 0.0;
     }
 }

@@ -78,6 +78,7 @@ bool VideoDecoder::open(const char* path)
 {
     close();
     declaredWidth_ = declaredHeight_ = 0;
+    videoStreams_ = -1;
     if (!path)
         return false;
     path_ = path;
@@ -101,6 +102,12 @@ bool VideoDecoder::openStream()
     declaredHeight_ = refused.height;
     if (!format_)
         return false;
+    videoStreams_ = 0;
+    for (unsigned i = 0; i < format_->nb_streams; ++i) {
+        const AVStream* stream = format_->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            ++videoStreams_;
+    }
     const AVCodec* decoder = nullptr;
     stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (stream_ < 0 || !decoder)

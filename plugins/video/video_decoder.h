@@ -54,6 +54,9 @@ public:
     // kept after an opening refused for it, 0 when unknown.
     int declaredWidth() const { return declaredWidth_; }
     int declaredHeight() const { return declaredHeight_; }
+    // Video streams, cover pictures not counted, of the file opened last,
+    // also after a failed opening; -1 when its container could not be read.
+    int videoStreams() const { return videoStreams_; }
 
 private:
     bool openStream();
@@ -73,6 +76,7 @@ private:
     int64_t maxPixels_ = VIDLET_DEFAULT_MAX_PIXELS;
     int declaredWidth_ = 0;
     int declaredHeight_ = 0;
+    int videoStreams_ = -1;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVPacket* packet_ = nullptr;

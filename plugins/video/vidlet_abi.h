@@ -42,6 +42,11 @@ enum {
     // frame within a stream is dropped as damaged. Set on a handle, it holds
     // for every file opened on it afterwards; at least 1.
     VIDLET_PROP_MAX_PIXELS = 100001,
+    // The number of video streams (cover pictures not counted) in the file
+    // opened last, known once its container was read, also when the
+    // opening failed: 0 tells a file without pictures, such as audio alone.
+    // -1 when no container could be read. Read only.
+    VIDLET_PROP_VIDEO_STREAMS = 100002,
 };
 
 // The limit of VIDLET_PROP_MAX_PIXELS until a caller sets one: more pixels

@@ -45,6 +45,22 @@ private slots:
         }
         QCOMPARE(&Modal::handler(), production);
     }
+
+    // Texts name files and quote what files hold: the box shows them as
+    // written, not as a heading, a link or a picture of any height.
+    void productionBoxShowsItsTextAsWritten()
+    {
+        const QString text = "Vantorel failed to open cap<h1>BIG<font color=red>FAKE & \"q\" 'q' "
+                             "<a href=\"x\">link</a><img src=x height=20000>.mp4!!!";
+        const std::unique_ptr<QMessageBox> box = Modal::messageBox(nullptr, ModalHandler::Box::Warning, "Error", text,
+                                                                   QMessageBox::Ok, QMessageBox::NoButton);
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QCOMPARE(box->windowTitle(), QString("Error"));
+        QVERIFY2(box->sizeHint().height() < 1000, qPrintable(QString::number(box->sizeHint().height())));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->text(), text);
+        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
 };
 
 QTEST_MAIN(ModalTest)

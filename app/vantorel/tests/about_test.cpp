@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -118,14 +119,20 @@ private slots:
         QCOMPARE(url, QString("https://test.example/fb.html"));
     }
 
+    // One GET, and none to wherever the site's answer redirects it.
     void pingIsOneGetOfTheVersionPage()
     {
-        QTcpServer server;
+        QTcpServer server, elsewhere;
         QVERIFY(server.listen(QHostAddress::LocalHost));
+        QVERIFY(elsewhere.listen(QHostAddress::LocalHost));
         QSettings(Vantorel::mCompName, Vantorel::mAppName)
             .setValue("siteUrl", QString("http://127.0.0.1:%1/").arg(server.serverPort()));
+        const int managers = mWindow->findChildren<QNetworkAccessManager*>().size();
         mWindow->checkUpdate();
         QSettings(Vantorel::mCompName, Vantorel::mAppName).setValue("siteUrl", QString());
+        const QList<QNetworkAccessManager*> made = mWindow->findChildren<QNetworkAccessManager*>();
+        QCOMPARE(made.size(), managers + 1);
+        QSignalSpy answered(made.last(), &QNetworkAccessManager::finished);
 
         QTRY_VERIFY(server.hasPendingConnections());
         QTcpSocket* socket = server.nextPendingConnection();
@@ -136,8 +143,17 @@ private slots:
         QCOMPARE(request.indexOf("\r\n\r\n") + 4, request.size()); // no body
         for (const QByteArray& line : lines)
             QVERIFY(!line.toLower().startsWith("content-length"));
-        socket->close();
+
+        // A reply that followed the redirect would end only after a second
+        // request had been answered.
+        socket->write(QString("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:%1/elsewhere\r\nContent-Length: "
+                              "0\r\nConnection: close\r\n\r\n")
+                          .arg(elsewhere.serverPort())
+                          .toLatin1());
+        QTRY_COMPARE(answered.count(), 1);
+        QVERIFY(!elsewhere.hasPendingConnections());
         QVERIFY(!server.hasPendingConnections());
+        socket->close();
     }
 
     void noPingWithoutASite()

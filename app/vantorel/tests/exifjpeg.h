@@ -10,18 +10,19 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <string>
 #include <vector>
 
 // A JPEG carrying an Exif segment with camera make, model, time and exposure
 // (1/100 s, ISO 200, 3.5 mm).
-inline QByteArray jpegWithExif()
+inline QByteArray jpegWithExif(const std::string& make = "Ostrevo", const std::string& model = "CamX")
 {
     using exiftest::TiffBuilder;
     TiffBuilder tiff(false);
     exiftest::Ifd& ifd0 = tiff.add(8);
     const uint32_t exifAt = 8 + 2 + 4 * 12 + 4; // right after IFD0; values follow both
-    ifd0.entries = {tiff.ascii(0x010f, "Ostrevo"), tiff.ascii(0x0110, "CamX"),
-                    tiff.ascii(0x0132, "2024:01:02 03:04:05"), tiff.longs(0x8769, {exifAt})};
+    ifd0.entries = {tiff.ascii(0x010f, make), tiff.ascii(0x0110, model), tiff.ascii(0x0132, "2024:01:02 03:04:05"),
+                    tiff.longs(0x8769, {exifAt})};
     tiff.add(exifAt).entries
         = {tiff.rationals(0x829a, {{1, 100}}), tiff.shorts(0x8827, {200}), tiff.rationals(0x920a, {{35, 10}})};
     const exiftest::Bytes segment = exiftest::exifSegment(tiff.build());

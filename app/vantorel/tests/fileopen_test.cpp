@@ -1,6 +1,7 @@
 // The road of a file through the real window: open, first frame, thumbnails,
 // any frame on request, playback and the recent-file list. Every dialog is
 // answered through the modal seam.
+#include "audio_clip.h"
 #include "exifjpeg.h"
 #include "greyclipfile.h"
 #include "kvt/framereader.h"
@@ -435,19 +436,41 @@ private slots:
                                   .arg(file)}));
     }
 
-    void mp4CutBeforeItsIndexSaysSo()
+    // An MP4 that does not open as a video says why; the raw settings follow,
+    // as for every file no loader takes, unless there is nothing to read.
+    void mp4ThatDoesNotOpenSaysWhy_data()
     {
-        const QString file = path("noindex.mp4");
-        QVERIFY(writeClip(file, 64, 48, 30));
-        truncateFile(file, QFileInfo(file).size() / 2); // the index comes last
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<bool>("rawSettings");
+        QTest::newRow("cut before its index")
+            << "cut"
+            << "The video may be cut short or damaged: its index or first frame cannot be read, or its frames are "
+               "larger than the 300000000 pixels of the setting maxPixels."
+            << true;
+        QTest::newRow("sound alone") << "sound"
+                                     << "The file holds no video stream." << true;
+        QTest::newRow("empty") << "empty"
+                               << "The file is empty." << false;
+    }
+    void mp4ThatDoesNotOpenSaysWhy()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, why);
+        QFETCH(bool, rawSettings);
+        const QString file = path(content + ".mp4");
+        std::string failure;
+        if (content == "cut") {
+            QVERIFY(writeClip(file, 64, 48, 30));
+            truncateFile(file, QFileInfo(file).size() / 2); // the index comes last
+        } else if (content == "sound") {
+            QVERIFY2(writeSilentAudio(file.toStdString(), &failure), failure.c_str());
+        } else {
+            QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        }
         QVERIFY(!open(file));
-        QCOMPARE(mModal.boxLines(),
-                 QStringList({"Error: Vantorel failed to open " + file
-                              + "!!!\nThe video may be cut short or damaged: its index or first frame cannot be "
-                                "read, or its frames are larger than the 300000000 pixels of the setting "
-                                "maxPixels."}));
-        // Then, as for every file no loader takes, the raw settings.
-        QCOMPARE(dialogQuestions(), QStringList({"Please choose settings:"}));
+        QCOMPARE(mModal.boxLines(), QStringList({"Error: Vantorel failed to open " + file + "!!!\n" + why}));
+        QCOMPARE(dialogQuestions(), rawSettings ? QStringList({"Please choose settings:"}) : QStringList());
     }
 
     void rawFileTooShortForTheTypedSizeSaysSo_data()
@@ -604,6 +627,29 @@ private slots:
         QVERIFY(!cells[2]->isFocusedCell());
         QCOMPARE(mWindow->mCurFrame, 1);
         QVERIFY(shownCaption(*mWindow).contains("Frame 1\n"));
+    }
+
+    // The title names the file whose picture the source panel shows, also
+    // after a click on a cell of another file.
+    void titleFollowsTheCellClicked()
+    {
+        const QString first = path("title_first.png"), second = path("title_second.png");
+        for (const QString& file : {first, second})
+            QVERIFY(cv::imwrite(file.toStdString(), cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3))));
+        QVERIFY(open(first));
+        QVERIFY(open(second));
+        waitForThumbnails(first, 1);
+        waitForThumbnails(second, 1);
+        QCOMPARE(mWindow->windowTitle(), second);
+
+        Thumbnail* cell = nullptr;
+        for (Thumbnail* each : mWindow->findChildren<Thumbnail*>())
+            if (each->viewId().name == first)
+                cell = each;
+        QVERIFY(cell);
+        QTest::mouseClick(cell, Qt::LeftButton);
+        QTRY_VERIFY(shownCaption(*mWindow).startsWith(first + "\n"));
+        QCOMPARE(mWindow->windowTitle(), first);
     }
 
     void recentFiles()

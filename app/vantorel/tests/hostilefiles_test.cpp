@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QUrl>
@@ -215,6 +216,34 @@ private slots:
         QVERIFY2(mModal.boxLines()[0].contains("larger than the 10000000 pixels of the setting maxPixels"),
                  qPrintable(mModal.boxLines()[0]));
         QCOMPARE(mModal.dialogs.size(), 1);
+        expectUnchanged(before);
+    }
+
+    void rawSizesOverThePixelLimitAreNotRead()
+    {
+        const State before = openKeptPicture();
+        // Room for one 30000 x 30000 4:2:0 frame, and no blocks on disk.
+        const QString file = path("clip_30000x30000.yuv");
+        QFile sparse(file);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.resize(qint64(30000) * 30000 * 3 / 2));
+        sparse.close();
+        const QString reason = "Frames of 30000 x 30000 pixels are more than the 300000000 pixels Vantorel is set to "
+                               "show (the setting maxPixels).";
+        QString size, shownReason;
+        bool okEnabled = true;
+        mModal.dialogAnswer = [&](QDialog* dialog) {
+            auto* raw = qobject_cast<RawSettings*>(dialog);
+            size = raw->mWidth->text() + "x" + raw->mHeight->text();
+            okEnabled = raw->okButton()->isEnabled();
+            shownReason = raw->problem();
+            return int(QDialog::Accepted); // as if OK could be pressed
+        };
+        QVERIFY(!open(file));
+        QCOMPARE(size, QString("30000x30000"));
+        QVERIFY(!okEnabled);
+        QCOMPARE(shownReason, reason);
+        QCOMPARE(mModal.boxLines(), QStringList({"Error: Failed to load raw image!!!\n" + reason}));
         expectUnchanged(before);
     }
 

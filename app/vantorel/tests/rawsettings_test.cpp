@@ -183,23 +183,30 @@ private slots:
         QTest::addColumn<int>("storage");
         QTest::addColumn<QString>("validBits");
         QTest::addColumn<qint64>("fileBytes");
+        QTest::addColumn<qint64>("maxPixels");
         QTest::addColumn<QString>("problem");
         // 64 x 48: 3072 pixels.
-        QTest::newRow("fits") << "YUV" << 0 << 0 << "8" << qint64(4608) << "";
-        QTest::newRow("size not known") << "YUV" << 0 << 0 << "8" << qint64(-1) << "";
-        QTest::newRow("12 bits in bytes")
-            << "YUV" << 0 << 0 << "12" << qint64(-1) << "Valid Bits 12 exceed the 8 bits each sample is stored in.";
-        QTest::newRow("16 bits in words") << "YUV" << 0 << 1 << "16" << qint64(9216) << "";
-        QTest::newRow("17 bits in words") << "Raw(Bayer)" << 1 << 1 << "17" << qint64(-1)
+        QTest::newRow("fits") << "YUV" << 0 << 0 << "8" << qint64(4608) << qint64(-1) << "";
+        QTest::newRow("size not known") << "YUV" << 0 << 0 << "8" << qint64(-1) << qint64(-1) << "";
+        QTest::newRow("12 bits in bytes") << "YUV" << 0 << 0 << "12" << qint64(-1) << qint64(-1)
+                                          << "Valid Bits 12 exceed the 8 bits each sample is stored in.";
+        QTest::newRow("16 bits in words") << "YUV" << 0 << 1 << "16" << qint64(9216) << qint64(-1) << "";
+        QTest::newRow("17 bits in words") << "Raw(Bayer)" << 1 << 1 << "17" << qint64(-1) << qint64(-1)
                                           << "Valid Bits 17 exceed the 16 bits each sample is stored in.";
-        QTest::newRow("RGBA is bytes") << "RGB" << 1 << 1 << "10" << qint64(-1)
+        QTest::newRow("RGBA is bytes") << "RGB" << 1 << 1 << "10" << qint64(-1) << qint64(-1)
                                        << "Valid Bits 10 exceed the 8 bits each sample is stored in.";
-        QTest::newRow("YUV in uint") << "YUV" << 3 << 2 << "8" << qint64(-1)
+        QTest::newRow("YUV in uint") << "YUV" << 3 << 2 << "8" << qint64(-1) << qint64(-1)
                                      << "YUV NV12 frames cannot be stored as uint(32 bit).";
-        QTest::newRow("frame larger than the file")
-            << "YUV" << 0 << 0 << "8" << qint64(4607) << "The file holds 4607 bytes, one frame needs 4608.";
-        QTest::newRow("uint for an 8-bit RGB file")
-            << "RGB" << 0 << 2 << "8" << qint64(9216) << "The file holds 9216 bytes, one frame needs 36864.";
+        QTest::newRow("frame larger than the file") << "YUV" << 0 << 0 << "8" << qint64(4607) << qint64(-1)
+                                                    << "The file holds 4607 bytes, one frame needs 4608.";
+        QTest::newRow("uint for an 8-bit RGB file") << "RGB" << 0 << 2 << "8" << qint64(9216) << qint64(-1)
+                                                    << "The file holds 9216 bytes, one frame needs 36864.";
+        QTest::newRow("at the pixel limit") << "YUV" << 0 << 0 << "8" << qint64(4608) << qint64(3072) << "";
+        // Before the file's size: a sparse file is as large as any size typed.
+        QTest::newRow("over the pixel limit")
+            << "YUV" << 0 << 0 << "8" << qint64(4607) << qint64(3071)
+            << "Frames of 64 x 48 pixels are more than the 3071 pixels Vantorel is set to show (the setting "
+               "maxPixels).";
     }
     void contradictionsKeepOkDisabled()
     {
@@ -208,9 +215,11 @@ private slots:
         QFETCH(int, storage);
         QFETCH(QString, validBits);
         QFETCH(qint64, fileBytes);
+        QFETCH(qint64, maxPixels);
         QFETCH(QString, problem);
         RawSettings dialog(64, 48, "t", "m");
         dialog.setFileBytes(fileBytes);
+        dialog.setMaxPixels(maxPixels);
         dialog.mImageType->setCurrentText(type);
         dialog.mPattern->setCurrentIndex(pattern);
         dialog.mStorage->setCurrentIndex(storage);
@@ -226,6 +235,7 @@ private slots:
         dialog.mValidBits->setText("8");
         dialog.mStorage->setCurrentIndex(0);
         dialog.setFileBytes(-1);
+        dialog.setMaxPixels(-1);
         QVERIFY(dialog.okButton()->isEnabled());
         QVERIFY(dialog.problem().isEmpty());
     }

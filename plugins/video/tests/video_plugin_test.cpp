@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "audio_clip.h"
 #include "dialog_clips.h"
 #include "grey_clip.h"
 #include "kvt/dll.h"
@@ -251,6 +252,26 @@ TEST_F(VideoPlugin, RefusesFilesThatAreNotVideos)
         EXPECT_FALSE(decoder.openFile(file.c_str())) << file;
         EXPECT_EQ(decoder.grabFrame(), 0) << file;
         EXPECT_EQ(currentGrey(decoder), -1) << file;
+    }
+}
+
+// What tells a file of sound alone from a damaged video.
+TEST_F(VideoPlugin, CountsTheVideoStreamsOfTheFileOpenedLast)
+{
+    std::string why;
+    const std::string sound = path("sound.mp4");
+    ASSERT_TRUE(writeSilentAudio(sound, &why)) << why;
+    const std::string empty = path("nothing.mp4");
+    std::ofstream(empty, std::ios::binary).close();
+    const struct {
+        std::string file;
+        bool opens;
+        double streams;
+    } cases[] = {{clip(), true, 1}, {sound, false, 0}, {empty, false, -1}, {path("absent.mp4"), false, -1}};
+    Vidlet decoder;
+    for (const auto& c : cases) {
+        EXPECT_EQ(decoder.openFile(c.file.c_str()), c.opens) << c.file;
+        EXPECT_EQ(decoder.getProperty(VIDLET_PROP_VIDEO_STREAMS), c.streams) << c.file;
     }
 }
 
