@@ -7,6 +7,7 @@
 #include "colorchecker/patchfinder.h"
 #include "common/modal.h"
 #include "graphview/graphview.h"
+#include "graphview/macbethview.h"
 #include "kvt/rawconvert.h"
 #include "videoview/videoview.h"
 
@@ -143,8 +144,12 @@ void Vantorel::onDoMacbeth()
         // The grading takes the chart's 24 patches: any other grid is no chart.
         if (!kvtGetColorPatches(greyPicture(source), region, patches) || patches.rows != kChartRows
             || patches.cols != kChartCols) {
+            // The boxes and the grading of an earlier chart are not this region's.
+            mVideoView->addLayer(SourcePanel, "Patches", {});
+            if (auto* macbeth = qobject_cast<MacbethView*>(mMacbethView))
+                macbeth->showNoChart();
             Modal::warning(this, "Warning",
-                           "Machbeth Color Checker not detected.\nPlease select an area with Machbeth Color Checker.");
+                           "Macbeth Color Checker not detected.\nPlease select an area with Macbeth Color Checker.");
             return;
         }
         QList<VBlock*> boxes;

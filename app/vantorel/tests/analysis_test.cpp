@@ -592,15 +592,20 @@ private slots:
         QVERIFY(layer("Patches").visible);
         QVERIFY(layer("Patches").blocks.first() != first);
 
-        // Five columns are no chart: the warning, and the boxes stay.
-        const VBlock* kept = layer("Patches").blocks.first();
+        // Five columns are no chart: the warning, and nothing of the last
+        // chart is left to pass for this one's.
         select(frame.x + chart.cols, frame.y, frame.width, frame.height);
         action("Macbeth Color Checker")->trigger();
         QCOMPARE(mModal.boxLines(),
-                 QStringList({"Warning: Machbeth Color Checker not detected.\n"
-                              "Please select an area with Machbeth Color Checker."}));
-        QCOMPARE(layer("Patches").blocks.first(), kept);
-        QVERIFY(layer("Patches").visible);
+                 QStringList({"Warning: Macbeth Color Checker not detected.\n"
+                              "Please select an area with Macbeth Color Checker."}));
+        QVERIFY(layer("Patches").blocks.isEmpty());
+        QCOMPARE(readout(macbeth), QString("ColorChecker:\n   No chart found in the region.\n"));
+        QVERIFY(tableAfter(macbeth, "Captured Values").isEmpty());
+        QVERIFY(!macbeth->graph()->hasSvg());
+        QVERIFY(macbeth->graph()->shownImage().isNull());
+        buttonNamed(macbeth, "Color Accuracy")->click();
+        QVERIFY(macbeth->graph()->shownImage().isNull());
     }
 
     void mtfOfAnErfEdge()
@@ -621,11 +626,19 @@ private slots:
         buttonNamed(mtf, "MTF")->click();
         QCOMPARE(mtf->graph()->shownCaption(), QString("MTF"));
 
-        // No edge in a flat region: the box, and the last result stays.
+        // No edge in a flat region: the box, and no MTF50 of the last region
+        // beside this one.
         select(2, 10, 15, 60);
         QCOMPARE(mModal.boxLines(), QStringList({"Error: Cannot find edge!!!\nmaybe the region is too small."}));
+        QCOMPARE(readout(mtf), QString("MTF Result(Position: 2x10, Size: 15x60)\n   No edge found."));
+        QVERIFY(!mtf->graph()->hasSvg());
+        buttonNamed(mtf, "Edge Profile")->click();
+        QVERIFY(!mtf->graph()->hasSvg());
+
+        // The edge again: its result again.
+        select(20, 20, 80, 80);
         QCOMPARE(readout(mtf), result);
-        QCOMPARE(mtf->graph()->shownCaption(), QString("MTF"));
+        QCOMPARE(mtf->graph()->shownCaption(), QString("MTF Edge Profile"));
     }
 
     void aClickLeavesTheRegionDocksAsTheyAre()
