@@ -398,6 +398,8 @@ private slots:
     void docksTakeTheirPlaceInTheRowWhateverOrderTheyAreMadeIn()
     {
         // Made last first, then one between: the row reads in its own order.
+        // The window has room for three docks beside the picture.
+        mWindow->resize(1920, 900);
         for (GraphView** dock : {&mWindow->mWaveformView, &mWindow->mHistogramView, &mWindow->mPixelInfoView})
             mWindow->analysisDock(*dock)->show();
         QCoreApplication::processEvents();
