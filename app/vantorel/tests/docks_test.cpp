@@ -2,6 +2,7 @@
 // many are open, the window stays on the screen and the picture keeps room;
 // closing them gives the room back to the picture.
 #include "graphview/graphview.h"
+#include "graphview/graphwidget.h"
 #include "vantorel/toolbar.h"
 #include "vantorel/vantorel.h"
 #include "windowfixture.h"
@@ -98,8 +99,12 @@ private slots:
             QVERIFY2(dock->isVisible(), qPrintable(dock->name()));
         const QString off = offScreen();
         QVERIFY2(off.isEmpty(), qPrintable("all open: " + off));
-        // The last one opened is in front of its tab.
+        // The last one opened is in front of its tab; those behind it still
+        // follow the region.
         QVERIFY(frontDocks().contains(mWindow->mBayerInfoView));
+        QVERIFY(!frontDocks().contains(mWindow->mWaveformView));
+        mWindow->roiDone(SourcePanel, 300, 200, 0, 0);
+        QCOMPARE(mWindow->mWaveformView->graph()->shownCaption(), QString("Horizontal Line at (300, 200)"));
 
         for (GraphView* dock : mWindow->analysisDocks())
             dock->close();
