@@ -142,6 +142,12 @@ void GraphView::doProcess(KvtFrame& frame, void* arg)
     runGuarded(StepShow, [this] { setVisible(true); });
 }
 
+void GraphView::showNoResult(const QString& readout)
+{
+    mpMsg->setPlainText(readout);
+    mpGraph->render(0, QImage(), QString());
+}
+
 void GraphView::setDataText(const QString& text)
 {
     mDataText = text;

@@ -71,6 +71,10 @@ protected:
     // OpenCV failure becomes a "Runtime Error" box instead of ending the program.
     bool runGuarded(int step, const std::function<void()>& work);
 
+    // A measurement that found nothing to measure: the read-out says so and
+    // the canvas is blank, so no earlier result passes for this one.
+    void showNoResult(const QString& readout);
+
     // The text of the data pane. A long table takes longer to lay out than
     // to measure, so it reaches the pane only while the pane is shown.
     void setDataText(const QString& text);

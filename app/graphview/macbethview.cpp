@@ -82,6 +82,13 @@ void MacbethView::processSelf(void* arg)
     showGraph(-1);
 }
 
+void MacbethView::showNoChart()
+{
+    mChecker = KvtColorChecker();
+    mpData->clear();
+    showNoResult(tr("ColorChecker:\n   No chart found in the region.\n"));
+}
+
 void MacbethView::onChangeGraph(QAbstractButton* button)
 {
     mGraphType = labelIndex(button, mGraphName, 2, mGraphType);

@@ -14,6 +14,9 @@ public:
     explicit MacbethView(QWidget* parent);
 
     void updateDataArea();
+    // The window found no chart in the region: the last grading, which
+    // belongs to another region, goes.
+    void showNoChart();
 
 public slots:
     void showGraph(int ignore = 0) override;

@@ -46,15 +46,19 @@ void MtfView::setupSelf()
 void MtfView::processSelf(void* arg)
 {
     const cv::Rect region = *static_cast<const cv::Rect*>(arg);
-    // Measured aside: a region without an edge leaves the last result.
+    const QString heading = QString::asprintf("MTF Result(Position: %dx%d, Size: %dx%d)\n", region.x, region.y,
+                                              region.width, region.height);
     KvtMTF mtf;
-    if (!kvtCheckMTF(mFrame.mat(region), &mtf, kCodeGamma)) {
+    const bool found = kvtCheckMTF(mFrame.mat(region), &mtf, kCodeGamma);
+    // The last result belongs to another region: a region without an edge
+    // shows none.
+    mMtf = found ? mtf : KvtMTF();
+    if (!found) {
+        showNoResult(heading + tr("   No edge found."));
         Modal::warning(this, tr("Error"), tr("Cannot find edge!!!\nmaybe the region is too small."));
         return;
     }
-    mMtf = mtf;
-    mpMsg->setPlainText(QString::asprintf("MTF Result(Position: %dx%d, Size: %dx%d)\n   MTF50: %.2f Cy/Pxl", region.x,
-                                          region.y, region.width, region.height, mMtf.mtf50));
+    mpMsg->setPlainText(heading + QString::asprintf("   MTF50: %.2f Cy/Pxl", mMtf.mtf50));
     showGraph(-1);
 }
 

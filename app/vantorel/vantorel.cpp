@@ -123,6 +123,7 @@ Vantorel::Vantorel(const QString& name, QWidget* parent, Qt::WindowFlags flags)
     addDockWidget(Qt::BottomDockWidgetArea, mThumbnailView, Qt::Vertical);
     mThumbnailView->setDispMode(ThumbnailView::ImageChart);
     mThumbnailView->hide();
+    fitDocksToScreen(nullptr);
 }
 
 Vantorel::~Vantorel()
@@ -136,6 +137,8 @@ Vantorel::~Vantorel()
 
     if (mCameraTimer->isActive())
         mCameraTimer->stop();
+    for (GraphView* dock : analysisDocks())
+        disconnect(dock, &QDockWidget::visibilityChanged, this, nullptr);
     qDeleteAll(analysisDocks());
     delete mVideoView;
     delete mCameraTimer;

@@ -9,6 +9,7 @@
 
 #include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -240,6 +241,17 @@ private:
     // The analysis docks' row on the right starts at this dock, which is
     // never shown: a dock made before every other one is placed after it.
     QDockWidget* mAnalysisRow = nullptr;
+    // Keeps the window within the screen's width as analysis docks open and
+    // close (vantorel_docks.cpp): changed is a dock shown or hidden, or null
+    // for any other change of the window's layout.
+    void fitDocksToScreen(GraphView* changed);
+    // Tabs the dock just opened with its neighbour in the row while the
+    // docks and the picture need more than room pixels.
+    void tabWhereNoRoom(GraphView* opened, int room);
+    // Shown in the row on the right, in front of its tab or behind it.
+    bool inDockRow(QDockWidget* dock) const;
+    // The analysis docks open, tabbed behind another or not.
+    QSet<const GraphView*> mOpenDocks;
 
     // Start-up work that waits until the window is on screen
     // (vantorel_firstpaint.cpp): the video plug-in, loaded off the GUI

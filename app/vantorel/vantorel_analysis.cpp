@@ -7,6 +7,7 @@
 #include "colorchecker/patchfinder.h"
 #include "common/modal.h"
 #include "graphview/graphview.h"
+#include "graphview/macbethview.h"
 #include "kvt/rawconvert.h"
 #include "videoview/videoview.h"
 
@@ -14,6 +15,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -41,14 +43,21 @@ cv::Size shownSize(const KvtFrame& frame)
 
 // The rectangle cut to the picture of frame; false when its corner lies
 // outside. The region is one for the window, so in comparison mode it may
-// come from a larger panel.
+// come from a larger panel. A click is a region of no size whose corner
+// still names the point.
 bool cutToPicture(const cv::Rect& rect, const KvtFrame& frame, cv::Rect& cut)
 {
-    const cv::Rect picture(cv::Point(), shownSize(frame));
-    if (!picture.contains(rect.tl()))
+    const cv::Size picture = shownSize(frame);
+    if (!cv::Rect(cv::Point(), picture).contains(rect.tl()))
         return false;
-    cut = rect & picture;
+    cut = cv::Rect(rect.tl(), cv::Point(std::min(rect.br().x, picture.width), std::min(rect.br().y, picture.height)));
     return true;
+}
+
+// The region cut to the picture, when it holds at least 5 x 5 pixels.
+bool measurableRegion(const cv::Rect& rect, const KvtFrame& frame, cv::Rect& region)
+{
+    return cutToPicture(rect, frame, region) && region.width > 4 && region.height > 4;
 }
 
 // The one 8-bit rule, then one grey channel: what the patch finder searches.
@@ -71,8 +80,7 @@ cv::Rect Vantorel::storedRegion() const
 
 bool Vantorel::regionForTool(const KvtFrame& frame, cv::Rect& region)
 {
-    // A region needs at least 5 x 5 pixels of the picture.
-    if (cutToPicture(storedRegion(), frame, region) && region.width > 4 && region.height > 4)
+    if (measurableRegion(storedRegion(), frame, region))
         return true;
     Modal::warning(this, "Warning", "Please select a region.");
     return false;
@@ -136,8 +144,12 @@ void Vantorel::onDoMacbeth()
         // The grading takes the chart's 24 patches: any other grid is no chart.
         if (!kvtGetColorPatches(greyPicture(source), region, patches) || patches.rows != kChartRows
             || patches.cols != kChartCols) {
+            // The boxes and the grading of an earlier chart are not this region's.
+            mVideoView->addLayer(SourcePanel, "Patches", {});
+            if (auto* macbeth = qobject_cast<MacbethView*>(mMacbethView))
+                macbeth->showNoChart();
             Modal::warning(this, "Warning",
-                           "Machbeth Color Checker not detected.\nPlease select an area with Machbeth Color Checker.");
+                           "Macbeth Color Checker not detected.\nPlease select an area with Macbeth Color Checker.");
             return;
         }
         QList<VBlock*> boxes;
@@ -226,9 +238,13 @@ void Vantorel::roiDone(int pid, int x, int y, int w, int h)
     mRoiY = h < 0 ? y + h : y;
     mRoiHeight = std::abs(h);
 
-    if (isShown(mMtfView))
+    // A click picks a point: the region docks keep their last result, and
+    // only a region they can measure runs them again.
+    cv::Rect region;
+    const bool measurable = measurableRegion(storedRegion(), mWorkFrame, region);
+    if (isShown(mMtfView) && measurable)
         onDoMTF();
-    if (isShown(mNoiseView))
+    if (isShown(mNoiseView) && measurable)
         onDoNoise();
     if (isShown(mPixelInfoView) || isShown(mBayerInfoView))
         onPixelInfo();

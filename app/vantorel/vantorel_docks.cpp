@@ -1,12 +1,17 @@
 // The analysis docks. Each takes tens of widgets and its own style sheet, so
 // none is made before the user first asks for it; made later, a dock still
-// takes the place in the row on the right that it would have had.
+// takes the place in the row on the right that it would have had. However
+// many are open, the window stays within the screen's width: a dock without
+// room joins its neighbour as a tab.
 #include "vantorel/vantorel.h"
 
 #include "graphview/creategraphview.h"
 #include "graphview/graphview.h"
 
 #include <QMenu>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,12 +54,87 @@ GraphView* Vantorel::analysisDock(GraphView*& dock)
         splitDockWidget(after, dock, Qt::Horizontal);
         // The docks that draw on the panels take their drawing along when hidden.
         connect(dock, &GraphView::onHide, this, &Vantorel::onHideView);
+        connect(dock, &QDockWidget::visibilityChanged, this, [this, changed = dock] { fitDocksToScreen(changed); });
         if (&dock == &mCcmView)
             connect(dock, &GraphView::updateVideo, this, &Vantorel::onApplyCcm);
         return dock;
     }
     Q_ASSERT_X(false, "Vantorel::analysisDock", "not an analysis dock");
     return nullptr;
+}
+
+void Vantorel::fitDocksToScreen(GraphView* changed)
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    // The window grows up to the screen's width; one made wider already
+    // keeps its width.
+    const int room = std::max(screen->availableGeometry().width() - (frameGeometry().width() - width()), width());
+
+    // Opened or closed: a tab brought forward changes nothing.
+    const bool opened = changed && !changed->isHidden();
+    if (changed && opened != mOpenDocks.contains(changed)) {
+        if (opened) {
+            mOpenDocks.insert(changed);
+            tabWhereNoRoom(changed, room);
+            // Opened behind a tab, it would show its result to no one.
+            changed->raise();
+        } else {
+            mOpenDocks.remove(changed);
+        }
+    }
+    // The window's own minimum width stands in for the docks' sum, which
+    // would push it past the screen before a dock could join a tab.
+    setMinimumWidth(std::min(minimumSizeHint().width(), room));
+}
+
+void Vantorel::tabWhereNoRoom(GraphView* opened, int room)
+{
+    // However many docks are open, the picture keeps a third of the room.
+    const int picture = centralWidget()->minimumSizeHint().width();
+    const int pictureRoom = std::max(picture, room / 3);
+    auto fits = [&] { return minimumSizeHint().width() - picture + pictureRoom <= room; };
+    bool tabbed = false;
+    while (!fits()) {
+        // It joins the dock before it in the row, or the one after it when
+        // it comes first.
+        GraphView* neighbour = nullptr;
+        bool before = true;
+        for (GraphView* other : analysisDocks()) {
+            if (other == opened) {
+                before = false;
+            } else if (inDockRow(other) && !tabifiedDockWidgets(opened).contains(other) && (before || !neighbour)) {
+                neighbour = other;
+                if (!before)
+                    break;
+            }
+        }
+        if (!neighbour)
+            break;
+        tabifyDockWidget(neighbour, opened);
+        tabbed = true;
+    }
+    if (!tabbed)
+        return;
+    // The column it left goes back to the picture, not to the docks beside it.
+    QList<QDockWidget*> columns;
+    QList<int> widths;
+    for (GraphView* dock : analysisDocks()) {
+        if (!inDockRow(dock))
+            continue;
+        const QList<QDockWidget*> group = tabifiedDockWidgets(dock);
+        if (std::none_of(columns.begin(), columns.end(), [&](QDockWidget* c) { return group.contains(c); })) {
+            columns << dock;
+            widths << dock->sizeHint().width();
+        }
+    }
+    resizeDocks(columns, widths, Qt::Horizontal);
+}
+
+bool Vantorel::inDockRow(QDockWidget* dock) const
+{
+    return dock->isVisible() && !dock->isFloating() && dockWidgetArea(dock) == Qt::RightDockWidgetArea;
 }
 
 bool Vantorel::isShown(const QWidget* dock)

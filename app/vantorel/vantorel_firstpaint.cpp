@@ -16,6 +16,10 @@
 bool Vantorel::event(QEvent* event)
 {
     const bool handled = MainWindow::event(event);
+    // Toolbars and docks change the window's minimum width, which it keeps
+    // itself so as never to grow past the screen (vantorel_docks.cpp).
+    if (event->type() == QEvent::LayoutRequest)
+        fitDocksToScreen(nullptr);
     if (event->type() == QEvent::Paint && !mPainted) {
         mPainted = true;
         // Queued: by then this paint has reached the screen.

@@ -200,6 +200,8 @@ QSize YuvWindow::viewportSize() const
 void YuvWindow::addLayer(QString const& name, QList<VBlock*> layer)
 {
     mLayers.addLayer(name, layer);
+    // A layer on screen may have been replaced by a hidden one.
+    update();
 }
 
 void YuvWindow::releaseLayer(QList<VBlock*> layer)

@@ -133,10 +133,11 @@ void kvtGenerateVectorScope(cv::Mat& img, int alpha)
         const auto* src = yuv.ptr<cv::Vec3f>();
         for (int green = 0; green < 256; ++green) {
             for (int blue = 0; blue < 256; blue += 2, ++src) {
-                const int p = int(255.0f - (*src)[1] * 255.0f);
-                const int q = int(0.75f * ((*src)[2] * 255.0f));
+                // U along x, V upward, as a vector scope shows them.
+                const int p = int((*src)[1] * 255.0f);
+                const int q = int(0.75f * (255.0f - (*src)[2] * 255.0f));
                 if ((p - 128) * (p - 128) + (q - 96) * (q - 96) < 10000)
-                    img.at<cv::Vec4b>(p + 20, q + 20) = cv::Vec4b(uchar(blue), uchar(green), uchar(red), uchar(alpha));
+                    img.at<cv::Vec4b>(q + 20, p + 20) = cv::Vec4b(uchar(blue), uchar(green), uchar(red), uchar(alpha));
             }
         }
     }

@@ -46,14 +46,14 @@ void kvtMarkVectorScope(cv::Mat& out, const cv::Mat& background, const cv::Mat& 
 {
     out = background.clone();
     markCells(hist, threshold, [&](int u, int v, int grey) {
-        drawMarker(out, 0.75f * float(v) + 20.0f, float(275 - u), kCellRadius, grey);
+        drawMarker(out, float(u + 20), 0.75f * float(255 - v) + 20.0f, kCellRadius, grey);
     });
 }
 
 void kvtMarkVectorScope(cv::Mat& out, const cv::Mat& background, int u, int v, int grey)
 {
     out = background.clone();
-    drawMarker(out, float(int(0.75f * float(v)) + 20), float(275 - u), kPointRadius, grey);
+    drawMarker(out, float(u + 20), float(int(0.75f * float(255 - v)) + 20), kPointRadius, grey);
 }
 
 void kvtMarkLab(cv::Mat& out, const cv::Mat& background, cv::Mat& hist, int threshold, float scale)

@@ -9,7 +9,8 @@
 //   a*b* plane of scale s: int(200 s) square; (a*, b*) at ((a* + 100) s, (100 - b*) s).
 //   HSV wheel of radius r: 2r + 10 square, centre (r + 5, r + 5); hue counter-clockwise
 //     from the positive x axis as seen on screen, saturation r at the rim.
-//   Vector scope: 296 square; (U, V) at (20 + 0.75 V, 20 + 255 - U).
+//   Vector scope: 296 square, U along x and V upward; (U, V) at (20 + U, 20 + 0.75 (255 - V)),
+//     the disc of the 8-bit colours centred at (148, 116).
 
 // Offset of a hue (degrees) and radius from the wheel's centre.
 void getHSpos(float hue, float radius, float& x, float& y);

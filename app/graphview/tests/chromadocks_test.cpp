@@ -141,10 +141,10 @@ private slots:
         QVERIFY(modal.boxes.isEmpty());
         QCOMPARE(dock.windowTitle(), QString("Vector Scope"));
         QCOMPARE(dock.msg(), QString("Saturation:\n=============\nHigh Saturation: 0.0%\nLow  Saturation: 100.0%\n"));
-        // Every count lands in the neutral cell U = V = 128, at (20 + 0.75 V, 275 - U) of the scope.
+        // Every count lands in the neutral cell U = V = 128, at (20 + U, 20 + 0.75 (255 - V)) of the scope.
         const QImage chart = dock.canvas()->shownImage();
         QCOMPARE(chart.size(), QSize(296, 296));
-        QVERIFY(markNear(chart, 20 + 0.75 * 128, 275 - 128, 255));
+        QVERIFY(markNear(chart, 20 + 128, 20 + 0.75 * 127, 255));
         QVERIFY(dock.canvas()->shownCaption().startsWith("Chroma histogram in Vector Scope.\n"));
 
         buttonNamed<QRadioButton>(&dock, "HSV")->click();
@@ -152,6 +152,46 @@ private slots:
         QVERIFY(markNear(dock.canvas()->shownImage(), 125, 125, 255)); // no saturation: the wheel's centre
         QVERIFY(dock.canvas()->shownCaption().startsWith("Chroma histogram in HSV(without V).\n"));
         QCOMPARE(dock.processed, 1);
+    }
+
+    void huesSitInTheirSextants()
+    {
+        GraphView::prepare();
+        VectorScope dock("Vector Scope");
+        // The centre of the marks of a flat picture: marks are opaque, the
+        // chart's own colours are not.
+        auto markOf = [&dock](const cv::Scalar& bgr) {
+            KvtFrame frame = frameOf(cv::Mat(40, 40, CV_8UC3, bgr));
+            dock.doProcess(frame, nullptr);
+            const QImage chart = dock.canvas()->shownImage();
+            double sx = 0, sy = 0, n = 0;
+            for (int y = 0; y < chart.height(); ++y)
+                for (int x = 0; x < chart.width(); ++x)
+                    if (qAlpha(chart.pixel(x, y)) == 255) {
+                        sx += x;
+                        sy += y;
+                        ++n;
+                    }
+            return QPointF(sx / n, sy / n);
+        };
+        const QPointF centre = markOf(cv::Scalar::all(128));
+
+        // BT.601: Y = 0.299 R + 0.587 G + 0.114 B, U = B - Y, V = R - Y; the
+        // hue angle counts from U toward V, and U runs right, V up.
+        const struct {
+            const char* name;
+            int r, g, b;
+        } colours[] = {{"red", 255, 0, 0},    {"yellow", 255, 255, 0}, {"green", 0, 255, 0},
+                       {"cyan", 0, 255, 255}, {"blue", 0, 0, 255},     {"magenta", 255, 0, 255}};
+        for (const auto& c : colours) {
+            const double y = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+            const double truth = std::atan2(c.r - y, c.b - y) * 180 / M_PI;
+            const QPointF d = markOf(cv::Scalar(c.b, c.g, c.r)) - centre;
+            const double shown = std::atan2(-d.y(), d.x()) * 180 / M_PI;
+            auto sextant = [](double degrees) { return int(std::floor(std::fmod(degrees + 360, 360) / 60)); };
+            QVERIFY2(sextant(shown) == sextant(truth),
+                     qPrintable(QString("%1 shown at %2 degrees, truly at %3").arg(c.name).arg(shown).arg(truth)));
+        }
     }
 
     void saturationSharesOverThresholds_data()

@@ -398,6 +398,8 @@ private slots:
     void docksTakeTheirPlaceInTheRowWhateverOrderTheyAreMadeIn()
     {
         // Made last first, then one between: the row reads in its own order.
+        // The window has room for three docks beside the picture.
+        mWindow->resize(1920, 900);
         for (GraphView** dock : {&mWindow->mWaveformView, &mWindow->mHistogramView, &mWindow->mPixelInfoView})
             mWindow->analysisDock(*dock)->show();
         QCoreApplication::processEvents();
@@ -592,15 +594,20 @@ private slots:
         QVERIFY(layer("Patches").visible);
         QVERIFY(layer("Patches").blocks.first() != first);
 
-        // Five columns are no chart: the warning, and the boxes stay.
-        const VBlock* kept = layer("Patches").blocks.first();
+        // Five columns are no chart: the warning, and nothing of the last
+        // chart is left to pass for this one's.
         select(frame.x + chart.cols, frame.y, frame.width, frame.height);
         action("Macbeth Color Checker")->trigger();
         QCOMPARE(mModal.boxLines(),
-                 QStringList({"Warning: Machbeth Color Checker not detected.\n"
-                              "Please select an area with Machbeth Color Checker."}));
-        QCOMPARE(layer("Patches").blocks.first(), kept);
-        QVERIFY(layer("Patches").visible);
+                 QStringList({"Warning: Macbeth Color Checker not detected.\n"
+                              "Please select an area with Macbeth Color Checker."}));
+        QVERIFY(layer("Patches").blocks.isEmpty());
+        QCOMPARE(readout(macbeth), QString("ColorChecker:\n   No chart found in the region.\n"));
+        QVERIFY(tableAfter(macbeth, "Captured Values").isEmpty());
+        QVERIFY(!macbeth->graph()->hasSvg());
+        QVERIFY(macbeth->graph()->shownImage().isNull());
+        buttonNamed(macbeth, "Color Accuracy")->click();
+        QVERIFY(macbeth->graph()->shownImage().isNull());
     }
 
     void macbethReadsOutGammaOrWhyNot()
@@ -651,11 +658,83 @@ private slots:
         buttonNamed(mtf, "MTF")->click();
         QCOMPARE(mtf->graph()->shownCaption(), QString("MTF"));
 
-        // No edge in a flat region: the box, and the last result stays.
+        // No edge in a flat region: the box, and no MTF50 of the last region
+        // beside this one.
         select(2, 10, 15, 60);
         QCOMPARE(mModal.boxLines(), QStringList({"Error: Cannot find edge!!!\nmaybe the region is too small."}));
+        QCOMPARE(readout(mtf), QString("MTF Result(Position: 2x10, Size: 15x60)\n   No edge found."));
+        QVERIFY(!mtf->graph()->hasSvg());
+        buttonNamed(mtf, "Edge Profile")->click();
+        QVERIFY(!mtf->graph()->hasSvg());
+
+        // The edge again: its result again.
+        select(20, 20, 80, 80);
         QCOMPARE(readout(mtf), result);
-        QCOMPARE(mtf->graph()->shownCaption(), QString("MTF"));
+        QCOMPARE(mtf->graph()->shownCaption(), QString("MTF Edge Profile"));
+    }
+
+    void aClickLeavesTheRegionDocksAsTheyAre()
+    {
+        QVERIFY(openPicture("edge.png", renderErfEdge({120, 120}, 5, 0.8)));
+        select(20, 20, 80, 80);
+        action("MTF")->trigger();
+        action("Noise")->trigger();
+        GraphView* mtf = mWindow->mMtfView;
+        GraphView* noise = mWindow->mNoiseView;
+        const QString edge = readout(mtf), spread = readout(noise);
+        QVERIFY(edge.contains("MTF50"));
+
+        // A click, or a region too small to measure: no box, nothing changes.
+        for (const cv::Rect& picked : {cv::Rect(50, 50, 0, 0), cv::Rect(30, 10, 4, 60), cv::Rect(10, 30, 60, 3)}) {
+            select(picked.x, picked.y, picked.width, picked.height);
+            QCOMPARE(mModal.boxLines(), QStringList());
+            QCOMPARE(readout(mtf), edge);
+            QCOMPARE(readout(noise), spread);
+        }
+        // A region they can measure runs both again.
+        select(30, 25, 60, 70);
+        QVERIFY2(readout(mtf).startsWith("MTF Result(Position: 30x25, Size: 60x70)\n   MTF50: "),
+                 qPrintable(readout(mtf)));
+        QVERIFY(readout(noise) != spread);
+        QCOMPARE(mModal.boxLines(), QStringList());
+    }
+
+    void theWaveformFollowsAClick()
+    {
+        // Red rises with the row and green with the column: a line's levels
+        // tell which row or column it is.
+        cv::Mat picture(90, 120, CV_8UC3);
+        for (int y = 0; y < picture.rows; ++y)
+            for (int x = 0; x < picture.cols; ++x)
+                picture.at<cv::Vec3b>(y, x) = cv::Vec3b(0, uchar(2 * x), uchar(2 * y));
+        QVERIFY(openPicture("ramps.png", picture));
+        // Over a line of n samples 0, 2, ..., 2(n - 1): mean n - 1, deviation 2 sqrt((n² - 1) / 12).
+        auto spread = [](int n) { return 2 * std::sqrt((double(n) * n - 1) / 12); };
+        auto check = [&](int x, int y) {
+            GraphView* waveform = mWindow->mWaveformView;
+            QCOMPARE(readout(waveform),
+                     QString::asprintf("Horizontal:\n\tMean\tStdDev\nR:\t%.1f\t0.0\n"
+                                       "G:\t119.0\t%.1f\nB:\t0.0\t0.0\n",
+                                       2.0 * y, spread(120)));
+            QCOMPARE(waveform->graph()->shownCaption(), QString("Horizontal Line at (%1, %2)").arg(x).arg(y));
+            // The dashed lines cross at the same point.
+            const auto lines = layer("Waveform");
+            QVERIFY(lines.blocks[0]->isPtInBlock(5, y) && !lines.blocks[0]->isPtInBlock(5, y + 1));
+            QVERIFY(lines.blocks[1]->isPtInBlock(x, 5) && !lines.blocks[1]->isPtInBlock(x + 1, 5));
+            buttonNamed(waveform, "Vertical")->click();
+            QCOMPARE(readout(waveform),
+                     QString::asprintf("Vertical:\n\tMean\tStdDev\nR:\t89.0\t%.1f\n"
+                                       "G:\t%.1f\t0.0\nB:\t0.0\t0.0\n",
+                                       spread(90), 2.0 * x));
+            buttonNamed(waveform, "Horizontal")->click();
+        };
+        // Opened after a click, then open while the next one moves it.
+        select(37, 23, 0, 0);
+        action("Waveform")->trigger();
+        check(37, 23);
+        select(101, 64, 0, 0);
+        check(101, 64);
+        QCOMPARE(mModal.boxLines(), QStringList());
     }
 
     void noiseOfSeededGaussianNoise()

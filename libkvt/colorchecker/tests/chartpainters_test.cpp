@@ -158,21 +158,21 @@ TEST(VectorScope, SizeDiscAndPositions)
     ASSERT_EQ(img.type(), CV_8UC4);
     ASSERT_EQ(img.size(), cv::Size(296, 296));
     EXPECT_EQ(img.at<cv::Vec4b>(0, 0), cv::Vec4b(0, 0, 0, 0));
-    EXPECT_EQ(img.at<cv::Vec4b>(148, 250)[3], 0); // right of the disc
-    // Greys sit at U = V = 127.5: row 20 + 127, column 20 + 95.
-    EXPECT_EQ(img.at<cv::Vec4b>(147, 115)[3], kAlpha);
+    EXPECT_EQ(img.at<cv::Vec4b>(250, 148)[3], 0); // below the disc
+    // Greys sit at U = V = 127.5: column 20 + 127, row 20 + 95.
+    EXPECT_EQ(img.at<cv::Vec4b>(115, 147)[3], kAlpha);
 
     // Every painted pixel holds a colour whose (U, V) maps back onto it.
     int checked = 0;
-    for (int row = 30; row < 270; row += 7) {
-        for (int col = 30; col < 210; col += 7) {
+    for (int row = 30; row < 210; row += 7) {
+        for (int col = 30; col < 270; col += 7) {
             const cv::Vec4b px = img.at<cv::Vec4b>(row, col);
             if (px[3] == 0)
                 continue;
             ASSERT_EQ(px[3], kAlpha);
             const cv::Vec3f yuv = yuvOf(px);
-            EXPECT_NEAR(20 + 255 - yuv[1], row + 0.5, 1.0) << row << "," << col;
-            EXPECT_NEAR(20 + 0.75 * yuv[2], col + 0.5, 1.0) << row << "," << col;
+            EXPECT_NEAR(20 + yuv[1], col + 0.5, 1.0) << row << "," << col;
+            EXPECT_NEAR(20 + 0.75 * (255 - yuv[2]), row + 0.5, 1.0) << row << "," << col;
             ++checked;
         }
     }
@@ -183,23 +183,23 @@ TEST(Markers, ThresholdAndGrey)
 {
     const cv::Mat background(296, 296, CV_8UC4, cv::Scalar(0, 0, 0, 0));
     cv::Mat hist = emptyHist();
-    hist.at<int>(100, 200) = 10; // U 100, V 200: x 170, y 175
+    hist.at<int>(100, 200) = 10; // U 100, V 200: x 120, y 61
     cv::Mat out;
     kvtMarkVectorScope(out, background, hist, 10);
     EXPECT_EQ(cv::norm(out, background, cv::NORM_INF), 0.0);
     kvtMarkVectorScope(out, background, hist, 9);
-    EXPECT_EQ(out.at<cv::Vec4b>(175, 170), grey(10));
+    EXPECT_EQ(out.at<cv::Vec4b>(61, 120), grey(10));
     EXPECT_EQ(cv::countNonZero(background.reshape(1)), 0); // background untouched
 
     hist.at<int>(100, 200) = 7000;
     kvtMarkVectorScope(out, background, hist, 0);
-    EXPECT_EQ(out.at<cv::Vec4b>(175, 170), grey(255));
+    EXPECT_EQ(out.at<cv::Vec4b>(61, 120), grey(255));
 
     // A single point is a ring of radius 2 inside a ring of radius 3.
     kvtMarkVectorScope(out, background, 100, 200, 90);
-    EXPECT_EQ(out.at<cv::Vec4b>(175, 172), grey(90));
-    EXPECT_EQ(out.at<cv::Vec4b>(175, 173), grey(90));
-    EXPECT_EQ(out.at<cv::Vec4b>(175, 170)[3], 0);
+    EXPECT_EQ(out.at<cv::Vec4b>(61, 122), grey(90));
+    EXPECT_EQ(out.at<cv::Vec4b>(61, 123), grey(90));
+    EXPECT_EQ(out.at<cv::Vec4b>(61, 120)[3], 0);
 
     EXPECT_THROW(kvtMarkVectorScope(out, background, cv::Mat(256, 256, CV_8U, cv::Scalar(0)), 0), cv::Exception);
 }

@@ -1,0 +1,126 @@
+// The analysis docks in the real window on a 1920 x 1080 screen: however
+// many are open, the window stays on the screen and the picture keeps room;
+// closing them gives the room back to the picture.
+#include "graphview/graphview.h"
+#include "graphview/graphwidget.h"
+#include "vantorel/toolbar.h"
+#include "vantorel/vantorel.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <memory>
+
+class DocksTest : public QObject, private WindowFixture {
+    Q_OBJECT
+private:
+    QAction* action(const QString& text)
+    {
+        for (ToolBar* bar : mWindow->mToolBars)
+            for (QAction* act : bar->findChildren<QAction*>())
+                if (act->text() == text)
+                    return act;
+        return nullptr;
+    }
+    static QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    int pictureWidth() const { return mWindow->centralWidget()->width(); }
+    // The docks in front: one behind a tab lies outside the window.
+    QList<GraphView*> frontDocks() const
+    {
+        QList<GraphView*> front;
+        for (GraphView* dock : mWindow->analysisDocks())
+            if (dock->isVisible() && dock->x() >= 0)
+                front << dock;
+        return front;
+    }
+    // What lies off the screen, or a picture squeezed to a strip; empty when
+    // all is well.
+    QString offScreen()
+    {
+        QCoreApplication::processEvents();
+        const QRect window = mWindow->frameGeometry();
+        if (!available().contains(window))
+            return QString("the window, %1 wide at %2").arg(window.width()).arg(window.x());
+        for (GraphView* dock : frontDocks())
+            if (!available().contains(QRect(dock->mapToGlobal(QPoint()), dock->size())))
+                return dock->name();
+        // A third of the screen is kept for the picture, less the docks'
+        // own wishes beyond their minimum.
+        if (pictureWidth() < available().width() / 4)
+            return QString("the picture, %1 wide").arg(pictureWidth());
+        return QString();
+    }
+
+private slots:
+    void init()
+    {
+        reset();
+        start();
+        // As the program starts: the screen's whole room, maximised.
+        mWindow->setGeometry(available());
+        mWindow->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+    }
+    void cleanup() { stop(); }
+
+    void everyDockOpenKeepsTheWindowOnScreen()
+    {
+        QCOMPARE(available().size(), QSize(1920, 1080));
+        cv::Mat scene(480, 640, CV_8UC3);
+        cv::randu(scene, 0, 255);
+        QString picture = path("scene.png");
+        QVERIFY(cv::imwrite(picture.toStdString(), scene));
+        QVERIFY(mWindow->fileOpen(picture, false));
+        // Opening shows the pixel read-out; without it, the picture's room.
+        mWindow->mPixelInfoView->close();
+        QCoreApplication::processEvents();
+        const int wholeRoom = pictureWidth();
+        const int windowMinimum = mWindow->minimumWidth();
+
+        mWindow->roiDone(SourcePanel, 100, 100, 200, 150);
+        for (const char* tool : {"Histogram", "Vector Scope", "MTF", "Color Uniformity", "Noise", "Pixel Information",
+                                 "CCM/AWB Gain", "Waveform"}) {
+            action(tool)->trigger();
+            const QString off = offScreen();
+            QVERIFY2(off.isEmpty(), qPrintable(QString("%1: %2").arg(tool, off)));
+        }
+        // The rest from the window's menu, as a user may open any dock.
+        const std::unique_ptr<QMenu> menu(mWindow->createPopupMenu());
+        for (GraphView* dock : mWindow->analysisDocks())
+            if (!dock->toggleViewAction()->isChecked())
+                dock->toggleViewAction()->trigger();
+        for (GraphView* dock : mWindow->analysisDocks())
+            QVERIFY2(dock->isVisible(), qPrintable(dock->name()));
+        const QString off = offScreen();
+        QVERIFY2(off.isEmpty(), qPrintable("all open: " + off));
+        // The last one opened is in front of its tab; those behind it still
+        // follow the region.
+        QVERIFY(frontDocks().contains(mWindow->mBayerInfoView));
+        QVERIFY(!frontDocks().contains(mWindow->mWaveformView));
+        mWindow->roiDone(SourcePanel, 300, 200, 0, 0);
+        QCOMPARE(mWindow->mWaveformView->graph()->shownCaption(), QString("Horizontal Line at (300, 200)"));
+
+        for (GraphView* dock : mWindow->analysisDocks())
+            dock->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(pictureWidth(), wholeRoom);
+        QCOMPARE(mWindow->minimumWidth(), windowMinimum);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // A screen of a common size, in place of the offscreen platform's small one.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VT_SCREEN_CONFIG);
+    QApplication app(argc, argv);
+    DocksTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "docks_test.moc"
