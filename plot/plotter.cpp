@@ -269,9 +269,9 @@ void Plotter::plotShown(const std::vector<float>& data, const char* title, int s
 }
 
 Plotter::SvgInfo Plotter::plot(int width, int height, const std::vector<float>& data, const std::string& title,
-                               int style, int xFrom, int xTo)
+                               int style, int xFrom, int xTo, float lineWidth)
 {
-    Plotter p(nullptr, width, height, 1.0f);
+    Plotter p(nullptr, width, height, lineWidth);
     if (!autoRange(xFrom, xTo))
         p.cmd("set xrange [%d:%d]", xFrom, xTo);
     p.plotShown(data, title.c_str(), style, width, xFrom, xTo);

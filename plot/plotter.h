@@ -66,9 +66,9 @@ public:
     // of it). A series of more than 2 * width values is drawn as each pixel
     // column's lowest and highest values over the range shown (kvtEnvelope),
     // so that a redraw costs the same whatever its length: a line drawn that
-    // wide shows no more of it.
+    // wide shows no more of it. lineWidth 0 draws hairlines.
     static SvgInfo plot(int width, int height, const std::vector<float>& data, const std::string& title, int style,
-                        int xFrom, int xTo);
+                        int xFrom, int xTo, float lineWidth = 1.0f);
     // Several series overlaid, each reduced as plot() reduces one; ymax >
     // 0.01 fixes the y range to 0..ymax, an automatic x range is 0..the
     // longest series' length.

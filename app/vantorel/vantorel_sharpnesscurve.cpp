@@ -20,11 +20,10 @@ const QString kPointsLayer = QStringLiteral("Points");
 constexpr int kPlotMargin = 50;
 // A drag over fewer frames than this is taken for a click.
 constexpr int kSmallestZoom = 5;
-
-std::vector<float> series(const QVector<float>& values)
-{
-    return std::vector<float>(values.begin(), values.end());
-}
+// Hairlines: a long curve is drawn as each pixel column's extremes, which
+// zigzag in every column, and strokes of that many corners take tens of
+// milliseconds to paint.
+constexpr float kCurveLineWidth = 0.0f;
 
 } // namespace
 
@@ -87,13 +86,16 @@ void Vantorel::drawSharpnessCurve(const QString& caption, int xFrom, int xTo)
     const int width = dock.width() - kPlotMargin;
     const int height = dock.height() - kPlotMargin;
     Plotter::SvgInfo info;
-    if (mRefValues.isEmpty())
-        info = Plotter::plot(width, height, series(mSharpValues), caption.toStdString(), 1, xFrom, xTo);
-    else
+    std::vector<std::vector<float>> curves;
+    curves.emplace_back(mSharpValues.begin(), mSharpValues.end());
+    if (mRefValues.isEmpty()) {
+        info = Plotter::plot(width, height, curves[0], caption.toStdString(), 1, xFrom, xTo, kCurveLineWidth);
+    } else {
+        curves.emplace_back(mRefValues.begin(), mRefValues.end());
         // The y range holds both curves whole.
-        info = Plotter::multiplot(width, height, {series(mSharpValues), series(mRefValues)},
-                                  {caption.toStdString(), "Reference"}, {1, 2}, std::max(mSharpMax, mRefMax), 1.0f,
-                                  xFrom, xTo);
+        info = Plotter::multiplot(width, height, curves, {caption.toStdString(), "Reference"}, {1, 2},
+                                  std::max(mSharpMax, mRefMax), kCurveLineWidth, xFrom, xTo);
+    }
     mSharpnessView->mSvgInfo = info;
     mSharpnessView->mCaption = caption;
     if (info.svg.empty())
