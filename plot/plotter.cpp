@@ -1,6 +1,7 @@
 #include "plot/plotter.h"
 
 #include "kvt/dll.h"
+#include "kvt/lineprofile.h"
 #include "kvt/saturate.h"
 #include "plugins/plotter/plotter_abi.h"
 
@@ -183,12 +184,17 @@ void Plotter::set_e()
     cells.push_back(Cell {});
 }
 
-void Plotter::plot(const std::vector<float>& data, const char* title, int style)
+void Plotter::plotCommand(const char* title, int style)
 {
     if (title)
         cmd("plot '-' using 1:2 title '%s' with lines ls %d", escapeTitle(title).c_str(), style);
     else
         cmd("plot '-' using 1:2 with lines ls %d notitle", style);
+}
+
+void Plotter::plot(const std::vector<float>& data, const char* title, int style)
+{
+    plotCommand(title, style);
     cells.reserve(cells.size() + data.size() + 1);
     for (size_t i = 0; i < data.size(); ++i)
         add_data(static_cast<double>(i), static_cast<double>(data[i]));
@@ -236,13 +242,39 @@ bool autoRange(int xFrom, int xTo)
 
 } // namespace
 
-Plotter::SvgInfo Plotter::plot(int width, int height, const std::vector<float>& data, const std::string& title,
-                               int style, int xFrom, int xTo)
+void Plotter::plotShown(const std::vector<float>& data, const char* title, int style, int columns, int xFrom, int xTo)
 {
-    Plotter p(nullptr, width, height, 1.0f);
+    if (columns < 1 || data.size() <= 2 * static_cast<size_t>(columns)) {
+        plot(data, title, style);
+        return;
+    }
+    // The frames shown and one beyond each end, so that the line reaches
+    // the borders of the range.
+    const int64_t last = static_cast<int64_t>(data.size()) - 1;
+    int64_t first = 0, end = last;
+    if (!autoRange(xFrom, xTo)) {
+        first = std::clamp(int64_t {std::min(xFrom, xTo)} - 1, int64_t {0}, last);
+        end = std::clamp(int64_t {std::max(xFrom, xTo)} + 1, int64_t {0}, last);
+    }
+    const cv::Mat shown(1, static_cast<int>(end - first + 1), CV_32F, const_cast<float*>(data.data() + first));
+    const cv::Mat kept = kvtEnvelope(shown, columns);
+    const cv::Mat at = kvtEnvelopePositions(shown.cols, columns);
+    plotCommand(title, style);
+    cells.reserve(cells.size() + kept.total() + 1);
+    for (int i = 0; i < kept.cols; ++i) {
+        const double x = at.empty() ? i : at.at<float>(i);
+        add_data(static_cast<double>(first) + x, static_cast<double>(kept.at<float>(i)));
+    }
+    set_e();
+}
+
+Plotter::SvgInfo Plotter::plot(int width, int height, const std::vector<float>& data, const std::string& title,
+                               int style, int xFrom, int xTo, float lineWidth)
+{
+    Plotter p(nullptr, width, height, lineWidth);
     if (!autoRange(xFrom, xTo))
         p.cmd("set xrange [%d:%d]", xFrom, xTo);
-    p.plot(data, title.c_str(), style);
+    p.plotShown(data, title.c_str(), style, width, xFrom, xTo);
     p.cmd("set autoscale x");
     return p.exec();
 }
@@ -272,7 +304,7 @@ Plotter::SvgInfo Plotter::multiplot(int width, int height, const std::vector<std
             style = static_cast<int>(i) + 1;
         }
         const std::string& title = i < titles.size() ? titles[i] : std::string();
-        p.plot(series[i], title.c_str(), style);
+        p.plotShown(series[i], title.c_str(), style, width, xFrom, xTo);
     }
     if (ymax > 0.01f)
         p.cmd("set autoscale y");

@@ -62,8 +62,16 @@ public:
     void plot(const std::vector<float>& data, const char* title, int style);
     SvgInfo exec();
 
+    // A series against its index, xFrom..xTo shown (kAutoFrom, kAutoTo: all
+    // of it). A series of more than 2 * width values is drawn as each pixel
+    // column's lowest and highest values over the range shown (kvtEnvelope),
+    // so that a redraw costs the same whatever its length: a line drawn that
+    // wide shows no more of it. lineWidth 0 draws hairlines.
     static SvgInfo plot(int width, int height, const std::vector<float>& data, const std::string& title, int style,
-                        int xFrom, int xTo);
+                        int xFrom, int xTo, float lineWidth = 1.0f);
+    // Several series overlaid, each reduced as plot() reduces one; ymax >
+    // 0.01 fixes the y range to 0..ymax, an automatic x range is 0..the
+    // longest series' length.
     static SvgInfo multiplot(int width, int height, const std::vector<std::vector<float>>& series,
                              const std::vector<std::string>& titles, const std::vector<int>& styles, float ymax,
                              float lineWidth, int xFrom, int xTo);
@@ -81,6 +89,10 @@ public:
 
 private:
     void queueLine(std::string line);
+    void plotCommand(const char* title, int style);
+    // plot(data, title, style) of what a line `columns` wide shows of
+    // xFrom..xTo.
+    void plotShown(const std::vector<float>& data, const char* title, int style, int columns, int xFrom, int xTo);
 
     SvgInfo last; // the plot areas and text of the last run
     std::vector<std::string> cmds;

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 namespace {
@@ -26,9 +27,17 @@ DRect fromRect(const cv::Rect& r)
     return {r.x, r.y, r.x + r.width - 1, r.y + r.height - 1};
 }
 
-cv::Rect toRect(const DRect& r)
+// The part of a region that lies in a picture of the given size; empty when
+// none does or the region has no size. In 64 bits: the corners come from a
+// file.
+cv::Rect cutToPicture(const DRect& r, const cv::Size& size)
 {
-    return cv::Rect(r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
+    const int64_t x1 = std::max<int64_t>(r.x1, 0), y1 = std::max<int64_t>(r.y1, 0);
+    const int64_t x2 = std::min<int64_t>(r.x2, int64_t {size.width} - 1);
+    const int64_t y2 = std::min<int64_t>(r.y2, int64_t {size.height} - 1);
+    if (x2 < x1 || y2 < y1)
+        return cv::Rect();
+    return cv::Rect(int(x1), int(y1), int(x2 - x1 + 1), int(y2 - y1 + 1));
 }
 
 // Fractions of a side, truncated as the regions have always been placed.
@@ -130,8 +139,12 @@ void AnalysisThread::measure(const cv::Mat& frame, std::vector<cv::Rect>& faces,
 void AnalysisThread::analyzeFrame(const cv::Mat& frame, std::vector<cv::Rect>& faces, int& maxval, int index)
 {
     // Regions are placed on the grey picture: for YUV the luma plane, not the
-    // taller matrix that holds the chroma planes below it.
-    const cv::Mat grey = kvtProcessRaw(frame, mRawType, 0, KVT_TO_GRAY);
+    // taller matrix that holds the chroma planes below it. That plane is a
+    // view of the matrix's top rows, and the Laplacian of a region at its
+    // bottom edge would take the chroma samples beneath for neighbours: a
+    // header of its own ends the picture at its last row.
+    const cv::Mat plane = kvtProcessRaw(frame, mRawType, 0, KVT_TO_GRAY);
+    const cv::Mat grey(plane.rows, plane.cols, plane.type(), plane.data, plane.step);
     QVector<DRect> regions;
     KvtSharpness result;
     const auto sendZero = [&] { emit updateData(kSharpnessUpdate, index, regions, 0.0f, maxval); };
@@ -156,12 +169,19 @@ void AnalysisThread::analyzeFrame(const cv::Mat& frame, std::vector<cv::Rect>& f
     } else if (mType == kReferenceDataType) {
         if (index >= mRefRects.size())
             return;
-        regions = mRefRects[index];
-        if (regions.isEmpty())
-            return sendZero();
+        // Regions saved from frames of another size are measured where they
+        // overlap this one; those outside it, or without a size, are left
+        // out, and a frame left with none stands at 0.
         std::vector<cv::Rect> rects;
-        for (const DRect& r : regions)
-            rects.push_back(toRect(r));
+        for (const DRect& r : mRefRects[index]) {
+            const cv::Rect cut = cutToPicture(r, grey.size());
+            if (cut.empty())
+                continue;
+            rects.push_back(cut);
+            regions << fromRect(cut);
+        }
+        if (rects.empty())
+            return sendZero();
         kvtCheckSharpness(grey, &result, rects, kLaplacian);
     } else {
         return;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -21,11 +22,12 @@ SharpnessView::SharpnessView(Vantorel* window)
     : QDockWidget(window)
     , mpGraph(new GraphWidget(this, this))
     , mpSave(new QPushButton(this))
+    , mRedrawPace(new QTimer(this))
 {
     setWindowTitle(tr("Sharpness Information"));
     mpGraph->roiEnabled = true;
     mpGraph->zoomOutButton->show();
-    connect(mpGraph, &GraphWidget::posAt, window, qOverload<int, int>(&Vantorel::showFrame));
+    connect(mpGraph, &GraphWidget::posAt, window, &Vantorel::onSharpnessCurveClicked);
     connect(mpGraph, &GraphWidget::roi, window, &Vantorel::onGraphRoi);
     connect(mpGraph, &GraphWidget::zoomOut, window, &Vantorel::onGraphZoomOut);
 
@@ -35,6 +37,37 @@ SharpnessView::SharpnessView(Vantorel* window)
     connect(mpSave, &QPushButton::clicked, window, &Vantorel::saveSharpnessData);
     mpSave->show();
     setMinimumHeight(150);
+
+    mRedrawPace->setSingleShot(true);
+    mRedrawPace->setInterval(kRedrawPaceMs);
+    connect(mRedrawPace, &QTimer::timeout, this, [this] {
+        if (mRedrawWaiting)
+            scheduleRedraw();
+    });
+}
+
+void SharpnessView::scheduleRedraw()
+{
+    if (mRedrawPace->isActive()) {
+        mRedrawWaiting = true;
+        return;
+    }
+    mRedrawPace->start();
+    requestRedraw();
+}
+
+void SharpnessView::flushRedraw()
+{
+    if (!mRedrawWaiting)
+        return;
+    mRedrawPace->stop();
+    requestRedraw();
+}
+
+void SharpnessView::requestRedraw()
+{
+    mRedrawWaiting = false;
+    emit updateData(kSharpnessUpdate, -1, QVector<DRect>(), 0.0f, 0);
 }
 
 QString SharpnessView::getPosInfo(int x, int y)

@@ -10,6 +10,7 @@
 
 class GraphWidget;
 class QPushButton;
+class QTimer;
 class Vantorel;
 
 // The dock at the top of the window that draws the sharpness of every frame
@@ -22,6 +23,14 @@ public:
 
     // The hover text of plot position x, as the window fills it.
     QString getPosInfo(int x, int y) override;
+
+    // Frames arrive faster than the curve can be drawn: a growing curve asks
+    // the window for a redraw at once when none was asked for in the last
+    // kRedrawPaceMs, otherwise once that time is up.
+    void scheduleRedraw();
+    // The redraw still waiting, asked for now.
+    void flushRedraw();
+    static constexpr int kRedrawPaceMs = 40;
 
     GraphWidget* mpGraph; // a plain child, sized by resizeEvent
     Plotter::SvgInfo mSvgInfo; // the plot last drawn
@@ -39,4 +48,8 @@ protected:
 
 private:
     int titleBarHeight() const;
+    void requestRedraw();
+
+    QTimer* mRedrawPace; // runs for kRedrawPaceMs after each paced redraw
+    bool mRedrawWaiting = false;
 };

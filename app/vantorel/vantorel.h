@@ -120,6 +120,10 @@ public:
     int32_t mRefWidth = 0;
     int32_t mRefHeight = 0;
     float mSharpMax = 0.0f;
+    // The largest value of the loaded reference, for the y range it shares.
+    float mRefMax = 0.0f;
+    // The file the sharpness values and regions were measured on.
+    QString mSharpFile;
     QString mSharpType;
     QString mRefType;
     float mSplitAngle = 135.0f;
@@ -211,6 +215,8 @@ public slots:
     virtual void onGraphRoi(int sx, int sy, int ex, int ey);
     virtual void onGraphZoomOut();
     void onGetPosInfo(int xx, int yy, QString& info);
+    // A click on the curve: that frame of the file analysed.
+    void onSharpnessCurveClicked(int x, int y);
     void saveSharpnessData();
     bool loadSharpnessData();
 
@@ -349,6 +355,9 @@ private:
     // Its curve (vantorel_sharpnesscurve.cpp).
     void drawSharpnessCurve(const QString& caption, int xFrom, int xTo);
     void outlineSharpnessRegions(int index);
+    // The current panel shows frame index of the file analysed, at the size
+    // analysed.
+    bool showsAnalysedFrame(int index) const;
 
     // Analysis tools (vantorel_analysis.cpp).
     cv::Rect storedRegion() const;

@@ -1,9 +1,11 @@
 // The sharpness analysis of the current file: starting it from the tool
 // action, stopping it, and its end. Only the analysis in progress reaches
-// the window; whatever a stopped one still had on its way is dropped.
+// the window; whatever a stopped one still had on its way is dropped, and
+// the curve of what it measured until then stays.
 #include "vantorel/vantorel.h"
 
 #include "common/modal.h"
+#include "detection/facefinder.h"
 #include "thumbnail/thumbnailview.h"
 #include "thumbnail/viewid.h"
 #include "vantorel/analysissettings.h"
@@ -29,24 +31,40 @@ void Vantorel::onAnalyze()
     // Only the tool action starts an analysis; a comparison only stops one.
     if (!qobject_cast<QAction*>(sender()))
         return;
+    // Comparison mode is left for the source panel's file.
+    const int kind = mCompareMode ? mInputType[SourcePanel] : mInputType[mCurPid];
+    if (kind != VideoInput && kind != YuvFileInput) {
+        Modal::warning(this, "Warning", tr("Sharpness analysis measures videos and raw YUV files."));
+        return;
+    }
     if (mCompareMode)
         onCompare(true);
     AnalysisSettings settings(this);
     if (Modal::execDialog(&settings) != QDialog::Accepted)
         return;
-    startAnalysis(settings.mType->currentText());
+    const QString type = settings.mType->currentText();
+    // Otherwise every frame would stand at 0 as if it held no face.
+    if (type == kFacesType && !kvtFaceDetectionReady()) {
+        Modal::warning(this, "Error",
+                       tr("Failed to load face detection: the faces plugin or its cascade files are missing beside "
+                          "the program."));
+        return;
+    }
+    startAnalysis(type);
 }
 
 void Vantorel::stopAnalysis()
 {
+    // Stopped before the box, whose event loop would go on drawing: the
+    // curve keeps the frames it had when the user asked, and whatever the
+    // thread still sends is dropped.
+    mAnalysisThread->stopMe(1);
+    disconnect(mAnalysisThread, &AnalysisThread::updateData, this, nullptr);
+    mSharpnessView->flushRedraw();
     Modal::warning(nullptr, "Warning", tr("Stopping analysis."));
     // The box's event loop may have delivered the end of the analysis.
     if (!mAnalysisThread)
         return;
-    mAnalysisThread->stopMe(1);
-    disconnect(mAnalysisThread, &AnalysisThread::updateData, this, nullptr);
-    if (mSharpnessView->isVisible())
-        mSharpnessView->hide();
     // A running thread leaves after the frame it is measuring, and its
     // "Done" clears the pointer.
     if (mAnalysisThread->isFinished()) {
@@ -65,6 +83,9 @@ void Vantorel::startAnalysis(const QString& type)
     mSharpWidth = source.width;
     mSharpHeight = source.height;
     mSharpType = type;
+    mSharpFile = mCurFile;
+    // The regions of the analysis before leave the frame shown.
+    outlineSharpnessRegions(mCurFrame);
 
     // A raw file is read as the settings its thumbnails were made with.
     KvtFrame rawSettings;
@@ -91,7 +112,7 @@ void Vantorel::startAnalysis(const QString& type)
     connect(
         thread, &AnalysisThread::updateData, this,
         [this, run](const QString& kind, int index, const QVector<DRect>& pts, float val, int maxval) {
-            if (isCurrentAnalysis(run))
+            if (isCurrentAnalysis(run) && !mAnalysisThread->stopRequested())
                 onAnaUpdate(kind, index, pts, val, maxval);
         },
         Qt::QueuedConnection);
@@ -116,4 +137,5 @@ void Vantorel::onAnaDone(const QString&)
         return;
     mAnalysisThread->stopMe(1);
     mAnalysisThread = nullptr;
+    mSharpnessView->flushRedraw();
 }

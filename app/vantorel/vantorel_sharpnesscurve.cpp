@@ -4,12 +4,14 @@
 #include "vantorel/vantorel.h"
 
 #include "graphview/graphwidget.h"
-#include "vantorel/analysisthread.h"
+#include "thumbnail/thumbnailview.h"
+#include "thumbnail/viewid.h"
 #include "vantorel/sharpnessview.h"
 #include "videoview/vblock.h"
 #include "videoview/videoview.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -18,42 +20,35 @@ const QString kPointsLayer = QStringLiteral("Points");
 constexpr int kPlotMargin = 50;
 // A drag over fewer frames than this is taken for a click.
 constexpr int kSmallestZoom = 5;
-
-std::vector<float> series(const QVector<float>& values)
-{
-    return std::vector<float>(values.begin(), values.end());
-}
+// Hairlines: a long curve is drawn as each pixel column's extremes, which
+// zigzag in every column, and strokes of that many corners take tens of
+// milliseconds to paint.
+constexpr float kCurveLineWidth = 0.0f;
 
 } // namespace
 
 void Vantorel::onAnaUpdate(const QString& type, int index, const QVector<DRect>& pts, float val, int)
 {
-    if (mAnalysisThread && mAnalysisThread->stopRequested()) {
-        mSharpnessView->hide();
-        return;
-    }
     if (type != kSharpnessUpdate)
         return;
-    if (index >= 0) {
-        // Entry k is frame k: frames that sent nothing (not read, not
-        // measured) stand at 0 without regions.
-        if (index >= mSharpValues.size()) {
-            mSharpValues.resize(index + 1);
-            mSharpRects.resize(index + 1);
-        }
-        mSharpValues[index] = val;
-        mSharpRects[index] = pts;
+    // A negative index asks for the whole curve again.
+    if (index < 0) {
+        drawSharpnessCurve(mSharpFile + QStringLiteral("(0-%1)").arg(mSharpRects.size() - 1), Plotter::kAutoFrom,
+                           Plotter::kAutoTo);
+        mSharpnessView->show();
+        return;
     }
-
-    mSharpMax = std::max(mSharpMax, val);
-    // Both curves share the y range: it grows with the reference as the
-    // current curve reaches along it.
-    const qsizetype last = mSharpValues.size() - 1;
-    if (!mRefValues.isEmpty() && last >= 0 && mRefValues.size() > last)
-        mSharpMax = std::max(mSharpMax, mRefValues[last]);
-    drawSharpnessCurve(mCurFile + QStringLiteral("(0-%1)").arg(mSharpRects.size() - 1), Plotter::kAutoFrom,
-                       Plotter::kAutoTo);
-    mSharpnessView->show();
+    // Entry k is frame k: frames that sent nothing (not read, not measured)
+    // stand at 0 without regions.
+    if (index >= mSharpValues.size()) {
+        mSharpValues.resize(index + 1);
+        mSharpRects.resize(index + 1);
+    }
+    mSharpValues[index] = val;
+    mSharpRects[index] = pts;
+    if (std::isfinite(val))
+        mSharpMax = std::max(mSharpMax, val);
+    mSharpnessView->scheduleRedraw();
 }
 
 void Vantorel::onGraphRoi(int sx, int, int ex, int)
@@ -62,7 +57,7 @@ void Vantorel::onGraphRoi(int sx, int, int ex, int)
     const int hi = std::max(sx, ex);
     if (hi - lo < kSmallestZoom)
         return;
-    drawSharpnessCurve(mCurFile + QStringLiteral("(%1-%2)").arg(lo).arg(hi), lo, hi);
+    drawSharpnessCurve(mSharpFile + QStringLiteral("(%1-%2)").arg(lo).arg(hi), lo, hi);
 }
 
 void Vantorel::onGraphZoomOut()
@@ -76,17 +71,31 @@ void Vantorel::onGetPosInfo(int xx, int, QString& info)
         info = tr("At %1: %2").arg(xx).arg(double(mSharpValues[xx]));
 }
 
+void Vantorel::onSharpnessCurveClicked(int x, int)
+{
+    ViewID analysed;
+    if (mSharpFile.isEmpty() || mSharpFile == mCurFile)
+        showFrame(x, QString(), -1);
+    else if (mThumbnailView->getCellVid(ViewID::getID(mSharpFile, -1), 0, analysed))
+        showFrame(x, analysed.name, analysed.type);
+}
+
 void Vantorel::drawSharpnessCurve(const QString& caption, int xFrom, int xTo)
 {
     const QRect dock = mSharpnessView->geometry();
     const int width = dock.width() - kPlotMargin;
     const int height = dock.height() - kPlotMargin;
     Plotter::SvgInfo info;
-    if (mRefValues.isEmpty())
-        info = Plotter::plot(width, height, series(mSharpValues), caption.toStdString(), 1, xFrom, xTo);
-    else
-        info = Plotter::multiplot(width, height, {series(mSharpValues), series(mRefValues)},
-                                  {caption.toStdString(), "Reference"}, {1, 2}, mSharpMax, 1.0f, xFrom, xTo);
+    std::vector<std::vector<float>> curves;
+    curves.emplace_back(mSharpValues.begin(), mSharpValues.end());
+    if (mRefValues.isEmpty()) {
+        info = Plotter::plot(width, height, curves[0], caption.toStdString(), 1, xFrom, xTo, kCurveLineWidth);
+    } else {
+        curves.emplace_back(mRefValues.begin(), mRefValues.end());
+        // The y range holds both curves whole.
+        info = Plotter::multiplot(width, height, curves, {caption.toStdString(), "Reference"}, {1, 2},
+                                  std::max(mSharpMax, mRefMax), kCurveLineWidth, xFrom, xTo);
+    }
     mSharpnessView->mSvgInfo = info;
     mSharpnessView->mCaption = caption;
     if (info.svg.empty())
@@ -97,8 +106,13 @@ void Vantorel::drawSharpnessCurve(const QString& caption, int xFrom, int xTo)
 
 void Vantorel::outlineSharpnessRegions(int index)
 {
+    const bool inView = mSharpnessView->isVisible();
+    // Only the source panel is outlined: a frame shown on another panel
+    // leaves it as it was.
+    if (inView && mCurPid != SourcePanel)
+        return;
     QList<VBlock*> blocks;
-    if (mSharpnessView->isVisible() && index < mSharpRects.size()) {
+    if (inView && showsAnalysedFrame(index)) {
         for (const DRect& r : mSharpRects[index]) {
             VBlock* block = VBlock::createVBlock(VBlock::RectBlock);
             block->setValue(r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, 0.0f);
@@ -112,4 +126,12 @@ void Vantorel::outlineSharpnessRegions(int index)
     }
     mVideoView->addLayer(SourcePanel, kPointsLayer, blocks);
     mVideoView->showLayer(SourcePanel, kPointsLayer, true);
+}
+
+bool Vantorel::showsAnalysedFrame(int index) const
+{
+    // A file opened again with other raw settings has frames of another size.
+    const KvtFrame& shown = mFrames[mCurPid];
+    return !mSharpFile.isEmpty() && mCurFile == mSharpFile && shown.width == mSharpWidth && shown.height == mSharpHeight
+        && index >= 0 && index < mSharpRects.size();
 }

@@ -9,10 +9,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cmath>
+
 void Vantorel::saveSharpnessData()
 {
+    // Named after the file the values were measured on, whichever is shown now.
+    const QString measured = mSharpFile.isEmpty() ? mCurFile : mSharpFile;
     const QString name = Modal::saveFileName(this, tr("Save Sharpness data to File"),
-                                             mCurFile + "." + mSharpType + ".dat", tr("Data (*.dat)"));
+                                             measured + "." + mSharpType + ".dat", tr("Data (*.dat)"));
     if (name.isEmpty())
         return;
     const SharpnessData data {mSharpRects, mSharpValues, mSharpMax, mSharpWidth, mSharpHeight, mSharpType};
@@ -39,5 +44,11 @@ bool Vantorel::loadSharpnessData()
     mRefWidth = data.width;
     mRefHeight = data.height;
     mRefType = data.type;
+    // From the values drawn, not the file's own maximum: the y range must hold
+    // the whole curve.
+    mRefMax = 0.0f;
+    for (float value : mRefValues)
+        if (std::isfinite(value))
+            mRefMax = std::max(mRefMax, value);
     return true;
 }

@@ -27,3 +27,9 @@ bool kvtFindFaces(const cv::Mat& grey, std::vector<cv::Rect>& faces)
     const auto detect = facesPlugin().entry<FacesDetectFn>("facesDetect");
     return detect && detect(&grey, &faces) != 0;
 }
+
+bool kvtFaceDetectionReady()
+{
+    const auto ready = facesPlugin().entry<FacesReadyFn>("facesReady");
+    return ready && ready() != 0;
+}

@@ -44,18 +44,22 @@ int runStart(int k, int samples, int columns)
 cv::Mat kvtEnvelope(const cv::Mat& levels, int columns)
 {
     CV_Assert(levels.rows == 1 && levels.channels() == 1);
-    cv::Mat values;
-    levels.convertTo(values, CV_32F);
-    if (keptWhole(values.cols, columns))
+    if (keptWhole(levels.cols, columns)) {
+        cv::Mat values;
+        levels.convertTo(values, CV_32F);
         return values;
+    }
+    // The extremes are read where the levels lie: a long line is not
+    // converted, nor copied, whole.
     cv::Mat kept(1, 2 * columns, CV_32F);
     for (int k = 0; k < columns; ++k) {
-        const int start = runStart(k, values.cols, columns), end = runStart(k + 1, values.cols, columns);
+        const int start = runStart(k, levels.cols, columns), end = runStart(k + 1, levels.cols, columns);
+        double lowest = 0, highest = 0;
         cv::Point low, high;
-        cv::minMaxLoc(values.colRange(start, end), nullptr, nullptr, &low, &high);
+        cv::minMaxLoc(levels.colRange(start, end), &lowest, &highest, &low, &high);
         const bool lowFirst = low.x <= high.x;
-        kept.at<float>(2 * k) = values.at<float>(start + (lowFirst ? low.x : high.x));
-        kept.at<float>(2 * k + 1) = values.at<float>(start + (lowFirst ? high.x : low.x));
+        kept.at<float>(2 * k) = float(lowFirst ? lowest : highest);
+        kept.at<float>(2 * k + 1) = float(lowFirst ? highest : lowest);
     }
     return kept;
 }

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,75 @@ TEST(PlotterBridge, StaticMultiplot)
 
     // No series at all still gives a chart with an x range of 0.
     EXPECT_EQ(body(Plotter::multiplot(300, 200, {}, {}, {}, 0.0f, 1.0f, -88888, 0))[1], "set xrange [0:0]");
+}
+
+using Points = std::vector<std::pair<double, double>>;
+
+// The (x, y) points of each data block the plug-in pulled.
+std::vector<Points> blocks(const Plotter::SvgInfo& info)
+{
+    std::vector<Points> out;
+    bool open = false;
+    for (const auto& line : lines(info.svg)) {
+        if (line.rfind("cmd plot '-'", 0) == 0) {
+            out.emplace_back();
+            open = true;
+        } else if (line == "end") {
+            open = false;
+        } else if (open && line.rfind("data 2 ", 0) == 0) {
+            std::istringstream in(line.substr(7));
+            double x = 0, y = 0;
+            in >> x >> y;
+            out.back().emplace_back(x, y);
+        }
+    }
+    return out;
+}
+
+TEST(PlotterBridge, LongSeriesKeepEachColumnsExtremes)
+{
+    // Runs of 100 values, flat but for a peak of 1000 + k at 37 and a dip of
+    // -1 - k at 71 in run k.
+    std::vector<float> data(1000, 0.0f);
+    for (int k = 0; k < 10; ++k) {
+        data[size_t(100 * k + 37)] = 1000.0f + k;
+        data[size_t(100 * k + 71)] = -1.0f - k;
+    }
+    // Ten columns wide: each run's peak at its start, then its dip at its middle.
+    Points expected;
+    for (int k = 0; k < 10; ++k) {
+        expected.emplace_back(100 * k, 1000 + k);
+        expected.emplace_back(100 * k + 50, -1 - k);
+    }
+    EXPECT_EQ(blocks(Plotter::plot(10, 100, data, "s", 1, -88888, -88888)), std::vector<Points> {expected});
+
+    // No more values than two a column: drawn whole.
+    const std::vector<float> twenty(data.begin(), data.begin() + 20);
+    const auto whole = blocks(Plotter::plot(10, 100, twenty, "s", 1, -88888, -88888));
+    ASSERT_EQ(whole.size(), 1u);
+    ASSERT_EQ(whole[0].size(), 20u);
+    EXPECT_EQ(whole[0][7], std::make_pair(7.0, 0.0));
+
+    // Zoomed to 250..449: what those frames and one beyond each end hold.
+    const auto zoomed = blocks(Plotter::plot(10, 100, data, "s", 1, 250, 449));
+    ASSERT_EQ(zoomed.size(), 1u);
+    EXPECT_EQ(zoomed[0].size(), 20u);
+    std::multiset<double> ys;
+    for (const auto& [x, y] : zoomed[0]) {
+        EXPECT_GE(x, 249);
+        EXPECT_LE(x, 450);
+        ys.insert(y);
+    }
+    EXPECT_EQ(*ys.rbegin(), 1004);
+    EXPECT_EQ(*ys.begin(), -4);
+    EXPECT_EQ(ys.count(1003), 1u);
+    EXPECT_EQ(ys.count(-3), 1u);
+
+    // Overlaid series are each reduced alike.
+    const auto both = blocks(Plotter::multiplot(10, 100, {data, twenty}, {"a", "b"}, {1, 2}, 0, 1.0f, -88888, -88888));
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0], expected);
+    EXPECT_EQ(both[1].size(), 20u);
 }
 
 TEST(PlotterBridge, TitlesAreEscaped)

@@ -19,9 +19,12 @@ typedef int (*FacesPrepareFn)(const char* dir);
 // Frontal faces in a one-channel picture, as kvtDetectFace finds them; 1
 // when *faces holds a face afterwards.
 typedef int (*FacesDetectFn)(const cv::Mat* grey, std::vector<cv::Rect>* faces);
+// 1 when the frontal-face cascade is loaded: without it nothing is found.
+typedef int (*FacesReadyFn)();
 
 #define FACES_EXPORT __attribute__((visibility("default")))
 
 FACES_EXPORT int facesPrepare(const char* dir);
 FACES_EXPORT int facesDetect(const cv::Mat* grey, std::vector<cv::Rect>* faces);
+FACES_EXPORT int facesReady();
 }

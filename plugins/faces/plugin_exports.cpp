@@ -13,3 +13,8 @@ int facesDetect(const cv::Mat* grey, std::vector<cv::Rect>* faces)
         return 0;
     return kvtDetectFace(*grey, *faces, 1) ? 1 : 0;
 }
+
+int facesReady()
+{
+    return face_cascade.empty() ? 0 : 1;
+}

@@ -1,12 +1,17 @@
 #include "common/tests/recordingmodal.h"
 #include "connectwarnings.h"
+#include "rawanswer.h"
+#include "vantorel/analysissettings.h"
+#include "vantorel/toolbar.h"
 #include "vantorel/vantorel.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-// Runs from a directory without the video plug-in.
+// Runs from a directory without the video and face-detection plug-ins.
 class NoPluginTest : public QObject {
     Q_OBJECT
 private slots:
@@ -50,6 +55,41 @@ private slots:
         QVERIFY(!window->fileOpen(clip));
         QCOMPARE(modal.boxes.size(), 1);
         QVERIFY(modal.boxes[0].text.contains("The ffmpeg plugin is not loaded."));
+        delete window;
+    }
+
+    void facesAnalysisSaysDetectionIsMissing()
+    {
+        QTemporaryDir dir;
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+        RecordingModal modal;
+        failOnConnectWarnings();
+        Vantorel* window = Vantorel::getVantorel();
+        // A raw YUV clip needs no video plug-in.
+        QString clip = dir.filePath("clip_16x16.yuv");
+        QFile file(clip);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(16 * 16 * 3 / 2 * 2, '\x40'));
+        file.close();
+        modal.dialogAnswer = rawAnswer(16, 16, "YUV", 0);
+        QVERIFY(window->fileOpen(clip));
+
+        modal.clear();
+        modal.dialogAnswer = [](QDialog* dialog) {
+            auto* settings = qobject_cast<AnalysisSettings*>(dialog);
+            if (settings)
+                settings->mType->setCurrentText("faces");
+            return int(settings ? QDialog::Accepted : QDialog::Rejected);
+        };
+        for (QAction* act : window->mToolBars.value("VideoQuality")->actions())
+            if (act->text() == "Sharpness Analysis")
+                act->trigger();
+        // Said once, and no curve of zeros follows.
+        QCOMPARE(modal.boxes.size(), 1);
+        QCOMPARE(modal.boxes[0].title, QString("Error"));
+        QVERIFY2(modal.boxes[0].text.contains("face detection"), qPrintable(modal.boxes[0].text));
+        QVERIFY(!window->mAnalysisThread);
+        QVERIFY(window->mSharpValues.isEmpty());
         delete window;
     }
 };

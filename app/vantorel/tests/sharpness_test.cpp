@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
 
 #include <opencv2/imgcodecs.hpp>
@@ -146,35 +147,58 @@ private:
         return QTest::qWaitFor([this] { return !mWindow->mAnalysisThread; }, 60000);
     }
 
-    // Starts an analysis of the current 64 x 48 clip that cannot end while
-    // the test holds the GUI thread: frame 0's region lies outside the
-    // picture, and the worker waits for its "Runtime Error" box, which only
-    // the GUI thread shows, or for its stop.
-    AnalysisThread* startHeld()
+    // Starts a "reference data" analysis of the current 64 x 48 clip, with
+    // the region (1, 1)-(8, 8) in each of its frames, whose worker waits
+    // before it sends frame holdAt (mHeldAt tells it is there) until the test
+    // lets it go on (mGoOn) or it is asked to stop. The reference's other
+    // frame size is told in a box, while the thread has not started yet: the
+    // test connects to it then.
+    AnalysisThread* startHeld(int frames, int holdAt)
     {
         SharpnessData reference;
-        reference.rects = {{{1000, 1000, 1009, 1009}}, {{1, 1, 8, 8}}, {{1, 1, 8, 8}}, {{1, 1, 8, 8}}};
-        reference.values = QVector<float>(4, 1.0f);
-        reference.width = 64;
+        reference.rects = QVector<QVector<DRect>>(frames, {{1, 1, 8, 8}});
+        reference.values = QVector<float>(frames, 1.0f);
+        reference.width = 65;
         reference.height = 48;
         if (!writeData(path("held.dat"), reference))
             return nullptr;
         mModal.openAnswer = path("held.dat");
+        mModal.whileBoxOpen = [this, holdAt] {
+            AnalysisThread* thread = mWindow->mAnalysisThread;
+            connect(
+                thread, &AnalysisThread::updateData, thread,
+                [this, thread, holdAt](const QString&, int index) {
+                    if (index != holdAt)
+                        return;
+                    mHeldAt.release();
+                    while (!mGoOn.tryAcquire(1, 20) && !thread->stopRequested()) { }
+                },
+                Qt::DirectConnection);
+        };
         startAnalysis(kReferenceDataType);
-        mModal.openAnswer.clear();
+        mModal.clear();
         return mWindow->mAnalysisThread;
     }
+    QSemaphore mHeldAt;
+    QSemaphore mGoOn;
 
 private slots:
     void init()
     {
         reset();
+        mHeldAt.tryAcquire(mHeldAt.available());
+        mGoOn.tryAcquire(mGoOn.available());
         start();
         // Regions are outlined and the dock hidden only while they are on screen.
         mWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mWindow));
     }
-    void cleanup() { stop(); }
+    void cleanup()
+    {
+        // A worker held by a test that failed goes on, and the window can go.
+        mGoOn.release(1000);
+        stop();
+    }
 
     void settingsOfferTheFourTypes()
     {
@@ -188,6 +212,8 @@ private slots:
         QVERIFY(!settings.mType->isEditable());
 
         // Cancelled: nothing starts.
+        QVERIFY(openClip(path("one_64x48.yuv"), 64, 48, 1, [](int, int x, int y) { return checker(x, y, 1); }));
+        mModal.dialogs.clear();
         sharpnessAction()->trigger();
         QCOMPARE(mModal.dialogs.size(), 1);
         QVERIFY(!mWindow->mAnalysisThread);
@@ -267,30 +293,35 @@ private slots:
         QCOMPARE(QSize(mWindow->mSharpWidth, mWindow->mSharpHeight), QSize(64, 48));
     }
 
-    void picturesAndRgbDumpsAreNotMeasured_data()
+    void onlyVideosAndYuvDumpsAreMeasured_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::newRow("nothing open") << "";
         QTest::newRow("still picture") << "png";
         QTest::newRow("raw RGB") << "RGB";
+        QTest::newRow("raw Bayer") << "Raw(Bayer)";
     }
-    void picturesAndRgbDumpsAreNotMeasured()
+    void onlyVideosAndYuvDumpsAreMeasured()
     {
         QFETCH(QString, kind);
         if (kind == "png") {
             QVERIFY(cv::imwrite(path("still.png").toStdString(), cv::Mat(48, 64, CV_8UC3, cv::Scalar(1, 2, 3))));
             QString name = path("still.png");
             QVERIFY(mWindow->fileOpen(name, false));
-        } else {
-            QFile dump(path("dump_64x48.rgb"));
+        } else if (!kind.isEmpty()) {
+            QFile dump(path("dump_64x48.raw"));
             QVERIFY(dump.open(QIODevice::WriteOnly));
             dump.write(QByteArray(64 * 48 * 3 * 2, '\x50'));
             dump.close();
-            QVERIFY(openRaw(dump.fileName(), 64, 48, "RGB"));
+            QVERIFY(openRaw(dump.fileName(), 64, 48, kind));
         }
-        QVERIFY(analyze("center"));
-        QVERIFY(mWindow->mSharpValues.isEmpty());
+        mModal.clear();
+        // Told before the settings are asked for, and nothing starts.
+        sharpnessAction()->trigger();
+        QCOMPARE(mModal.boxLines(), QStringList({"Warning: Sharpness analysis measures videos and raw YUV files."}));
+        QVERIFY(mModal.dialogs.isEmpty());
+        QVERIFY(!mWindow->mAnalysisThread);
         QVERIFY(dock()->isHidden());
-        QVERIFY(mModal.boxes.isEmpty());
     }
 
     void curveZoomsExplainsAndShowsFrames()
@@ -339,6 +370,69 @@ private slots:
         QVERIFY(!mWindow->mVideoView->panel(SourcePanel)->layers().value("Points").visible);
         QVERIFY(mWindow->showFrame(6, QString(), -1));
         QVERIFY(!mWindow->mVideoView->panel(SourcePanel)->layers().value("Points").visible);
+    }
+
+    void resultsStayWithTheFileAnalysed()
+    {
+        const QString other = path("other_80x60.yuv"), analysed = path("analysed_64x48.yuv");
+        QVERIFY(openClip(other, 80, 60, 3, [](int, int x, int y) { return checker(x, y, 1); }));
+        QVERIFY(openClip(analysed, 64, 48, 6, [](int, int x, int y) { return checker(x, y, 2); }));
+        // Another file's frame is shown while the analysis runs, as a click
+        // on its thumbnail shows it.
+        QVERIFY(startHeld(6, 2));
+        QVERIFY(mHeldAt.tryAcquire(1, 30000));
+        QVERIFY(mWindow->showFrame(1, other, YuvFileInput));
+        mGoOn.release();
+        QVERIFY(QTest::qWaitFor([this] { return !mWindow->mAnalysisThread; }, 30000));
+        QCOMPARE(mWindow->mSharpValues, QVector<float>(6, truth(2)));
+
+        // The curve is the analysed file's, whatever is shown.
+        QCOMPARE(graph()->shownCaption(), analysed + "(0-5)");
+        QVERIFY(dock()->mSvgInfo.svg.find(analysed.toStdString()) != std::string::npos);
+        QVERIFY(dock()->mSvgInfo.svg.find(other.toStdString()) == std::string::npos);
+        emit graph()->roi(1, 0, 6, 0);
+        QCOMPARE(graph()->shownCaption(), analysed + "(1-6)");
+        QVERIFY(dock()->isVisible());
+
+        // Its regions are outlined on its own frames only.
+        const auto outlined = [this] {
+            const YuvWindow::LayerInfo points = mWindow->mVideoView->panel(SourcePanel)->layers().value("Points");
+            return points.visible ? points.blocks.size() : 0;
+        };
+        QCOMPARE(outlined(), 0);
+        QVERIFY(mWindow->showFrame(2, other, YuvFileInput));
+        QCOMPARE(outlined(), 0);
+        // A click on the curve shows that frame of the file analysed.
+        emit graph()->posAt(3, 0);
+        QCOMPARE(mWindow->mCurFile, analysed);
+        QCOMPARE(mWindow->mCurFrame, 3);
+        QCOMPARE(outlined(), 1);
+        // The same file opened again at another size has other frames.
+        QVERIFY(openRaw(analysed, 32, 24));
+        QVERIFY(mWindow->showFrame(3, QString(), -1));
+        QCOMPARE(outlined(), 0);
+    }
+
+    void yRangeHoldsTheReferencePeak()
+    {
+        // The reference peaks past the frames measured, far above them.
+        QVERIFY(openClip(path("low_64x48.yuv"), 64, 48, 3, [](int, int x, int y) { return checker(x, y, 4); }));
+        SharpnessData reference;
+        reference.rects = QVector<QVector<DRect>>(4, {{1, 1, 8, 8}});
+        reference.values = {10.0f, 20.0f, 30.0f, 5094.0f};
+        reference.width = 64;
+        reference.height = 48;
+        QVERIFY(writeData(path("peak.dat"), reference));
+        mModal.openAnswer = path("peak.dat");
+        QVERIFY(analyze("reference data"));
+        QCOMPARE(mWindow->mSharpValues, QVector<float>(3, truth(4)));
+        QVERIFY2(dock()->mSvgInfo.yMax >= 5094, qPrintable(QString::number(dock()->mSvgInfo.yMax)));
+        // Zoomed, and zoomed out, it still holds it.
+        emit graph()->roi(0, 0, 5, 0);
+        QVERIFY(graph()->shownCaption().endsWith("(0-5)"));
+        QVERIFY(dock()->mSvgInfo.yMax >= 5094);
+        graph()->zoomOutButton->click();
+        QVERIFY(dock()->mSvgInfo.yMax >= 5094);
     }
 
     void savedAnalysisIsTheNextReference()
@@ -407,57 +501,83 @@ private slots:
         }
     }
 
-    void misfittingReferenceWarnsOnce()
+    void referenceRegionsAreCutToTheFrame()
     {
-        QVERIFY(openClip(path("small_64x48.yuv"), 64, 48, 5, [](int, int x, int y) { return checker(x, y, 1); }));
+        // The checkerboard fills the frame, and the border's reflection
+        // continues it: every region of it, whole or cut, measures truth(3).
+        QVERIFY(openClip(path("small_64x48.yuv"), 64, 48, 6, [](int, int x, int y) { return checker(x, y, 3); }));
         SharpnessData reference;
-        reference.rects = QVector<QVector<DRect>>(5, {{1000, 600, 1099, 699}});
-        reference.values = QVector<float>(5, 1.0f);
+        reference.rects = {
+            {{50, 40, 99, 79}}, // partly outside
+            {{1000, 600, 1099, 699}}, // wholly outside
+            {{20, 20, 10, 30}}, // a negative width
+            {{-5, -5, 9, 9}, {70, 10, 80, 20}}, // one partly, one wholly outside
+            {{-1000000, -1000000, 1000000, 1000000}}, // around the whole frame
+            {{63, 47, 63, 47}}, // the last pixel
+        };
+        reference.values = QVector<float>(6, 1.0f);
         reference.width = 1920;
         reference.height = 1080;
         QVERIFY(writeData(path("big.dat"), reference));
         mModal.openAnswer = path("big.dat");
         QVERIFY(analyze("reference data"));
 
-        QCOMPARE(mModal.boxes.size(), 2);
-        QCOMPARE(mModal.boxLines().first(), QString("Error: Reference has different resolution 1920x1080(64x48)"));
-        QCOMPARE(mModal.boxes[1].title, QString("Runtime Error:3444"));
-        QVERIFY(!mModal.boxes[1].text.isEmpty());
-        QVERIFY(mWindow->mSharpValues.isEmpty());
+        // Told once that the sizes differ; no frame fails.
+        QCOMPARE(mModal.boxLines(), QStringList({"Error: Reference has different resolution 1920x1080(64x48)"}));
+        QCOMPARE(mWindow->mSharpValues, QVector<float>({truth(3), 0.0f, 0.0f, truth(3), truth(3), truth(3)}));
+        // The regions measured, as they are outlined and saved.
+        const QVector<QVector<DRect>> measured
+            = {{{50, 40, 63, 47}}, {}, {}, {{0, 0, 9, 9}}, {{0, 0, 63, 47}}, {{63, 47, 63, 47}}};
+        QCOMPARE(mWindow->mSharpRects, measured);
     }
 
-    void stoppingARunningAnalysis()
+    void stopKeepsTheCurveMeasuredSoFar()
     {
-        QVERIFY(openClip(path("held_64x48.yuv"), 64, 48, 4, [](int, int x, int y) { return checker(x, y, 4); }));
-        // A curve is up from an analysis before.
-        QVERIFY(analyze("faces"));
+        const QString clip = path("held_64x48.yuv");
+        QVERIFY(openClip(clip, 64, 48, 8, [](int, int x, int y) { return checker(x, y, 4); }));
+        AnalysisThread* thread = startHeld(8, 3);
+        QVERIFY(thread);
+        QVERIFY(mHeldAt.tryAcquire(1, 30000));
+        QTRY_COMPARE(mWindow->mSharpValues, QVector<float>(3, truth(4)));
         QVERIFY(dock()->isVisible());
 
-        AnalysisThread* thread = startHeld();
-        QVERIFY(thread);
-        std::atomic<int> sent {0};
-        connect(
-            thread, &AnalysisThread::updateData, thread, [&sent] { ++sent; }, Qt::DirectConnection);
-        mModal.clear();
+        // The box's event loop serves the window while the user reads it:
+        // the worker may finish and its results arrive meanwhile.
+        mModal.whileBoxOpen = [this, thread] {
+            mGoOn.release();
+            QVERIFY(thread->wait(30000));
+            QCoreApplication::sendPostedEvents();
+        };
         sharpnessAction()->trigger();
+        mModal.whileBoxOpen = nullptr;
         QCOMPARE(mModal.boxLines(), QStringList({"Warning: Stopping analysis."}));
         QVERIFY(thread->stopRequested());
-        QVERIFY(dock()->isHidden());
+        QVERIFY(!mWindow->mAnalysisThread);
 
-        // It ends after the frame it was at; its "Done" clears the pointer.
-        QVERIFY(QTest::qWaitFor([this] { return !mWindow->mAnalysisThread; }, 30000));
-        QVERIFY(thread->isFinished());
-        QCOMPARE(sent.load(), 0);
-        QVERIFY(mWindow->mSharpValues.isEmpty());
-        QVERIFY(dock()->isHidden());
+        // The curve stays as it stood when the user asked, in its dock.
+        QCOMPARE(mWindow->mSharpValues, QVector<float>(3, truth(4)));
+        QVERIFY(dock()->isVisible());
+        QCOMPARE(graph()->shownCaption(), clip + "(0-2)");
+        QVERIFY(graph()->hasSvg());
+
+        // Saved, it holds those frames.
+        mModal.saveAnswer = path("partial.dat");
+        dock()->mpSave->click();
+        QFile saved(path("partial.dat"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        SharpnessData data;
+        QVERIFY(readSharpnessData(saved, data));
+        QCOMPARE(data.values, QVector<float>(3, truth(4)));
+        QCOMPARE(data.rects, QVector<QVector<DRect>>(3, {{1, 1, 8, 8}}));
+        QCOMPARE(QSize(data.width, data.height), QSize(64, 48));
+
         // The finished thread stays registered until the window goes.
-        QVERIFY(mWindow->mThreads.values(path("held_64x48.yuv")).contains(thread));
-
+        QVERIFY(mWindow->mThreads.values(clip).contains(thread));
         // Pressed again: a new analysis.
         mModal.clear();
         QVERIFY(analyze("center"));
         QCOMPARE(mModal.dialogs.size(), 1);
-        QCOMPARE(mWindow->mSharpValues, QVector<float>(4, truth(4)));
+        QCOMPARE(mWindow->mSharpValues, QVector<float>(8, truth(4)));
     }
 
     void stoppedAnalysisStaysOutOfTheNext()
@@ -466,12 +586,13 @@ private slots:
         QVERIFY(openClip(shortClip, 64, 48, 6, [](int, int x, int y) { return checker(x, y, 2); }));
         QVERIFY(openClip(heldClip, 64, 48, 4, [](int, int x, int y) { return checker(x, y, 9); }));
 
-        QPointer<AnalysisThread> stopped = startHeld();
-        emit stopped->updateData(kSharpnessUpdate, 0, {{1, 1, 2, 2}}, 999.0f, 999);
+        QPointer<AnalysisThread> stopped = startHeld(4, 0);
+        QVERIFY(mHeldAt.tryAcquire(1, 30000));
+        emit stopped->updateData(kSharpnessUpdate, 1, {{1, 1, 2, 2}}, 999.0f, 999);
         sharpnessAction()->trigger();
         QVERIFY(stopped->wait(30000));
         // Finished, its "Done" still queued: pressed again, it goes at once.
-        emit stopped->updateData(kSharpnessUpdate, 1, {{1, 1, 2, 2}}, 999.0f, 999);
+        emit stopped->updateData(kSharpnessUpdate, 2, {{1, 1, 2, 2}}, 999.0f, 999);
         sharpnessAction()->trigger();
         QVERIFY(!stopped);
         QVERIFY(!mWindow->mAnalysisThread);
@@ -496,13 +617,15 @@ private slots:
         mModal.whileBoxOpen = nullptr;
         QVERIFY(!mWindow->mAnalysisThread);
         QVERIFY(mWindow->mThreads.values(path("two_64x48.yuv")).contains(thread));
-        QCOMPARE(mWindow->mSharpValues.size(), 2);
+        // Its frames were still on their way when the user asked: dropped.
+        QVERIFY(mWindow->mSharpValues.isEmpty());
     }
 
     void threadDoneEndsTheAnalysis()
     {
         QVERIFY(openClip(path("held_64x48.yuv"), 64, 48, 4, [](int, int x, int y) { return checker(x, y, 1); }));
-        QPointer<AnalysisThread> thread = startHeld();
+        QPointer<AnalysisThread> thread = startHeld(4, 0);
+        QVERIFY(mHeldAt.tryAcquire(1, 30000));
         emit thread->done("Title", "Message");
         QCOMPARE(mModal.boxLines(), QStringList({"Title: Message"}));
         QVERIFY(!thread);

@@ -19,6 +19,8 @@ TEST(FaceFinder, LoadsDetectionOnFirstUseAndFindsTheDrawnFaces)
     ASSERT_TRUE(kvtFindFaces(grey, faces));
     EXPECT_TRUE(mapped("opencv_objdetect"));
     EXPECT_TRUE(mapped("libfaces"));
+    // The cascades lie beside the plug-in.
+    EXPECT_TRUE(kvtFaceDetectionReady());
 
     ASSERT_EQ(faces.size(), cartoonFaces().size());
     for (const CartoonFace& face : cartoonFaces()) {
