@@ -111,9 +111,9 @@ private:
 
     // Raw dumps are read as YUV 4:2:0; the analysis reads a raw file as its
     // first thumbnail was made, so the thumbnail must be there.
-    bool openRaw(const QString& file, int width, int height, const QString& kind = "YUV")
+    bool openRaw(const QString& file, int width, int height, const QString& kind = "YUV", int storage = 0)
     {
-        mModal.dialogAnswer = rawAnswer(width, height, kind, 0);
+        mModal.dialogAnswer = rawAnswer(width, height, kind, 0, storage);
         QString name = file;
         const bool opened = mWindow->fileOpen(name, false);
         mModal.dialogAnswer = nullptr;
@@ -313,7 +313,8 @@ private slots:
             QVERIFY(dump.open(QIODevice::WriteOnly));
             dump.write(QByteArray(64 * 48 * 3 * 2, '\x50'));
             dump.close();
-            QVERIFY(openRaw(dump.fileName(), 64, 48, kind));
+            // The 12 valid bits the dialog proposes for sensor dumps, in 16-bit words.
+            QVERIFY(openRaw(dump.fileName(), 64, 48, kind, 1));
         }
         mModal.clear();
         // Told before the settings are asked for, and nothing starts.
