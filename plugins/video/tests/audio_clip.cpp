@@ -1,8 +1,7 @@
 #include "audio_clip.h"
+#include "clip_encoding.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 }
 
@@ -15,39 +14,6 @@ bool fail(std::string* why, const std::string& reason)
     return false;
 }
 
-struct AudioEncoding {
-    AVFormatContext* output = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVFrame* frame = nullptr;
-    AVPacket* packet = nullptr;
-    AVStream* stream = nullptr;
-
-    ~AudioEncoding()
-    {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
-        if (output) {
-            if (output->pb)
-                avio_closep(&output->pb);
-            avformat_free_context(output);
-        }
-    }
-
-    bool send(const AVFrame* samples)
-    {
-        if (avcodec_send_frame(codec, samples) < 0)
-            return false;
-        while (avcodec_receive_packet(codec, packet) == 0) {
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(output, packet) < 0)
-                return false;
-        }
-        return true;
-    }
-};
-
 } // namespace
 
 bool writeSilentAudio(const std::string& path, std::string* why, const std::string& container)
@@ -57,7 +23,7 @@ bool writeSilentAudio(const std::string& path, std::string* why, const std::stri
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!encoder)
         return fail(why, "no AAC encoder in this FFmpeg");
-    AudioEncoding e;
+    ClipEncoding e;
     if (avformat_alloc_output_context2(&e.output, nullptr, container.c_str(), path.c_str()) < 0)
         return fail(why, "no " + container + " muxer");
     e.codec = avcodec_alloc_context3(encoder);

@@ -1,11 +1,10 @@
 #include "grey_clip.h"
+#include "clip_encoding.h"
 
 #include <cmath>
 #include <cstring>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/opt.h>
 }
 
@@ -15,42 +14,6 @@ int greyOfFrame(int k)
 }
 
 namespace {
-
-struct Encoding {
-    AVFormatContext* output = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVFrame* frame = nullptr;
-    AVPacket* packet = nullptr;
-    AVStream* stream = nullptr;
-
-    ~Encoding()
-    {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
-        if (output) {
-            if (output->pb)
-                avio_closep(&output->pb);
-            avformat_free_context(output);
-        }
-    }
-
-    bool send(const AVFrame* picture)
-    {
-        if (avcodec_send_frame(codec, picture) < 0)
-            return false;
-        while (avcodec_receive_packet(codec, packet) == 0) {
-            // Without a duration the MP4 edit list would cut off the last frame.
-            if (packet->duration <= 0)
-                packet->duration = codec->time_base.den / codec->framerate.num;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(output, packet) < 0)
-                return false;
-        }
-        return true;
-    }
-};
 
 // Studio-range luma of the grey, neutral chroma.
 void paintGrey(int grey, const GreyClip& clip, AVFrame* frame)
@@ -92,7 +55,7 @@ bool writeGreyClip(const std::string& path, const GreyClip& clip, std::string* w
     const AVCodec* encoder = avcodec_find_encoder_by_name(clip.encoder.c_str());
     if (!encoder)
         return fail(why, "no " + clip.encoder + " encoder in this FFmpeg");
-    Encoding e;
+    ClipEncoding e;
     if (avformat_alloc_output_context2(&e.output, nullptr, clip.container.c_str(), path.c_str()) < 0)
         return fail(why, "no " + clip.container + " muxer");
     e.codec = avcodec_alloc_context3(encoder);
