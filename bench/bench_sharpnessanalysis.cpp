@@ -7,6 +7,7 @@
 // The counter gui_stall_ms is the longest time the GUI thread's event loop
 // went without serving a 2 ms timer during the analysis.
 #include "benchanswers.h"
+#include "guistall.h"
 #include "windowbenchapp.h"
 
 #include "common/modal.h"
@@ -18,13 +19,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <opencv2/imgproc.hpp>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -117,22 +115,11 @@ void analysisOurs(benchmark::State& state)
     }
     qint64 longestStall = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(2);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            longestStall = std::max(longestStall, now - lastTick);
-            lastTick = now;
-        });
-        clock.start();
-        tick.start();
+        GuiStallWatch stalls(longestStall);
         s.analysis->trigger();
         while (s.window->mAnalysisThread)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        tick.stop();
+        stalls.stop();
         if (s.window->mSharpValues.size() != kFrames)
             state.SkipWithError("not every frame was measured");
     }

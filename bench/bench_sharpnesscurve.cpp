@@ -14,6 +14,7 @@
 // the reference as one polyline on a picture of the canvas's size, the
 // series drawn whole by Qt alone.
 #include "benchanswers.h"
+#include "guistall.h"
 #include "windowbenchapp.h"
 
 #include "common/modal.h"
@@ -29,7 +30,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -118,22 +118,11 @@ void runAnalysis(Setup& s, const QObject* receiver, const std::function<void(Ana
     QObject::connect(
         thread, &AnalysisThread::resultReady, receiver, [&done] { done = true; }, Qt::QueuedConnection);
 
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(2);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestStall = std::max(longestStall, now - lastTick);
-        lastTick = now;
-    });
-    clock.start();
-    tick.start();
+    GuiStallWatch stalls(longestStall);
     thread->start();
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    tick.stop();
+    stalls.stop();
     thread->wait();
     s.window->mThreads.remove(s.clip, thread);
     delete thread;
