@@ -15,7 +15,6 @@
 #include "renderedchart.h"
 #include "tests/png_builder.h"
 #include "thumbnail/thumbnailview.h"
-#include "vantorel/toolbar.h"
 #include "vantorel/vantorel.h"
 #include "videoview/videoview.h"
 #include "videoview/yuvwindow.h"
@@ -194,15 +193,6 @@ private:
         const bool opened = open(path(name));
         mModal.dialogAnswer = nullptr;
         return opened;
-    }
-    // The action of that text on any toolbar or toolbar menu.
-    QAction* action(const QString& text)
-    {
-        for (ToolBar* bar : mWindow->mToolBars)
-            for (QAction* act : bar->findChildren<QAction*>())
-                if (act->text() == text)
-                    return act;
-        return nullptr;
     }
     void select(int x, int y, int w, int h) { mWindow->roiDone(SourcePanel, x, y, w, h); }
     QList<GraphView*> docks() { return mWindow->analysisDocks(); }

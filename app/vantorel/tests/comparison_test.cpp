@@ -144,14 +144,6 @@ private:
     QStringList edits() const { return {edit(0), edit(1), edit(2), edit(3), edit(4), edit(5)}; }
     void setEdit(int i, const QString& text) { mWindow->mDiffEdits[i]->setText(text); }
 
-    QAction* action(const QString& bar, const QString& text) const
-    {
-        for (QAction* act : mWindow->mToolBars.value(bar)->actions())
-            if (act->text() == text)
-                return act;
-        return nullptr;
-    }
-
     // Raw dumps are read as YUV 4:2:0 of the size given.
     bool open(const QString& file, int width = 0, int height = 0)
     {

@@ -3,7 +3,6 @@
 // closing them gives the room back to the picture.
 #include "graphview/graphview.h"
 #include "graphview/graphwidget.h"
-#include "vantorel/toolbar.h"
 #include "vantorel/vantorel.h"
 #include "windowfixture.h"
 
@@ -20,14 +19,6 @@
 class DocksTest : public QObject, private WindowFixture {
     Q_OBJECT
 private:
-    QAction* action(const QString& text)
-    {
-        for (ToolBar* bar : mWindow->mToolBars)
-            for (QAction* act : bar->findChildren<QAction*>())
-                if (act->text() == text)
-                    return act;
-        return nullptr;
-    }
     static QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
     int pictureWidth() const { return mWindow->centralWidget()->width(); }
     // The docks in front: one behind a tab lies outside the window.

@@ -11,7 +11,6 @@
 #include "vantorel/analysisthread.h"
 #include "vantorel/sharpnessdata.h"
 #include "vantorel/sharpnessview.h"
-#include "vantorel/toolbar.h"
 #include "videoview/baselayer.h"
 #include "videoview/videoview.h"
 #include "videoview/yuvwindow.h"
@@ -99,13 +98,7 @@ bool writeData(const QString& path, const SharpnessData& data)
 class SharpnessTest : public QObject, public WindowFixture {
     Q_OBJECT
 private:
-    QAction* sharpnessAction() const
-    {
-        for (QAction* act : mWindow->mToolBars.value("VideoQuality")->actions())
-            if (act->text() == "Sharpness Analysis")
-                return act;
-        return nullptr;
-    }
+    QAction* sharpnessAction() const { return action("VideoQuality", "Sharpness Analysis"); }
     SharpnessView* dock() const { return mWindow->mSharpnessView; }
     GraphWidget* graph() const { return dock()->mpGraph; }
 

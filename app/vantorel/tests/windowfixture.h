@@ -7,8 +7,10 @@
 #include "common/tests/recordingmodal.h"
 #include "connectwarnings.h"
 #include "vantorel/decodethread.h"
+#include "vantorel/toolbar.h"
 #include "vantorel/vantorel.h"
 
+#include <QAction>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +49,24 @@ protected:
     }
 
     QString path(const QString& name) const { return mDir.filePath(name); }
+
+    // The action of that text on any toolbar or toolbar menu.
+    QAction* action(const QString& text) const
+    {
+        for (ToolBar* bar : mWindow->mToolBars)
+            for (QAction* act : bar->findChildren<QAction*>())
+                if (act->text() == text)
+                    return act;
+        return nullptr;
+    }
+    // The action of that text on the toolbar itself (not in one of its menus).
+    QAction* action(const QString& bar, const QString& text) const
+    {
+        for (QAction* act : mWindow->mToolBars.value(bar)->actions())
+            if (act->text() == text)
+                return act;
+        return nullptr;
+    }
 
     QTemporaryDir mDir;
     RecordingModal mModal;
