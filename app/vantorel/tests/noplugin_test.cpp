@@ -11,6 +11,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
 // Runs from a directory without the video and face-detection plug-ins.
 class NoPluginTest : public QObject {
     Q_OBJECT
@@ -45,12 +55,10 @@ private slots:
         failOnConnectWarnings();
         Vantorel* window = Vantorel::getVantorel();
         QString clip = dir.filePath("clip.mp4");
-        QFile file(clip);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("\0\0\0\x20"
-                              "ftypisom",
-                              12));
-        file.close();
+        QVERIFY(writeFile(clip,
+                          QByteArray("\0\0\0\x20"
+                                     "ftypisom",
+                                     12)));
         modal.dialogAnswer = nullptr; // the raw settings that follow: cancel
         QVERIFY(!window->fileOpen(clip));
         QCOMPARE(modal.boxes.size(), 1);
@@ -67,10 +75,7 @@ private slots:
         Vantorel* window = Vantorel::getVantorel();
         // A raw YUV clip needs no video plug-in.
         QString clip = dir.filePath("clip_16x16.yuv");
-        QFile file(clip);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(16 * 16 * 3 / 2 * 2, '\x40'));
-        file.close();
+        QVERIFY(writeFile(clip, QByteArray(16 * 16 * 3 / 2 * 2, '\x40')));
         modal.dialogAnswer = rawAnswer(16, 16, "YUV", 0);
         QVERIFY(window->fileOpen(clip));
 

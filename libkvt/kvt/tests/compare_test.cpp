@@ -20,6 +20,16 @@ cv::Mat noisePicture(int rows, int cols, int type, int seed)
     return m;
 }
 
+// a with Gaussian noise of that deviation added, saturated to 8 bits.
+cv::Mat noisy(const cv::Mat& a, double sigma)
+{
+    cv::Mat noise(a.size(), CV_16SC3);
+    cv::randn(noise, 0, sigma);
+    cv::Mat b;
+    cv::add(a, noise, b, cv::noArray(), CV_8UC3);
+    return b;
+}
+
 // Rows or columns of `got` equal those of `from` over [first, last].
 bool rowsEqual(const cv::Mat& got, const cv::Mat& from, int first, int last)
 {
@@ -62,10 +72,7 @@ TEST(Compare, oneStepEverywhereIs48dB)
 TEST(Compare, psnrMatchesTheTextbookOverTheColourChannels)
 {
     const cv::Mat a = noisePicture(61, 83, CV_8UC3, 5);
-    cv::Mat noise(a.size(), CV_16SC3);
-    cv::randn(noise, 0, 6);
-    cv::Mat b;
-    cv::add(a, noise, b, cv::noArray(), CV_8UC3);
+    const cv::Mat b = noisy(a, 6);
     EXPECT_NEAR(kvtCalcPSNR(a, b), textbookPsnr(a, b), 1e-9);
 
     const cv::Mat g1 = noisePicture(40, 50, CV_8UC1, 8), g2 = noisePicture(40, 50, CV_8UC1, 9);
@@ -88,10 +95,7 @@ TEST(Compare, psnrMatchesTheTextbookOverTheColourChannels)
 TEST(Compare, mssimMatchesTheTextbookOnANoisyPair)
 {
     const cv::Mat a = noisePicture(97, 131, CV_8UC3, 7);
-    cv::Mat noise(a.size(), CV_16SC3);
-    cv::randn(noise, 0, 12);
-    cv::Mat b;
-    cv::add(a, noise, b, cv::noArray(), CV_8UC3);
+    const cv::Mat b = noisy(a, 12);
     const cv::Scalar got = kvtCalcMSSIM(a, b), want = textbookMssim(a, b);
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(got[c], want[c], 1e-4) << c;
