@@ -68,10 +68,7 @@ struct Setup {
 
     Setup()
     {
-        Modal::setHandler(&answers);
-        window = Vantorel::getVantorel();
-        window->resize(1920, 1080);
-        window->show();
+        window = showBenchWindow(answers);
         QString path = dumpOf4k();
         if (!window->fileOpen(path, false))
             return;

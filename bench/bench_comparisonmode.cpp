@@ -101,10 +101,7 @@ struct Setup {
 
     Setup()
     {
-        Modal::setHandler(&answers);
-        window = Vantorel::getVantorel();
-        window->resize(1920, 1080);
-        window->show();
+        window = showBenchWindow(answers);
         for (const char* name : {"compare_a_1920x1080.yuv", "compare_b_1920x1080.yuv"}) {
             QString path = dumpOf(name, name[8] - 'a');
             if (!window->fileOpen(path, false))

@@ -222,10 +222,7 @@ TimedAnswers& answers()
 Vantorel* window()
 {
     static Vantorel* theWindow = [] {
-        Modal::setHandler(&answers());
-        auto* w = Vantorel::getVantorel();
-        w->resize(1920, 1080);
-        w->show();
+        auto* w = showBenchWindow(answers());
         QApplication::instance()->installEventFilter(&paintWatch());
         return w;
     }();

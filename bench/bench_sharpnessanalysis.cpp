@@ -83,10 +83,7 @@ struct Setup {
 
     Setup()
     {
-        Modal::setHandler(&answers);
-        window = Vantorel::getVantorel();
-        window->resize(1920, 1080);
-        window->show();
+        window = showBenchWindow(answers);
         for (QAction* act : window->mToolBars.value("VideoQuality")->actions())
             if (act->text() == "Sharpness Analysis")
                 analysis = act;

@@ -83,10 +83,7 @@ struct Setup {
 
     Setup()
     {
-        Modal::setHandler(&answers);
-        window = Vantorel::getVantorel();
-        window->resize(1920, 1080);
-        window->show();
+        window = showBenchWindow(answers);
         // A reference of as many values, drawn beside every curve.
         window->mRefValues.resize(kFrames);
         for (int k = 0; k < kFrames; ++k)

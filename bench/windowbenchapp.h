@@ -6,6 +6,7 @@
 // matrices on huge pages.
 #include "ratio_reporter.h"
 
+#include "common/modal.h"
 #include "kvt/hugepages.h"
 #include "vantorel/decodethread.h"
 #include "vantorel/vantorel.h"
@@ -38,6 +39,17 @@ private:
         return argc;
     }
 };
+
+// The window as a user sees it on a full-HD screen, every dialog answered
+// by the benchmark's handler.
+inline Vantorel* showBenchWindow(ModalHandler& answers)
+{
+    Modal::setHandler(&answers);
+    Vantorel* window = Vantorel::getVantorel();
+    window->resize(1920, 1080);
+    window->show();
+    return window;
+}
 
 // Serves the window until every decoding thread has finished, so that a
 // measurement that follows an opening is timed alone.
