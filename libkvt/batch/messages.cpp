@@ -46,7 +46,7 @@ void printUsage(FILE* out)
                  "  8                          exposure and histograms\n"
                  "  9                          sharpness\n"
                  "  10   [x y w h]             noise\n"
-                 "  11                         noise against a denoised picture\n"
+                 "  11                         noise of a whole picture that need not be flat\n"
                  "  100                        finds the ColorChecker and grades it\n"
                  "  other whole numbers        the picture's size\n"
                  "Pictures of more pixels than %s (default %lld) are refused.\n",

@@ -174,7 +174,7 @@ TEST(NormalApp, ReportsMeasurementsOfKnownPictures)
          {"10", "30", "-5", "100", "100"},
          "<b>Noise Result</b><br><pre> Summary:<br>   Mean: (60.00, 70.00, 80.00)   StdDev: (0.00, 0.00, "
          "0.00)</pre>"},
-        {"denoised noise of a flat picture",
+        {"noise of a whole flat picture",
          flat,
          {"11"},
          "<b>Noise Result</b><br><pre> Summary:<br>   Mean: (60.00, 70.00, 80.00)   StdDev: (0.00, 0.00, "
