@@ -273,12 +273,21 @@ void ThumbnailList::focusedThumb(int index, const QString& view_id, int /*type*/
         cell->setFocus(!shownAlready);
 }
 
-void ThumbnailList::focusFirstCell(const QString& view_id)
+void ThumbnailList::focusArrivedCell(const QString& view_id, int item_nr)
 {
-    // The window shows the first frame of a file as it opens it and says so
-    // before the row exists: the cell then only takes the highlight, and
-    // the frame is not read and converted a second time.
-    mQuietFocus = view_id == mShownRow && mShownItem == 0;
-    focusedThumb(0, view_id, 0);
+    if (mShownRow.isEmpty()) {
+        // Nothing is on screen yet: the first cell of a new row shows its frame.
+        if (item_nr == 0)
+            focusedThumb(0, view_id, 0);
+        return;
+    }
+    // The window names each frame it shows, also before its cell exists. The
+    // cell of that frame only takes the highlight when it arrives; any other
+    // cell, such as the first of a file opened earlier whose decoder was slow
+    // to start, leaves the screen as it is.
+    if (view_id != mShownRow || item_nr != mShownItem)
+        return;
+    mQuietFocus = true;
+    focusedThumb(item_nr, view_id, 0);
     mQuietFocus = false;
 }

@@ -36,9 +36,10 @@ public:
     void setColumnMode(bool set) { mColumnMode = set; }
     int columns() const { return mColumns; }
     QWidget* content() const { return mpContent; }
-    // The first cell of a new row takes the focus, and shows its frame unless
-    // that frame is the one last focused (shown) before the row existed.
-    void focusFirstCell(const QString& view_id);
+    // A cell just appended takes the focus if it holds the frame last focused
+    // (shown), without showing it again. Before anything was shown, the first
+    // cell of a new row takes the focus and shows its frame.
+    void focusArrivedCell(const QString& view_id, int item_nr);
 
     // Cells come from the producer in frame order but a row may have gaps,
     // so cells are found by frame number, never by position.

@@ -26,7 +26,7 @@ void ThumbnailWindow::insertone(const QImage& img, int item_nr, ViewID view_id)
         return;
 
     const QString key = view_id.getID();
-    bool focusNewRow = false;
+    bool appended = false;
     {
         // Released before focusing: focusing the first cell reaches the main
         // window, which may open a dialog whose event loop delivers the next
@@ -37,11 +37,11 @@ void ThumbnailWindow::insertone(const QImage& img, int item_nr, ViewID view_id)
             mpList->updateCell(key, item_nr, view_id, img);
         } else {
             mpList->append(img, item_nr, new ViewID(view_id));
-            focusNewRow = item_nr == 0;
+            appended = true;
         }
     }
-    if (focusNewRow)
-        mpList->focusFirstCell(key);
+    if (appended)
+        mpList->focusArrivedCell(key, item_nr);
 }
 
 void ThumbnailWindow::clearAll()

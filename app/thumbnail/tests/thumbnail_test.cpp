@@ -236,12 +236,27 @@ private slots:
         strip->insertone(picture(160, 120), 0, frameId("clip.mp4"));
         QVERIFY(list->getThumbnail("clip.mp4", 0)->isFocusedCell());
         QVERIFY(window->shown.isEmpty());
-        // Any other frame named last: the new row's first frame is shown.
+        // Stepped on before its cells arrived: the shown frame's cell takes
+        // the focus when it comes, and the first never takes the screen back.
         strip->focusOn("other.mp4", 3);
-        strip->insertone(picture(160, 120), 0, frameId("other.mp4"));
-        QVERIFY(list->getThumbnail("other.mp4", 0)->isFocusedCell());
-        QCOMPARE(window->shown.size(), 1);
-        QCOMPARE(window->shown[0].key, QString("other.mp4"));
+        for (int item = 0; item < 5; ++item)
+            strip->insertone(picture(160, 120), item, frameId("other.mp4", -1, item * 40));
+        QVERIFY(!list->getThumbnail("other.mp4", 0)->isFocusedCell());
+        QVERIFY(list->getThumbnail("other.mp4", 3)->isFocusedCell());
+        QVERIFY(window->shown.isEmpty());
+    }
+
+    // A file opened after another is on screen when the first file's row
+    // arrives late: that row takes neither the focus nor the screen.
+    void lateRowOfAFileOpenedEarlierLeavesTheScreenAlone()
+    {
+        strip->focusOn("first.png", 0);
+        strip->focusOn("second.png", 0);
+        strip->insertone(picture(160, 120), 0, frameId("second.png"));
+        strip->insertone(picture(160, 120), 0, frameId("first.png"));
+        QVERIFY(window->shown.isEmpty());
+        QVERIFY(list->getThumbnail("second.png", 0)->isFocusedCell());
+        QVERIFY(!list->getThumbnail("first.png", 0)->isFocusedCell());
     }
 
     void cellPicturesNeverEnlargeAndStayBounded_data()
@@ -446,7 +461,7 @@ private slots:
         strip->insertone(picture(160, 120), 0, frameId("first.mp4"));
         QCOMPARE(strip->getViewList(), (QStringList {"first.mp4", "second.mp4"}));
         // Whatever the nesting, the strip ends focused on the frame shown last.
-        QVERIFY(window->shown.size() >= 2);
+        QVERIFY(!window->shown.isEmpty());
         const QString lastShown = window->shown.last().key;
         QVERIFY(list->getThumbnail(lastShown, 0)->isFocusedCell());
         window->onShow = nullptr;
