@@ -642,6 +642,16 @@ private slots:
         waitForThumbnails(second, 1);
         QCOMPARE(mWindow->windowTitle(), second);
 
+        // The first file's row arriving only now, as when its decoder was
+        // slow to start, leaves the second file on screen.
+        ViewID firstCell;
+        QVERIFY(mWindow->mThumbnailView->getCellVid(first, 0, firstCell));
+        mWindow->mThumbnailView->clearView(first);
+        mWindow->mThumbnailView->insertone(QImage(8, 8, QImage::Format_RGB32), 0, firstCell);
+        QCoreApplication::processEvents();
+        QVERIFY(shownCaption(*mWindow).startsWith(second + "\n"));
+        QCOMPARE(mWindow->windowTitle(), second);
+
         Thumbnail* cell = nullptr;
         for (Thumbnail* each : mWindow->findChildren<Thumbnail*>())
             if (each->viewId().name == first)
