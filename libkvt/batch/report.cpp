@@ -86,13 +86,7 @@ std::string Report::newFile(const std::string& picture, const std::string& endin
 
 void Report::linkSvg(const std::string& name, const std::string& svg, const char* format)
 {
-    auto file = std::make_unique<KvtReplacementFile>(name);
-    if (svg.empty() || !file->stream() || std::fwrite(svg.data(), 1, svg.size(), file->stream()) != svg.size()) {
-        std::fprintf(stderr, "Cannot write the chart %s\n", name.c_str());
-        return;
-    }
-    mPending.push_back(std::move(file));
-    writeLink(name, format);
+    linkFile(name, svg.data(), svg.size(), "chart", format);
 }
 
 void Report::linkPng(const std::string& name, const cv::Mat& picture, const char* format)
@@ -103,17 +97,17 @@ void Report::linkPng(const std::string& name, const cv::Mat& picture, const char
     } catch (const cv::Exception&) {
         png.clear();
     }
+    linkFile(name, png.data(), png.size(), "picture", format);
+}
+
+void Report::linkFile(const std::string& name, const void* bytes, size_t size, const char* kind, const char* format)
+{
     auto file = std::make_unique<KvtReplacementFile>(name);
-    if (png.empty() || !file->stream() || std::fwrite(png.data(), 1, png.size(), file->stream()) != png.size()) {
-        std::fprintf(stderr, "Cannot write the picture %s\n", name.c_str());
+    if (size == 0 || !file->stream() || std::fwrite(bytes, 1, size, file->stream()) != size) {
+        std::fprintf(stderr, "Cannot write the %s %s\n", kind, name.c_str());
         return;
     }
     mPending.push_back(std::move(file));
-    writeLink(name, format);
-}
-
-void Report::writeLink(const std::string& name, const char* format)
-{
     std::fprintf(mText, format, link(name).c_str());
 }
 

@@ -49,7 +49,9 @@ public:
     bool commit(std::string& why);
 
 private:
-    void writeLink(const std::string& file, const char* format);
+    // The file's bytes to be put in place on commit, and its link in the
+    // text; kind names it in the message when it cannot be written.
+    void linkFile(const std::string& file, const void* bytes, size_t size, const char* kind, const char* format);
     FILE* openReport(std::string& why);
 
     BatchRun& mRun;

@@ -19,6 +19,23 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A window of its own for each test, as a plug-in is looked for once per
+// window: its settings in a scratch folder, every dialog answered by the
+// recording double.
+struct ScratchWindow {
+    QTemporaryDir dir;
+    RecordingModal modal;
+    Vantorel* window = nullptr;
+
+    ScratchWindow()
+    {
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+        failOnConnectWarnings();
+        window = Vantorel::getVantorel();
+    }
+    ~ScratchWindow() { delete window; }
+};
+
 } // namespace
 
 // Runs from a directory without the video and face-detection plug-ins.
@@ -27,11 +44,9 @@ class NoPluginTest : public QObject {
 private slots:
     void tellsOnceTheWindowIsOnScreen()
     {
-        QTemporaryDir config;
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        RecordingModal modal;
-        failOnConnectWarnings();
-        Vantorel* window = Vantorel::getVantorel();
+        ScratchWindow scratch;
+        RecordingModal& modal = scratch.modal;
+        Vantorel* window = scratch.window;
         // The plug-in is looked for only once the window is painted.
         QVERIFY(modal.boxes.isEmpty());
         QVERIFY(!window->mDecoders[0]);
@@ -44,17 +59,14 @@ private slots:
         // Nothing more is told later.
         QTest::qWait(50);
         QCOMPARE(modal.boxes.size(), 1);
-        delete window;
     }
 
     void openingBeforeTheWindowIsPaintedSaysThePluginIsMissing()
     {
-        QTemporaryDir dir;
-        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-        RecordingModal modal;
-        failOnConnectWarnings();
-        Vantorel* window = Vantorel::getVantorel();
-        QString clip = dir.filePath("clip.mp4");
+        ScratchWindow scratch;
+        RecordingModal& modal = scratch.modal;
+        Vantorel* window = scratch.window;
+        QString clip = scratch.dir.filePath("clip.mp4");
         QVERIFY(writeFile(clip,
                           QByteArray("\0\0\0\x20"
                                      "ftypisom",
@@ -63,18 +75,15 @@ private slots:
         QVERIFY(!window->fileOpen(clip));
         QCOMPARE(modal.boxes.size(), 1);
         QVERIFY(modal.boxes[0].text.contains("The ffmpeg plugin is not loaded."));
-        delete window;
     }
 
     void facesAnalysisSaysDetectionIsMissing()
     {
-        QTemporaryDir dir;
-        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-        RecordingModal modal;
-        failOnConnectWarnings();
-        Vantorel* window = Vantorel::getVantorel();
+        ScratchWindow scratch;
+        RecordingModal& modal = scratch.modal;
+        Vantorel* window = scratch.window;
         // A raw YUV clip needs no video plug-in.
-        QString clip = dir.filePath("clip_16x16.yuv");
+        QString clip = scratch.dir.filePath("clip_16x16.yuv");
         QVERIFY(writeFile(clip, QByteArray(16 * 16 * 3 / 2 * 2, '\x40')));
         modal.dialogAnswer = rawAnswer(16, 16, "YUV", 0);
         QVERIFY(window->fileOpen(clip));
@@ -95,7 +104,6 @@ private slots:
         QVERIFY2(modal.boxes[0].text.contains("face detection"), qPrintable(modal.boxes[0].text));
         QVERIFY(!window->mAnalysisThread);
         QVERIFY(window->mSharpValues.isEmpty());
-        delete window;
     }
 };
 
