@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -377,6 +378,59 @@ TEST_F(RawLoad, StillPictures)
     EXPECT_FALSE(kvtLoadImage(text.c_str(), f));
     EXPECT_EQ(f.mat.data, before.mat.data);
     EXPECT_EQ(f.width, 5);
+}
+
+// The Netpbm family written byte by byte, as its formats define them: P6
+// and PAM store red, green, blue; PFM stores floats, 1.0 white, bottom row
+// first. Every picture is loaded as the 8-bit BGR codes it stands for.
+TEST_F(RawLoad, NetpbmPicturesAreLoadedAsTheirColours)
+{
+    // Two rows of two pixels, top row first, as red, green, blue codes.
+    const uint8_t rgb[2][2][3] = {{{200, 50, 10}, {0, 128, 255}}, {{255, 255, 255}, {1, 2, 3}}};
+    auto codes = [&](bool bottomFirst, auto&& put) {
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < 3; ++k)
+                    put(rgb[bottomFirst ? 1 - r : r][c][k]);
+    };
+    auto text = [](const std::string& header) { return Bytes(header.begin(), header.end()); };
+
+    Bytes ppm = text("P6\n2 2\n255\n");
+    codes(false, [&](uint8_t v) { ppm.push_back(v); });
+    Bytes pam = text("P7\nWIDTH 2\nHEIGHT 2\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n");
+    codes(false, [&](uint8_t v) { pam.push_back(v); });
+    // Little-endian floats, as the negative scale in their headers says.
+    auto putFloat = [](Bytes& bytes, uint8_t code) {
+        const float value = code / 255.0f;
+        uint8_t le[4];
+        std::memcpy(le, &value, 4);
+        bytes.insert(bytes.end(), le, le + 4);
+    };
+    Bytes pfm = text("PF\n2 2\n-1.0\n");
+    codes(true, [&](uint8_t v) { putFloat(pfm, v); });
+    // The green codes as grey.
+    Bytes greyPfm = text("Pf\n2 2\n-1.0\n");
+    codes(true, [&, k = 0](uint8_t v) mutable {
+        if (k++ % 3 == 1)
+            putFloat(greyPfm, v);
+    });
+    const auto grey = [&](int r, int c) { return cv::Vec3b::all(rgb[r][c][1]); };
+    const auto bgr = [&](int r, int c) { return cv::Vec3b(rgb[r][c][2], rgb[r][c][1], rgb[r][c][0]); };
+
+    const struct {
+        const char* name;
+        const Bytes& bytes;
+        std::function<cv::Vec3b(int, int)> expected;
+    } cases[] = {{"rgb.ppm", ppm, bgr}, {"rgb.pam", pam, bgr}, {"rgb.pfm", pfm, bgr}, {"grey.pfm", greyPfm, grey}};
+    for (const auto& [name, bytes, expected] : cases) {
+        SCOPED_TRACE(name);
+        KvtFrame f;
+        ASSERT_EQ(kvtLoadImage(write(name, bytes).c_str(), f, 4), KvtImageLoad::Loaded);
+        ASSERT_EQ(f.mat.type(), CV_8UC3);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                EXPECT_EQ(f.mat.at<cv::Vec3b>(r, c), expected(r, c)) << r << "," << c;
+    }
 }
 
 TEST_F(RawLoad, PicturesOverThePixelLimitAreRefusedFromTheirHeader)
