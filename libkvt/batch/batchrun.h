@@ -17,9 +17,9 @@ struct BatchRun {
     // by device and inode: a link or another spelling of a name is the same
     // file. No report, chart or picture of the run may be one of them.
     std::set<std::pair<dev_t, ino_t>> inputs;
-    // Reports named so far, appended to from then on; charts and pictures
-    // written, which no later one overwrites.
-    std::set<std::string> reports;
+    // Reports opened so far, by device and inode, appended to from then on;
+    // charts and pictures written, by name, which no later one overwrites.
+    std::set<std::pair<dev_t, ino_t>> reports;
     std::set<std::string> files;
     int64_t maxPixels = 0;
     // "arguments.txt:3" while a line of an argument file runs; empty for

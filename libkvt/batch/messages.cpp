@@ -28,6 +28,12 @@ int cannotOpenFile(const BatchRun& run, const std::string& path, const std::stri
     return 1;
 }
 
+int cannotWrite(const BatchRun& run, const std::string& what)
+{
+    printDetail(run, what);
+    return 1;
+}
+
 void printUsage(FILE* out)
 {
     std::fprintf(out,

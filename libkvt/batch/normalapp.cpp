@@ -67,9 +67,12 @@ int normal_app(int argc, char** argv, BatchRun& run)
             return wrongInput(run, why);
         Report report(argv[1], run);
         runMeasurement(m, report);
-        if (!report.commit(why))
-            return wrongInput(run, why);
-        return 0;
+        switch (report.commit(why)) {
+        case Report::Commit::Written: return 0;
+        case Report::Commit::OverAnInput: return wrongInput(run, why);
+        case Report::Commit::NotWritten: return cannotWrite(run, why);
+        }
+        return 1;
     } catch (const cv::Exception& e) {
         // The library's own words, without its source path and line.
         kvtReportException(__func__, __LINE__, e.err.c_str());

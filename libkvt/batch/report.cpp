@@ -140,25 +140,27 @@ FILE* Report::openReport(std::string& why)
             + " is one of the run's inputs (the argument file or a picture): nothing was written";
         return nullptr;
     }
-    const std::string key = canonicalName(mPath);
-    if (!mRun.reports.count(key) && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0)
+    // Known by the file itself: a link or another spelling of its name
+    // appends to it too.
+    const std::pair<dev_t, ino_t> report {info.st_dev, info.st_ino};
+    if (!mRun.reports.count(report) && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0)
         std::fprintf(stderr, "Cannot empty the report %s: appending to it\n", mPath.c_str());
-    mRun.reports.insert(key);
+    mRun.reports.insert(report);
     return file;
 }
 
-bool Report::commit(std::string& why)
+Report::Commit Report::commit(std::string& why)
 {
     for (const auto& file : mPending)
         if (mRun.isInput(file->destination())) {
             why = file->destination()
                 + " would replace one of the run's inputs (the argument file or a picture): "
                   "nothing was written";
-            return false;
+            return Commit::OverAnInput;
         }
     FILE* report = openReport(why);
     if (!report)
-        return false;
+        return Commit::OverAnInput;
     for (const auto& file : mPending)
         if (!file->commit())
             std::fprintf(stderr, "Cannot write %s\n", file->destination().c_str());
@@ -166,7 +168,8 @@ bool Report::commit(std::string& why)
     std::fflush(mText);
     bool written = std::fwrite(mBuffer, 1, mSize, report) == mSize;
     written = (report == stdout ? std::fflush(stdout) : std::fclose(report)) == 0 && written;
-    if (!written)
-        why = "cannot write the report " + (mPath.empty() ? std::string("to standard output") : mPath);
-    return written;
+    if (written)
+        return Commit::Written;
+    why = "cannot write the report " + (mPath.empty() ? std::string("to standard output") : mPath);
+    return Commit::NotWritten;
 }

@@ -40,13 +40,15 @@ public:
     // as a URL path, then HTML-escaped.
     std::string link(const std::string& file) const;
 
+    enum class Commit { Written, OverAnInput, NotWritten };
     // Puts the linked files in place, replacing what lies at their names
     // (a symlink included, never followed), and adds the text to the
     // report, which the first time the run names it is emptied and after
     // that appended to; a report that cannot be opened (said on stderr) is
-    // standard output. false, with why and nothing written, when the report
-    // or a linked file is one of the run's inputs.
-    bool commit(std::string& why);
+    // standard output. OverAnInput, with why and nothing written, when the
+    // report or a linked file is one of the run's inputs; NotWritten, with
+    // why, when the report could not be written.
+    Commit commit(std::string& why);
 
 private:
     // The file's bytes to be put in place on commit, and its link in the

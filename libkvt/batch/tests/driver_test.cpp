@@ -271,8 +271,26 @@ TEST(BatchProgram, RunsArgumentFilesLineByLine)
         EXPECT_EQ(o.out, "");
     }
 
+    // A report reached by a hard link or a symlink is the same report: the
+    // run appends to it, whatever name a line gives it.
+    fs::remove(report);
+    std::ofstream(report, std::ios::binary) << "from before the run\n";
+    const std::string hard = (dir.path / "hard.html").string(), soft = (dir.path / "soft.html").string();
+    fs::create_hard_link(report, hard);
+    fs::create_symlink(report, soft);
+    std::ofstream(arguments, std::ios::binary)
+        << "x " + report + " 99 " + other + "\nx " + hard + " 99 " + other + "\nx " + soft + " 99 " + other + "\n";
+    Outcome o = runZelkMain({arguments.string()});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(contents(report), "32x16\n32x16\n32x16\n");
+
+    // A report that cannot be written is no wrong input.
+    o = runZelkMain({"/dev/full", "99", other});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "cannot write the report /dev/full\n");
+
     // On the command line, with a name no shell would take unquoted.
-    const Outcome o = runBatch({"", "99", picture}, dir.path);
+    o = runBatch({"", "99", picture}, dir.path);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "64x48\n");
 }

@@ -62,7 +62,7 @@ bool commitText(const std::string& path, BatchRun& run, const char* text)
     Report report(path, run);
     std::fputs(text, report.out());
     std::string why;
-    return report.commit(why);
+    return report.commit(why) == Report::Commit::Written;
 }
 
 } // namespace
@@ -126,7 +126,7 @@ TEST(Report, FilesThatCannotBeWrittenLeaveTheirTagOut)
     for (const char* name : {"a.png.hist.svg.empty.svg", "/nonexistent/x.svg", "/nonexistent/x.png", "empty.png"})
         EXPECT_NE(err.find(name), std::string::npos) << name;
     std::string why;
-    EXPECT_TRUE(report.commit(why)) << why;
+    EXPECT_EQ(report.commit(why), Report::Commit::Written) << why;
     EXPECT_EQ(contents(chart), "<svg/>");
     EXPECT_EQ(contents(path), "<img src='pictures/a.png.hist.svg'>");
     EXPECT_FALSE(fs::exists(dir.path / "pictures/a.png.hist.svg.empty.svg"));
