@@ -75,6 +75,10 @@ void Vantorel::stopAnalysis()
 
 void Vantorel::startAnalysis(const QString& type)
 {
+    // A reference cancelled or unreadable starts nothing: the curve on
+    // screen, and what saving it would write, stay as they are.
+    if (type == kReferenceDataType && !loadSharpnessData())
+        return;
     mSharpMax = kSharpMaxUnset;
     mSharpValues.clear();
     mSharpRects.clear();
@@ -96,7 +100,7 @@ void Vantorel::startAnalysis(const QString& type)
     mAnalysisThread = thread;
     const int run = ++mAnalysisRun;
 
-    if (type == kReferenceDataType && loadSharpnessData()) {
+    if (type == kReferenceDataType) {
         if (mRefWidth != mSharpWidth || mRefHeight != mSharpHeight)
             Modal::warning(this, "Error",
                            tr("Reference has different resolution %1x%2(%3x%4)")

@@ -476,6 +476,8 @@ private slots:
         mModal.openAnswer = path("good.dat");
         QVERIFY(analyze("reference data"));
         QCOMPARE(mWindow->mRefValues, reference.values);
+        const QVector<float> measured = mWindow->mSharpValues;
+        QVERIFY(!measured.isEmpty());
 
         QFile cut(path("cut.dat"));
         QVERIFY(cut.open(QIODevice::WriteOnly));
@@ -488,11 +490,18 @@ private slots:
             mModal.openAnswer = bad;
             QVERIFY(analyze("reference data"));
             QCOMPARE(mModal.boxLines(), QStringList({"Error: Failed to load sharpness data from " + bad + "."}));
-            // The analysis went on without regions to measure.
-            QVERIFY(mWindow->mSharpValues.isEmpty());
+            // Nothing started: the analysis on screen stays, as saving it would write it.
+            QVERIFY(!mWindow->mAnalysisThread);
+            QCOMPARE(mWindow->mSharpValues, measured);
             QCOMPARE(mWindow->mRefValues, reference.values);
             QCOMPARE(mWindow->mRefRects, reference.rects);
         }
+        // Nor does a file dialog cancelled.
+        mModal.clear();
+        QVERIFY(analyze("reference data"));
+        QVERIFY(mModal.boxes.isEmpty());
+        QVERIFY(!mWindow->mAnalysisThread);
+        QCOMPARE(mWindow->mSharpValues, measured);
     }
 
     void referenceRegionsAreCutToTheFrame()
