@@ -136,14 +136,23 @@ void GraphView::doProcess(KvtFrame& frame, void* arg)
     mFrame.storageType = KVT_UCHAR;
     mFrame.validBits = 8;
 
-    if (frame.mat.rows <= kMinFrameSide || frame.mat.cols <= kMinFrameSide)
+    if (frame.mat.rows <= kMinFrameSide || frame.mat.cols <= kMinFrameSide) {
+        // What the dock shows belongs to another picture.
+        showNoResult(tr("The picture of %1 x %2 pixels is too small to measure: more than %3 are needed "
+                        "each way.")
+                         .arg(frame.mat.cols)
+                         .arg(frame.mat.rows)
+                         .arg(kMinFrameSide));
         return;
+    }
+    mShowsResult = true;
     runGuarded(StepProcess, [this, arg] { processSelf(arg); });
     runGuarded(StepShow, [this] { setVisible(true); });
 }
 
 void GraphView::showNoResult(const QString& readout)
 {
+    mShowsResult = false;
     mpMsg->setPlainText(readout);
     mpGraph->render(0, QImage(), QString());
 }
@@ -235,7 +244,7 @@ void GraphView::resizeEvent(QResizeEvent* event)
     QDockWidget::resizeEvent(event);
     const int dw = event->size().width() - event->oldSize().width();
     const int dh = event->size().height() - event->oldSize().height();
-    if (dw * dw + dh * dh > 8)
+    if (dw * dw + dh * dh > 8 && mShowsResult)
         runGuarded(StepRedraw, [this] { showGraph(0); });
 }
 

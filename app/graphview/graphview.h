@@ -72,7 +72,8 @@ protected:
     bool runGuarded(int step, const std::function<void()>& work);
 
     // A measurement that found nothing to measure: the read-out says so and
-    // the canvas is blank, so no earlier result passes for this one.
+    // the canvas is blank, so no earlier result passes for this one, also
+    // when the dock is resized.
     void showNoResult(const QString& readout);
 
     // The text of the data pane. A long table takes longer to lay out than
@@ -114,4 +115,6 @@ protected:
 private:
     QString mDataText;
     bool mDataStale = false;
+    // Whether the canvas shows a result that a resize draws again.
+    bool mShowsResult = true;
 };

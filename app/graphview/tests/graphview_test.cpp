@@ -32,6 +32,7 @@ public:
     KvtFrame origFrame() const { return mOrigFrame; }
     void setExplanation(const QString& text) { mExplanation = text; }
     QTextBrowser* data() const { return mpData; }
+    QTextBrowser* msg() const { return mpMsg; }
     QPushButton* showDataButton() const { return mpShowData; }
 
 public slots:
@@ -203,6 +204,18 @@ private slots:
         QCOMPARE(dock.lastArg, static_cast<void*>(&region));
         QVERIFY(dock.isVisible());
         QCOMPARE(dock.frame().rawType, KVT_RGB);
+
+        // Shown after a measured one, a small picture leaves none of that
+        // picture's result on the dock, nor on its canvas when resized.
+        dock.msg()->setPlainText("result of the 17 x 17 picture");
+        dock.doProcess(thin, nullptr);
+        QCOMPARE(dock.processed, 1);
+        QCOMPARE(dock.msg()->toPlainText(),
+                 QString("The picture of 1000 x 16 pixels is too small to measure: more than 16 are needed each way."));
+        const int drawn = dock.drawn;
+        dock.resize(dock.width() + 40, dock.height() + 40);
+        QCoreApplication::processEvents();
+        QCOMPARE(dock.drawn, drawn);
         QCOMPARE(dock.frame().mat.type(), CV_8UC3);
         QVERIFY(modal.boxes.isEmpty());
     }
