@@ -33,8 +33,12 @@ bool readPixelLimit(int64_t& limit, std::string& why)
     char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(text, &end, 10);
-    if (*text < '0' || *text > '9' || *end != '\0' || errno == ERANGE || value <= 0) {
+    if (*text < '0' || *text > '9' || *end != '\0' || value <= 0) {
         why = std::string(kPixelLimitVariable) + "=" + text + " is not a whole number of pixels above 0";
+        return false;
+    }
+    if (errno == ERANGE) {
+        why = std::string(kPixelLimitVariable) + "=" + text + " is more pixels than the driver can count";
         return false;
     }
     limit = value;

@@ -198,6 +198,11 @@ TEST(BatchHostileInput, ReadsOnlyRegularFilesOfBoundedSize)
          "0",
          1,
          "Wrong input\nVANTOREL_MAX_PIXELS=0 is not a whole number of pixels above 0\n"},
+        {"a limit past 64 bits",
+         {report.string(), "99", picture},
+         "99999999999999999999",
+         1,
+         "Wrong input\nVANTOREL_MAX_PIXELS=99999999999999999999 is more pixels than the driver can count\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
