@@ -18,7 +18,9 @@ enum class KvtRead {
 
 // How video frames come out of the reader.
 struct KvtVideoFrames {
-    bool grey = false; // 8-bit grey samples instead of 8-bit BGR
+    // 8-bit grey samples instead of 8-bit BGR: for YUV-coded videos the
+    // luma as decoded, the grey a raw YUV dump of the same frames gives.
+    bool grey = false;
     // The pixels stay in the plug-in's buffer, valid until the next call on
     // this reader: for measuring a frame without copying it. Otherwise every
     // frame owns a copy.

@@ -42,7 +42,9 @@ public:
 
     // Makes the next frame current; 0 after the last one.
     int grabFrame();
-    // The current frame as packed 8-bit BGR (grey false) or grey samples.
+    // The current frame as packed 8-bit BGR (grey false) or grey samples:
+    // the luma as decoded for YUV-coded videos (deeper samples rounded to
+    // 8 bits), the grey conversion for the others.
     // The buffer belongs to the plug-in and stays valid until the next call
     // on this decoder. The outputs are cleared first, so they never hold
     // stale values after a failure.

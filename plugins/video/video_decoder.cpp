@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include <sys/stat.h>
@@ -10,6 +11,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -36,6 +38,45 @@ SwsContext* converterFor(SwsContext* cached, const AVFrame* frame, AVPixelFormat
                                      brightness, contrast, saturation);
     }
     return converter;
+}
+
+// Whether a frame's pixels are coded as luma and chroma, as a camera's YUV
+// is: grey, RGB, palette and Bayer formats are not.
+bool isYuvCoded(const AVFrame* frame)
+{
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    constexpr uint64_t kNotYuv = AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BAYER
+        | AV_PIX_FMT_FLAG_FLOAT | AV_PIX_FMT_FLAG_HWACCEL;
+    return format && !(format->flags & kNotYuv) && format->nb_components >= 3 && format->comp[0].depth >= 8
+        && format->comp[0].depth <= 16;
+}
+
+// The luma samples of a YUV-coded frame as decoded, width x height bytes
+// packed: the grey that a raw dump of the same frames gives, with none of
+// the stretch to full range that a conversion to grey makes. Deeper samples
+// are rounded to their top 8 bits.
+void copyLuma(const AVFrame* frame, uint8_t* out)
+{
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    const AVComponentDescriptor& luma = format->comp[0];
+    const int width = frame->width;
+    if (luma.depth == 8 && luma.step == 1 && luma.shift == 0) {
+        for (int y = 0; y < frame->height; ++y)
+            std::memcpy(out + static_cast<size_t>(y) * width,
+                        frame->data[luma.plane] + static_cast<ptrdiff_t>(y) * frame->linesize[luma.plane] + luma.offset,
+                        width);
+        return;
+    }
+    std::vector<uint16_t> row(width);
+    const uint8_t* planes[4] = {frame->data[0], frame->data[1], frame->data[2], frame->data[3]};
+    const int drop = luma.depth - 8;
+    const unsigned half = drop > 0 ? 1u << (drop - 1) : 0;
+    for (int y = 0; y < frame->height; ++y) {
+        av_read_image_line2(row.data(), planes, frame->linesize, format, 0, y, 0, width, 0, 2);
+        uint8_t* line = out + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            line[x] = static_cast<uint8_t>(std::min((row[x] + half) >> drop, 255u));
+    }
 }
 
 // Names a file by path, size and modification time, so that what was learned
@@ -252,17 +293,21 @@ bool VideoDecoder::retrieve(unsigned char** data, int* step, int* width, int* he
     // conversion of a larger frame.
     if (!haveFrame_ || !data || !width || !height || !withinLimit(frame_->width, frame_->height))
         return false;
-    SwsContext*& converter = grey ? toGrey_ : toBgr_;
-    converter = converterFor(converter, frame_, grey ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_BGR24);
-    if (!converter)
-        return false;
     const int pixelBytes = grey ? 1 : 3;
     const int rowBytes = frame_->width * pixelBytes;
     pixels_.resize(static_cast<size_t>(rowBytes) * static_cast<size_t>(frame_->height));
-    uint8_t* planes[4] = {pixels_.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {rowBytes, 0, 0, 0};
-    if (sws_scale(converter, frame_->data, frame_->linesize, 0, frame_->height, planes, strides) != frame_->height)
-        return false;
+    if (grey && isYuvCoded(frame_)) {
+        copyLuma(frame_, pixels_.data());
+    } else {
+        SwsContext*& converter = grey ? toGrey_ : toBgr_;
+        converter = converterFor(converter, frame_, grey ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_BGR24);
+        if (!converter)
+            return false;
+        uint8_t* planes[4] = {pixels_.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {rowBytes, 0, 0, 0};
+        if (sws_scale(converter, frame_->data, frame_->linesize, 0, frame_->height, planes, strides) != frame_->height)
+            return false;
+    }
 
     *data = pixels_.data();
     *width = frame_->width;

@@ -36,6 +36,7 @@ public:
     // Makes the next frame current; false after the last one.
     bool grab();
     // The current frame, packed BGR24 or GRAY8, valid until the next call.
+    // GRAY8 of a YUV-coded frame is its luma as decoded, in the range coded.
     bool retrieve(unsigned char** data, int* step, int* width, int* height, int* channels, VidletFrameStats* stats,
                   bool grey);
     // Makes frame `index` current.

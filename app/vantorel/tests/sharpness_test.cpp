@@ -28,8 +28,12 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -284,6 +288,60 @@ private slots:
         // int(0.4 x 64), int(0.4 x 48), then int(0.2 x 64) by int(0.2 x 48)
         QCOMPARE(mWindow->mSharpRects, QVector<QVector<DRect>>(30, {{25, 19, 36, 27}}));
         QCOMPARE(QSize(mWindow->mSharpWidth, mWindow->mSharpHeight), QSize(64, 48));
+    }
+
+    void aVideoIsMeasuredOnItsLumaAsItsRawDumpIs()
+    {
+        // A raw 4:2:0 dump and its lossless encode hold the same luma: a
+        // gentle ramp, whose Laplacian is small, then seeded noise.
+        constexpr int kWidth = 160, kHeight = 120, kFrames = 2;
+        std::mt19937 generator(36);
+        std::vector<std::string> frames;
+        for (int k = 0; k < kFrames; ++k) {
+            std::string picture(kWidth * kHeight * 3 / 2, char(128));
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    picture[y * kWidth + x]
+                        = char(k == 0 ? 40 + (x + 2 * y) / 3 : std::uniform_int_distribution<int>(16, 235)(generator));
+            frames.push_back(picture);
+        }
+        const QString raw = path("luma_160x120.yuv");
+        QVERIFY(openClip(raw, kWidth, kHeight, kFrames,
+                         [&](int k, int x, int y) { return uchar(frames[k][y * kWidth + x]); }));
+        GreyClip lossless;
+        lossless.encoder = "ffv1";
+        lossless.container = "matroska";
+        lossless.width = kWidth;
+        lossless.height = kHeight;
+        lossless.frames = kFrames;
+        lossless.picture = [&](int k) { return frames[k]; };
+        std::string why;
+        QVERIFY2(writeGreyClip(path("luma.mkv").toStdString(), lossless, &why), why.c_str());
+
+        // The centre crop's mean square of (up + down + left + right - 4
+        // centre), its neighbours taken from the frame around it.
+        QVector<float> truth;
+        for (const std::string& picture : frames) {
+            const auto luma = [&](int x, int y) { return double(uchar(picture[y * kWidth + x])); };
+            double sum = 0;
+            int count = 0;
+            for (int y = kHeight * 2 / 5; y < kHeight * 3 / 5; ++y)
+                for (int x = kWidth * 2 / 5; x < kWidth * 3 / 5; ++x, ++count)
+                    sum += std::pow(luma(x, y - 1) + luma(x, y + 1) + luma(x - 1, y) + luma(x + 1, y) - 4 * luma(x, y),
+                                    2);
+            truth << float(sum / count);
+        }
+
+        QVERIFY(analyze("center"));
+        const QVector<float> ofRaw = mWindow->mSharpValues;
+        QString video = path("luma.mkv");
+        QVERIFY(mWindow->fileOpen(video, false));
+        QVERIFY(analyze("center"));
+        QCOMPARE(mWindow->mSharpValues, ofRaw);
+        QCOMPARE(ofRaw.size(), kFrames);
+        for (int k = 0; k < kFrames; ++k)
+            QVERIFY2(std::abs(ofRaw[k] - truth[k]) <= 1e-6 * truth[k],
+                     qPrintable(QString("frame %1: %2 against %3").arg(k).arg(ofRaw[k]).arg(truth[k])));
     }
 
     void onlyVideosAndYuvDumpsAreMeasured_data()

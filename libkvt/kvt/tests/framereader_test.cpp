@@ -258,7 +258,8 @@ TEST_F(FrameReader, GreyAndInPlaceVideoFrames)
         ASSERT_EQ(inPlace.next(p), KvtRead::Frame);
         EXPECT_EQ(g.mat.type(), CV_8UC1);
         EXPECT_EQ(g.rawType, KVT_RGB);
-        EXPECT_NEAR(g.mat.at<uint8_t>(24, 32), greyOfFrame(k), kGreyTolerance) << "frame " << k;
+        // The luma as coded, in studio range.
+        EXPECT_NEAR(g.mat.at<uint8_t>(24, 32), 16 + greyOfFrame(k) * 219.0 / 255, kGreyTolerance) << "frame " << k;
         EXPECT_TRUE(samePixels(c.mat, p.mat)) << "frame " << k;
     }
 }

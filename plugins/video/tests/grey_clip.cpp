@@ -2,6 +2,7 @@
 #include "clip_encoding.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 extern "C" {
@@ -15,27 +16,43 @@ int greyOfFrame(int k)
 
 namespace {
 
+int sampleBytes(const GreyClip& clip)
+{
+    return clip.bitDepth > 8 ? 2 : 1;
+}
+
+void fillRow(uint8_t* row, int samples, int value, int bytes)
+{
+    for (int x = 0; x < samples; ++x)
+        if (bytes == 2)
+            reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(value);
+        else
+            row[x] = static_cast<uint8_t>(value);
+}
+
 // Studio-range luma of the grey, neutral chroma.
 void paintGrey(int grey, const GreyClip& clip, AVFrame* frame)
 {
-    const int luma = static_cast<int>(std::lround(16 + grey * 219.0 / 255.0));
+    const int scale = 1 << (clip.bitDepth - 8), bytes = sampleBytes(clip);
+    const int luma = static_cast<int>(std::lround((16 + grey * 219.0 / 255.0) * scale));
     for (int y = 0; y < clip.height; ++y)
-        std::memset(frame->data[0] + y * frame->linesize[0], luma, clip.width);
+        fillRow(frame->data[0] + y * frame->linesize[0], clip.width, luma, bytes);
     for (int plane = 1; plane < 3; ++plane)
         for (int y = 0; y < clip.height / 2; ++y)
-            std::memset(frame->data[plane] + y * frame->linesize[plane], 128, clip.width / 2);
+            fillRow(frame->data[plane] + y * frame->linesize[plane], clip.width / 2, 128 * scale, bytes);
 }
 
 bool copyPicture(const std::string& i420, const GreyClip& clip, AVFrame* frame)
 {
-    const int chromaWidth = clip.width / 2, chromaHeight = clip.height / 2;
-    if (i420.size() != size_t(clip.width) * clip.height + 2 * size_t(chromaWidth) * chromaHeight)
+    const int chromaWidth = clip.width / 2, chromaHeight = clip.height / 2, bytes = sampleBytes(clip);
+    if (i420.size() != (size_t(clip.width) * clip.height + 2 * size_t(chromaWidth) * chromaHeight) * bytes)
         return false;
     const char* from = i420.data();
     for (int plane = 0; plane < 3; ++plane) {
-        const int width = plane ? chromaWidth : clip.width, height = plane ? chromaHeight : clip.height;
-        for (int y = 0; y < height; ++y, from += width)
-            std::memcpy(frame->data[plane] + y * frame->linesize[plane], from, width);
+        const int rowBytes = (plane ? chromaWidth : clip.width) * bytes;
+        const int height = plane ? chromaHeight : clip.height;
+        for (int y = 0; y < height; ++y, from += rowBytes)
+            std::memcpy(frame->data[plane] + y * frame->linesize[plane], from, rowBytes);
     }
     return true;
 }
@@ -61,7 +78,8 @@ bool writeGreyClip(const std::string& path, const GreyClip& clip, std::string* w
     e.codec = avcodec_alloc_context3(encoder);
     e.codec->width = clip.width;
     e.codec->height = clip.height;
-    e.codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    const AVPixelFormat format = clip.bitDepth > 8 ? AV_PIX_FMT_YUV420P10 : AV_PIX_FMT_YUV420P;
+    e.codec->pix_fmt = format;
     // Variable-rate clips count time in half frame periods.
     const int ticksPerFrame = clip.variableRate ? 2 : 1;
     e.codec->time_base = {1, clip.fps * ticksPerFrame};
@@ -100,7 +118,7 @@ bool writeGreyClip(const std::string& path, const GreyClip& clip, std::string* w
 
     e.frame = av_frame_alloc();
     e.packet = av_packet_alloc();
-    e.frame->format = AV_PIX_FMT_YUV420P;
+    e.frame->format = format;
     e.frame->width = clip.width;
     e.frame->height = clip.height;
     if (av_frame_get_buffer(e.frame, 0) < 0)

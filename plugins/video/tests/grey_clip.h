@@ -20,8 +20,11 @@ struct GreyClip {
     // it, so that a file cut short still announces every frame.
     bool indexFirst = false;
     // When set, frame k is this planar 4:2:0 picture instead of the grey:
-    // width x height luma bytes, then the two quarter-size chroma planes.
+    // width x height luma samples, then the two quarter-size chroma planes.
     std::function<std::string(int k)> picture;
+    // Bits per sample: 8, or 10 with every sample two bytes in host order
+    // (also in picture).
+    int bitDepth = 8;
 };
 
 // The grey (0..255, as 8-bit BGR shows it) painted into frame k.

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -119,13 +121,56 @@ TEST_F(VideoPlugin, DecodesEveryFrameInOrderThenEnds)
     }
 }
 
-TEST_F(VideoPlugin, RetrievesGreyFramesPacked)
+// The grey frames of a YUV-coded video are its luma samples as decoded, as
+// a raw dump of the same frames holds them: the studio range is not
+// stretched to full range.
+TEST_F(VideoPlugin, RetrievesGreyFramesAsTheirLuma)
 {
     Vidlet decoder;
     ASSERT_TRUE(decoder.openFile(clip().c_str()));
     for (int k = 0; k < 30; ++k) {
         ASSERT_GT(decoder.grabFrame(), 0);
-        EXPECT_NEAR(currentGrey(decoder, true), greyOfFrame(k), kTolerance) << "frame " << k;
+        EXPECT_NEAR(currentGrey(decoder, true), 16 + greyOfFrame(k) * 219.0 / 255, kTolerance) << "frame " << k;
+    }
+
+    // Lossless clips of seeded noise over the whole range of the samples:
+    // every grey sample is the luma sample encoded, 10-bit ones rounded to
+    // their top 8 bits.
+    for (int depth : {8, 10}) {
+        SCOPED_TRACE(testing::Message() << depth << " bits");
+        GreyClip lossless;
+        lossless.encoder = "ffv1";
+        lossless.container = "matroska";
+        lossless.frames = 1;
+        lossless.bitDepth = depth;
+        const int pixels = lossless.width * lossless.height, top = (1 << depth) - 1;
+        std::vector<uint16_t> luma(pixels);
+        std::mt19937 generator(depth);
+        for (uint16_t& y : luma)
+            y = uint16_t(std::uniform_int_distribution<int>(0, top)(generator));
+        lossless.picture = [&](int) {
+            std::vector<uint16_t> samples(luma);
+            samples.resize(pixels * 3 / 2, uint16_t(1 << (depth - 1)));
+            if (depth > 8)
+                return std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+            return std::string(samples.begin(), samples.end());
+        };
+        const std::string file = path("lossless" + std::to_string(depth) + ".mkv");
+        std::string why;
+        ASSERT_TRUE(writeGreyClip(file, lossless, &why)) << why;
+
+        Vidlet lumaDecoder;
+        ASSERT_TRUE(lumaDecoder.openFile(file.c_str()));
+        ASSERT_GT(lumaDecoder.grabFrame(), 0);
+        unsigned char* data = nullptr;
+        int step = 0, width = 0, height = 0, channels = 0;
+        VidletFrameStats stats {};
+        ASSERT_GT(lumaDecoder.retrieveFrame(&data, &step, &width, &height, &channels, &stats, true), 0);
+        ASSERT_EQ(width * height, pixels);
+        int wrong = 0;
+        for (int i = 0; i < pixels; ++i)
+            wrong += data[i] != std::min(255L, std::lround(luma[i] / double(1 << (depth - 8))));
+        EXPECT_EQ(wrong, 0);
     }
 }
 
