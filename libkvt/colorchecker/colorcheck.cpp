@@ -19,6 +19,14 @@ constexpr int kNeutralRow = 3;
 constexpr float kStopsPerDecade = 3.32f;
 // A line through two points fits anything.
 constexpr size_t kMinToneCurvePatches = 3;
+// Each fitted grey must rise above the one before by this many times the
+// deviation of the two patches' greys taken together: steps lost in the
+// noise make a noisy flat row look like a tone curve.
+constexpr double kMinRiseToNoise = 2;
+// The gammas a camera's tone curve has, from a linear sensor shown on a
+// display's curve (about 0.45) to a flat log curve, with room beyond both.
+constexpr double kMinGamma = 0.2;
+constexpr double kMaxGamma = 5;
 
 void requireChartGrid(const cv::Mat& patches)
 {
@@ -42,7 +50,8 @@ std::vector<double> referenceGreys()
 // are left out: they are the first to clip. Greys at either end of the
 // 8-bit range are clipped too: they tell nothing of the curve, and the log
 // of 0 is -inf.
-std::vector<int> toneCurvePatches(const std::vector<double>& greys, std::string* failure)
+std::vector<int> toneCurvePatches(const std::vector<double>& greys, const std::vector<double>& deviations,
+                                  std::string* failure)
 {
     std::vector<int> fitted;
     for (int k = 1; k <= kChartColumns - 2; ++k)
@@ -52,15 +61,18 @@ std::vector<int> toneCurvePatches(const std::vector<double>& greys, std::string*
         *failure = "fewer than 3 of grey patches 20-23 lie strictly between 0 and 255";
         return {};
     }
-    for (size_t i = 1; i < fitted.size(); ++i)
-        if (greys[fitted[i]] <= greys[fitted[i - 1]]) {
-            *failure = "grey patches 20-23 do not rise from black to white";
+    for (size_t i = 1; i < fitted.size(); ++i) {
+        const int darker = fitted[i - 1], lighter = fitted[i];
+        const double noise = std::hypot(deviations[darker], deviations[lighter]);
+        if (!(greys[lighter] - greys[darker] > kMinRiseToNoise * noise)) {
+            *failure = "grey patches 20-23 do not rise from black to white well above their noise";
             return {};
         }
+    }
     return fitted;
 }
 
-void fitToneCurve(const cv::Mat& means, KvtColorChecker* cc)
+void fitToneCurve(const cv::Mat& means, const cv::Mat& deviations, KvtColorChecker* cc)
 {
     cc->gammaSlope = cc->gammaOffset = cc->exposureError = 0;
     cc->toneCurveValid = false;
@@ -68,11 +80,12 @@ void fitToneCurve(const cv::Mat& means, KvtColorChecker* cc)
 
     // Darkest first: neutral patch j goes to entry 5 - j.
     const std::vector<double> whiteFirst = referenceGreys();
-    std::vector<double> capGrey(kChartColumns), refGrey(kChartColumns);
+    std::vector<double> capGrey(kChartColumns), capDeviation(kChartColumns), refGrey(kChartColumns);
     std::vector<float> cap(kChartColumns), ref(kChartColumns);
     for (int j = 0; j < kChartColumns; ++j) {
         const int k = kChartColumns - 1 - j;
         capGrey[k] = kvtGreyOfMean(means.at<cv::Vec3d>(kNeutralRow, j));
+        capDeviation[k] = deviations.at<double>(kNeutralRow, j);
         refGrey[k] = whiteFirst[j];
         cap[k] = float(std::log10(capGrey[k] / 255));
         ref[k] = float(std::log10(refGrey[k] / 255));
@@ -80,12 +93,16 @@ void fitToneCurve(const cv::Mat& means, KvtColorChecker* cc)
     cc->logCaptured = cap;
     cc->logReference = ref;
 
-    const std::vector<int> fitted = toneCurvePatches(capGrey, &cc->toneCurveFailure);
-    if (fitted.empty()) {
+    const auto notAvailable = [cc](const std::string& why) {
+        cc->gammaSlope = cc->gammaOffset = 0;
+        cc->toneCurveFailure = why;
         if (kvtLog)
-            kvtLog("gamma: n/a (%s)\n", cc->toneCurveFailure.c_str());
-        return;
-    }
+            kvtLog("gamma: n/a (%s)\n", why.c_str());
+    };
+    std::string failure;
+    const std::vector<int> fitted = toneCurvePatches(capGrey, capDeviation, &failure);
+    if (fitted.empty())
+        return notAvailable(failure);
 
     const int n = int(fitted.size());
     cv::Mat a(n, 2, CV_32F), b(n, 1, CV_32F);
@@ -103,6 +120,10 @@ void fitToneCurve(const cv::Mat& means, KvtColorChecker* cc)
     cc->gammaOffset = fit.at<float>(1);
     if (kvtLog)
         kvtLog("alpha = %f, beta = %f\n", double(cc->gammaSlope), double(cc->gammaOffset));
+    const double gamma = 1 / double(cc->gammaSlope);
+    if (!(gamma >= kMinGamma && gamma <= kMaxGamma))
+        return notAvailable(cv::format("the grey patches give gamma %.2f, outside the %.1f to %.0f of cameras", gamma,
+                                       kMinGamma, kMaxGamma));
 
     float stops = 0;
     for (int k : fitted) {
@@ -119,6 +140,7 @@ KvtColorChecker* kvtCheckColor(const cv::Mat& img, const cv::Mat& patches, KvtCo
 {
     requireChartGrid(patches);
     const cv::Mat means = kvtMeasurePatchMeans(img, patches);
+    const cv::Mat deviations = kvtMeasurePatchGreyDeviations(img, patches);
     cc->lab = kvtLabOfMeans(means, getMatMax(img));
     getColorDistance(cc->lab, 0, cc->distance);
     kvtSetDistanceRange(cc->distance, cc);
@@ -130,7 +152,7 @@ KvtColorChecker* kvtCheckColor(const cv::Mat& img, const cv::Mat& patches, KvtCo
     cc->grayMinDeltaC = float(lo);
     cc->grayMaxDeltaC = float(hi);
 
-    fitToneCurve(means, cc);
+    fitToneCurve(means, deviations, cc);
 
     const cv::Scalar chroma = cv::mean(getSaturation(cc->lab, 0).rowRange(0, kNeutralRow));
     cc->saturation = float(chroma[0] / chroma[1] * 100);

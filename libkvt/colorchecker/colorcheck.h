@@ -48,10 +48,14 @@ struct KvtColorChecker {
 // Tone curve: logCaptured ~ gammaSlope * logReference + gammaOffset,
 // fitted over the four inner neutral patches, less those whose grey is
 // clipped (0 or 255). Exposure error: the mean over the fitted patches of
-// (log10 measured - log10 reference) * gammaSlope, in stops. Neither is
-// computed (toneCurveValid false) when fewer than three patches remain or
-// their greys do not rise strictly from black to white: a flat, clipped or
-// reversed grey row has no tone curve to speak of.
+// (log10 measured - log10 reference) * gammaSlope, in stops of the codes (a
+// doubling of a patch's grey code counts as one stop; on sRGB-coded
+// pictures a stop of light raises the codes by about 2^(1 / 2.2)). Neither
+// is computed (toneCurveValid false) when fewer than three patches remain,
+// when each grey does not rise above the one before by twice the deviation
+// of the two patches' greys together (a flat, noisy, clipped or reversed
+// grey row has no tone curve to speak of), or when the fitted gamma
+// (1 / gammaSlope) lies outside 0.2 to 5, where no camera's curve does.
 // patchIndex and grayMeanDeltaC are left as they were. Writes the fit
 // through kvtLog. Returns cc.
 KvtColorChecker* kvtCheckColor(const cv::Mat& img, const cv::Mat& patches, KvtColorChecker* cc);

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Blue, green and red weights of COLOR_BGR2GRAY.
+constexpr double kGreyWeights[3] = {0.114, 0.587, 0.299};
+
 void requireBgr8(const cv::Mat& img)
 {
     if (img.type() != CV_8UC3)
@@ -41,13 +44,14 @@ void referenceRange(const cv::Mat& lab, int offset)
 
 } // namespace
 
-cv::Mat kvtMeasurePatchMeans(const cv::Mat& img, const cv::Mat& patches)
+// Every box of the matrix, row by row, all checked before any is measured,
+// so that a bad one leaves nothing half measured.
+std::vector<cv::Rect> checkedBoxes(const cv::Mat& img, const cv::Mat& patches)
 {
     requireBgr8(img);
     if (patches.type() != CV_16UC4)
         CV_Error(cv::Error::StsBadArg,
                  "ColorChecker patch boxes must be 16-bit (x0, y0, x1, y1), got " + getMatTypeString(patches));
-    // All boxes first, so that a bad one leaves nothing half measured.
     std::vector<cv::Rect> boxes;
     for (int i = 0; i < patches.rows; ++i)
         for (int j = 0; j < patches.cols; ++j) {
@@ -57,12 +61,36 @@ cv::Mat kvtMeasurePatchMeans(const cv::Mat& img, const cv::Mat& patches)
             requireInside(img, box, cv::format("patch (%d, %d) box", i, j));
             boxes.push_back(box);
         }
+    return boxes;
+}
+
+cv::Mat kvtMeasurePatchMeans(const cv::Mat& img, const cv::Mat& patches)
+{
+    const std::vector<cv::Rect> boxes = checkedBoxes(img, patches);
     cv::Mat means(patches.rows, patches.cols, CV_64FC3);
     auto box = boxes.begin();
     for (int i = 0; i < patches.rows; ++i)
         for (int j = 0; j < patches.cols; ++j)
             means.at<cv::Vec3d>(i, j) = meanInside(img, *box++);
     return means;
+}
+
+cv::Mat kvtMeasurePatchGreyDeviations(const cv::Mat& img, const cv::Mat& patches)
+{
+    const std::vector<cv::Rect> boxes = checkedBoxes(img, patches);
+    const cv::Matx13d weights(kGreyWeights[0], kGreyWeights[1], kGreyWeights[2]);
+    cv::Mat deviations(patches.rows, patches.cols, CV_64F);
+    auto box = boxes.begin();
+    for (int i = 0; i < patches.rows; ++i)
+        for (int j = 0; j < patches.cols; ++j) {
+            cv::Mat colours, grey;
+            img(*box++).convertTo(colours, CV_64F);
+            cv::transform(colours, grey, weights);
+            cv::Scalar mean, deviation;
+            cv::meanStdDev(grey, mean, deviation);
+            deviations.at<double>(i, j) = deviation[0];
+        }
+    return deviations;
 }
 
 cv::Mat kvtMeasureRegionMean(const cv::Mat& img, const cv::Rect& region)
@@ -83,7 +111,7 @@ cv::Mat kvtLabOfMeans(const cv::Mat& means, int fullScale)
 
 double kvtGreyOfMean(const cv::Vec3d& mean)
 {
-    return 0.114 * mean[0] + 0.587 * mean[1] + 0.299 * mean[2];
+    return kGreyWeights[0] * mean[0] + kGreyWeights[1] * mean[1] + kGreyWeights[2] * mean[2];
 }
 
 void getColorDistance(const cv::Mat& lab, int offset, cv::Mat& distance)

@@ -15,6 +15,9 @@
 // Mean colour (blue, green, red) of every box of a CV_16UC4 box matrix, in
 // the matrix's shape, as CV_64FC3.
 cv::Mat kvtMeasurePatchMeans(const cv::Mat& img, const cv::Mat& patches);
+// Deviation of the grey (kvtGreyOfMean's weights) over every box of such a
+// matrix, in its shape, as CV_64F.
+cv::Mat kvtMeasurePatchGreyDeviations(const cv::Mat& img, const cv::Mat& patches);
 // Mean colour of one region, as a 1 x 1 CV_64FC3 matrix.
 cv::Mat kvtMeasureRegionMean(const cv::Mat& img, const cv::Rect& region);
 

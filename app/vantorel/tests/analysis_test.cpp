@@ -622,7 +622,7 @@ private slots:
         select(frame.x, frame.y, frame.width, frame.height);
         action("Macbeth Color Checker")->trigger();
         QCOMPARE(mModal.boxLines(), QStringList());
-        const QString na = "n/a (grey patches 20-23 do not rise from black to white)";
+        const QString na = "n/a (grey patches 20-23 do not rise from black to white well above their noise)";
         QVERIFY2(readout(mWindow->mMacbethView).contains("   Exposure error: " + na + "\n   Gamma is " + na + "\n"),
                  qPrintable(readout(mWindow->mMacbethView)));
         // The measured greys are still charted.

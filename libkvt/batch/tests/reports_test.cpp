@@ -103,7 +103,7 @@ TEST(BatchReports, AFlatGreyRowHasNoGammaOrExposure)
     for (int k = 18; k < 24; ++k)
         codes[k] = cv::Vec3b::all(128);
     const std::string report = measure(dir.path, writePicture(dir.path / "flat.png", colorChecker(codes)), {"100"});
-    const std::string na = "n/a (grey patches 20-23 do not rise from black to white)";
+    const std::string na = "n/a (grey patches 20-23 do not rise from black to white well above their noise)";
     EXPECT_NE(report.find("<br>   Exposure error: " + na + "<br>   Gamma is " + na + "<br>   Saturation is "),
               std::string::npos)
         << report;

@@ -32,12 +32,37 @@ cv::Mat chart(const Codes& codes)
     return renderedchart::draw({1000, 700}, layout(), codes);
 }
 
+// A chart half the size, for the many pictures of the noise tests.
+const renderedchart::Layout& smallLayout()
+{
+    static const renderedchart::Layout l = renderedchart::layoutIn({25, 25, 450, 300});
+    return l;
+}
+
+cv::Mat smallChart(const Codes& codes)
+{
+    return renderedchart::draw({500, 350}, smallLayout(), codes);
+}
+
+// The small chart with seeded Gaussian noise of sigma codes on every sample
+// of its neutral row, the patches the tone curve is read from, into noisy
+// (whose memory is reused from call to call).
+void withNoisyGreys(const cv::Mat& picture, double sigma, uint64_t seed, cv::Mat& noisy)
+{
+    const cv::Rect row = smallLayout().patches[18] | smallLayout().patches[23];
+    cv::Mat noise(row.size(), CV_32FC3), samples;
+    cv::RNG(seed).fill(noise, cv::RNG::NORMAL, 0, sigma);
+    picture(row).convertTo(samples, CV_32FC3);
+    picture.copyTo(noisy);
+    cv::Mat(samples + noise).convertTo(noisy(row), CV_8UC3);
+}
+
 // The true patches shrunk by a quarter on each side.
-cv::Mat insetBoxes()
+cv::Mat insetBoxes(const renderedchart::Layout& chartLayout = layout())
 {
     cv::Mat boxes(4, 6, CV_16UC4);
     for (int k = 0; k < renderedchart::kPatches; ++k) {
-        const cv::Rect& p = layout().patches[k];
+        const cv::Rect& p = chartLayout.patches[k];
         boxes.at<cv::Vec4w>(k / 6, k % 6)
             = cv::Vec4w(p.x + p.width / 4, p.y + p.height / 4, p.br().x - p.width / 4, p.br().y - p.height / 4);
     }
@@ -141,7 +166,22 @@ TEST(ColorCheck, toneCurveAndExposureOfTheNeutralRow)
 TEST(ColorCheck, aGreyRowWithoutToneCurveHasNoGammaOrExposure)
 {
     const std::string clipped = "fewer than 3 of grey patches 20-23 lie strictly between 0 and 255";
-    const std::string notRising = "grey patches 20-23 do not rise from black to white";
+    const std::string notRising = "grey patches 20-23 do not rise from black to white well above their noise";
+    // The least-squares slope of log10(grey) over log10(reference grey) of
+    // the neutral patches 19 to 22, whose reference greys are 200, 160, 122
+    // and 85: one code per patch, 128 up to 131.
+    double meanX = 0, meanY = 0, sxy = 0, sxx = 0;
+    const double references[] = {85, 122, 160, 200};
+    for (int i = 0; i < 4; ++i) {
+        meanX += std::log10(references[i]) / 4;
+        meanY += std::log10(128.0 + i) / 4;
+    }
+    for (int i = 0; i < 4; ++i) {
+        sxy += (std::log10(references[i]) - meanX) * (std::log10(128.0 + i) - meanY);
+        sxx += std::pow(std::log10(references[i]) - meanX, 2);
+    }
+    const std::string implausible
+        = cv::format("the grey patches give gamma %.2f, outside the 0.2 to 5 of cameras", sxx / sxy);
     struct Case {
         const char* name;
         std::function<uchar(int)> code; // of neutral patch 18 (white) to 23 (black)
@@ -156,6 +196,7 @@ TEST(ColorCheck, aGreyRowWithoutToneCurveHasNoGammaOrExposure)
         {"overexposed: all but black at 255", [&](int k) { return scaled(k, 3, 0); }, clipped},
         {"crushed: the darker half at 0", [&](int k) { return scaled(k, 1, -130); }, clipped},
         {"all black", [](int) { return uchar(0); }, clipped},
+        {"inner greys 131 down to 128", [](int k) { return uchar(150 - k); }, implausible},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +214,57 @@ TEST(ColorCheck, aGreyRowWithoutToneCurveHasNoGammaOrExposure)
         EXPECT_EQ(kvtToneCurveText(cc, 2).exposure, "n/a (" + c.failure + ")");
         EXPECT_EQ(cc.logCaptured.size(), 6u); // the measured greys are still charted
     }
+}
+
+// A grey row of one level reads as a tone curve only by the noise on it:
+// no seed may give a gamma, however its patch means happen to fall. Nor
+// may a row dithered between two codes with shares that rise by patch.
+TEST(ColorCheck, aNoisyFlatGreyRowHasNoGamma)
+{
+    Codes flat = renderedchart::referenceCodes();
+    for (int k = 18; k < 24; ++k)
+        flat[k] = cv::Vec3b::all(128);
+    const cv::Mat picture = smallChart(flat), boxes = insetBoxes(smallLayout());
+    cv::Mat noisy;
+    for (int seed = 0; seed < 100; ++seed) {
+        const double sigma = 1 + seed % 5;
+        withNoisyGreys(picture, sigma, uint64_t(seed), noisy);
+        KvtColorChecker cc;
+        kvtCheckColor(noisy, boxes, &cc);
+        EXPECT_FALSE(cc.toneCurveValid) << "seed " << seed << ", noise " << sigma << ": gamma " << 1 / cc.gammaSlope;
+    }
+
+    cv::Mat dithered = picture.clone();
+    cv::RNG rng(36);
+    for (int k = 18; k < 24; ++k) {
+        const double share = (23 - k) / 5.0; // of 129 among 128, rising from black to white
+        cv::Mat patch = dithered(smallLayout().patches[k]);
+        for (int y = 0; y < patch.rows; ++y)
+            for (int x = 0; x < patch.cols; ++x)
+                patch.at<cv::Vec3b>(y, x) = cv::Vec3b::all(rng.uniform(0.0, 1.0) < share ? 129 : 128);
+    }
+    KvtColorChecker cc;
+    kvtCheckColor(dithered, boxes, &cc);
+    EXPECT_FALSE(cc.toneCurveValid) << "gamma " << 1 / cc.gammaSlope;
+}
+
+// The neutral row drawn with known gammas, under seeded noise.
+TEST(ColorCheck, gammaOfANoisyChartIsStillMeasured)
+{
+    for (double gamma : {0.45, 0.7, 1.0, 1.5, 2.2})
+        for (double sigma : {1.0, 2.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << "gamma " << gamma << ", noise " << sigma);
+            Codes codes = renderedchart::referenceCodes();
+            for (int k = 18; k < 24; ++k)
+                for (int ch = 0; ch < 3; ++ch)
+                    codes[k][ch] = uchar(std::lround(255 * std::pow(rgb_GretagMacbeth[k][ch] / 255.0, 1 / gamma)));
+            cv::Mat noisy;
+            withNoisyGreys(smallChart(codes), sigma, uint64_t(gamma * 100 + sigma), noisy);
+            KvtColorChecker cc;
+            kvtCheckColor(noisy, insetBoxes(smallLayout()), &cc);
+            ASSERT_TRUE(cc.toneCurveValid) << cc.toneCurveFailure;
+            EXPECT_NEAR(1 / cc.gammaSlope, gamma, 0.02 * gamma);
+        }
 }
 
 TEST(ColorCheck, aSecondRunReplacesTheLogsAndWritesTheFit)
