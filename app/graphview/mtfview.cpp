@@ -54,8 +54,11 @@ void MtfView::processSelf(void* arg)
     // shows none.
     mMtf = found ? mtf : KvtMTF();
     if (!found) {
-        showNoResult(heading + tr("   No edge found."));
-        Modal::warning(this, tr("Error"), tr("Cannot find edge!!!\nmaybe the region is too small."));
+        const QString why = QString::fromUtf8(kvtMtfRefusal(mtf.status));
+        showNoResult(heading + "   " + why + ".");
+        Modal::warning(this, tr("Error"),
+                       mtf.status == KVT_MTF_NO_EDGE ? tr("Cannot find edge!!!\nmaybe the region is too small.")
+                                                     : tr("Cannot measure the MTF of this region:\n") + why + ".");
         return;
     }
     mpMsg->setPlainText(heading + QString::asprintf("   MTF50: %.2f Cy/Pxl", mMtf.mtf50));

@@ -41,6 +41,8 @@ void reportMtf(const Measurement& m, Report& report)
         std::fputs("<b>MTF Calculation Failed</b><br>", out);
         if (mtf.status == KVT_MTF_NO_EDGE)
             std::fputs("<b>Failed to find the edge</b><br>", out);
+        else
+            std::fprintf(out, "<b>%s</b><br>", kvtMtfRefusal(mtf.status));
         return;
     }
     std::fprintf(

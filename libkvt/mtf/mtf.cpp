@@ -134,6 +134,7 @@ void fillEmptyBins(std::vector<double>& value, const std::vector<int>& count)
 
 struct EdgeProfile {
     cv::Mat esf; // 1 x 4w CV_32F
+    cv::Mat samples; // 1 x 4w CV_32F, samples per bin (an empty one's interpolated)
     KvtProfileEnd first, last; // the samples of its outer quarters
 };
 
@@ -178,9 +179,14 @@ EdgeProfile edgeSpread(const cv::Mat& linear, double slope)
         if (count[b] > 0)
             value[b] /= count[b];
     fillEmptyBins(value, count);
+    std::vector<double> samples(count.begin(), count.end());
+    fillEmptyBins(samples, count);
     profile.esf.create(1, kBinsPerPixel * w, CV_32F);
-    for (int k = 0; k < profile.esf.cols; ++k)
+    profile.samples.create(1, kBinsPerPixel * w, CV_32F);
+    for (int k = 0; k < profile.esf.cols; ++k) {
         profile.esf.at<float>(k) = float(value[start + k]);
+        profile.samples.at<float>(k) = float(samples[start + k]);
+    }
     return profile;
 }
 
@@ -237,30 +243,42 @@ float interpolatedMtf50(const cv::Mat& mtf, const cv::Mat& freq)
 KvtMTF* kvtCheckMTF(const cv::Mat& roi, KvtMTF* mtf, double gamma)
 {
     CV_Assert(roi.depth() == CV_8U && roi.channels() <= 4);
-    if (roi.rows < kMinSide || roi.cols < kMinSide)
+    const auto refuse = [mtf](KvtMtfStatus why) -> KvtMTF* {
+        mtf->status = why;
         return nullptr;
+    };
+    if (roi.rows < kMinSide || roi.cols < kMinSide)
+        return refuse(KVT_MTF_NO_EDGE);
 
     const cv::Mat linear = linearise(acrossTheRows(lumaOf(roi)), gamma);
     const int w = linear.cols, h = linear.rows;
 
     const std::vector<float> centroids = getCentroids(linear, ahamming(w, (w + 1) / 2));
     if (centroids.empty())
-        return nullptr;
+        return refuse(KVT_MTF_NO_EDGE);
     const EdgeLine line = fitLine(centroids);
     // An edge that leaves the region sideways does not cross every row.
-    if (!(std::abs(line.slope) * (h - 1) <= w))
-        return nullptr;
+    const double drift = std::abs(line.slope) * (h - 1);
+    if (!(drift <= w))
+        return refuse(KVT_MTF_NO_EDGE);
 
     const EdgeProfile profile = edgeSpread(linear, line.slope);
     const cv::Mat& esf = profile.esf;
     const cv::Mat lsf = lineSpread(esf);
-    if (!cv::checkRange(esf) || !kvtHoldsOneEdge(profile.first, profile.last, lsf))
-        return nullptr;
+    if (!cv::checkRange(esf))
+        return refuse(KVT_MTF_NO_EDGE);
+    switch (kvtProfileEdges(profile.first, profile.last, lsf, profile.samples)) {
+    case KvtProfileEdges::None: return refuse(KVT_MTF_NO_EDGE);
+    case KvtProfileEdges::Two: return refuse(KVT_MTF_TWO_EDGES);
+    case KvtProfileEdges::One: break;
+    }
+    if (drift < kMtfMinEdgeDrift)
+        return refuse(KVT_MTF_TOO_LITTLE_SLANT);
     const int n = int(0.75 * w);
     const cv::Mat magnitude = spectrum(lsf, n);
     const float zero = magnitude.at<float>(0);
     if (!(zero > 0) || !cv::checkRange(magnitude))
-        return nullptr;
+        return refuse(KVT_MTF_NO_EDGE);
 
     cv::Mat freq(1, n, CV_32F);
     const double cyclesPerBin = 1.0 / (w * std::cos(std::atan(line.slope)));
@@ -278,4 +296,15 @@ KvtMTF* kvtCheckMTF(const cv::Mat& roi, KvtMTF* mtf, double gamma)
     mtf->esf = esf;
     mtf->status = KVT_MTF_OK;
     return mtf;
+}
+
+const char* kvtMtfRefusal(int32_t status)
+{
+    switch (status) {
+    case KVT_MTF_OK: return "";
+    case KVT_MTF_TWO_EDGES: return "Two edges side by side: the region must hold one";
+    case KVT_MTF_TOO_LITTLE_SLANT:
+        return "Edge too close to vertical or horizontal: it must drift a pixel over the rows";
+    default: return "No edge found";
+    }
 }

@@ -10,7 +10,17 @@
 enum KvtMtfStatus {
     KVT_MTF_OK = 1, // an edge was measured; every field was written
     KVT_MTF_NO_EDGE = -1, // no usable edge; what a caller keeps before its first measurement
+    KVT_MTF_TWO_EDGES = -2, // the profile rises in two steps
+    KVT_MTF_TOO_LITTLE_SLANT = -3, // the edge does not drift across a whole pixel over the rows
 };
+
+// An edge is measured only when it drifts sideways by at least this many
+// pixels over the rows of the region (in the working orientation): a
+// profile of four bins per pixel needs samples at every quarter-pixel
+// phase, and an edge closer to vertical or horizontal reads its MTF50 up to
+// 14 % low. The slant this takes is atan(1 / (rows - 1)): 0.6 degrees for
+// 100 rows, 2 degrees for 30.
+constexpr double kMtfMinEdgeDrift = 1.0;
 
 struct KvtMTF {
     cv::Mat mtf; // 1 x n CV_32F, n = 0.75 w: sample 0 (frequency 0) is 1
@@ -37,11 +47,20 @@ struct KvtMTF {
 // normalised at frequency 0. MTF50 is interpolated linearly between the
 // samples that enclose 0.5.
 //
-// Returns mtf with status KVT_MTF_OK when an edge was measured. Returns null
-// and leaves *mtf exactly as it was when there is no usable edge: a region
-// below 5 x 5, a row without contrast, a fitted edge that travels farther
-// across the rows than the region is wide, or a profile that does not hold
-// one edge (kvtHoldsOneEdge: ends whose step is lost in the noise, or a
-// second edge beside the first). OpenCV errors (a region that is not 8-bit)
-// reach the caller as cv::Exception, also with *mtf unchanged. Re-entrant.
+// Returns mtf with status KVT_MTF_OK when an edge was measured. Otherwise
+// returns null, writes only the status and leaves the rest of *mtf as it
+// was:
+// - KVT_MTF_NO_EDGE: a region below 5 x 5, a row without contrast, a fitted
+//   edge that travels farther across the rows than the region is wide, or
+//   ends whose step is lost in their noise (kvtProfileEdges);
+// - KVT_MTF_TWO_EDGES: a profile of two steps side by side (kvtProfileEdges);
+// - KVT_MTF_TOO_LITTLE_SLANT: an edge that drifts less than
+//   kMtfMinEdgeDrift pixels over the rows.
+// OpenCV errors (a region that is not 8-bit) reach the caller as
+// cv::Exception with *mtf unchanged. Re-entrant.
 KvtMTF* kvtCheckMTF(const cv::Mat& roi, KvtMTF* mtf, double gamma);
+
+// Why a measurement gave no result, for read-outs and reports: one line
+// without a full stop, naming what the user can change. Empty for
+// KVT_MTF_OK.
+const char* kvtMtfRefusal(int32_t status);

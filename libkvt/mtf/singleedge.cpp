@@ -5,64 +5,103 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace {
 
 // The step between the ends must exceed this many times its uncertainty.
 constexpr double kMinStepToNoise = 10;
-// The main peak's lobe reaches as far as the spread stays above this share
-// of the peak; beyond it no other peak may reach kMaxSecondPeak of it.
-constexpr float kLobeFloor = 0.1f;
-constexpr float kMaxSecondPeak = 0.25f;
-// The peaks are looked for in the line spread smoothed over two pixels
-// (eight bins): it keeps apart edges a few pixels apart but merges what
-// one edge leaves in the profile, the ripple of the pixel grid in a short
-// region and the separate steps of the few codes a faint edge crosses.
-constexpr double kPeakSmoothingBins = 8;
+// A second peak counts from this share of the main one, when the line
+// spread dips between them to under kMaxDip of it and it stands out of the
+// dip by kMinPeakToNoise times their noise.
+constexpr float kMinSecondPeak = 0.25f;
+constexpr float kMaxDip = 0.5f;
+constexpr double kMinPeakToNoise = 6;
+// The line spread is smoothed over three quarters of a pixel before its
+// peaks are looked for: enough to merge the few separate code steps that a
+// faint edge makes in a noise-free profile, little enough to keep apart two
+// edges of a pixel's blur 5 pixels apart.
+constexpr double kPeakSmoothingBins = 3;
+// The smoothing's reach to either side: three deviations.
+constexpr int kSmoothingReach = static_cast<int>(3 * kPeakSmoothingBins);
 
 struct Level {
     double mean;
+    double variance; // of one sample
     double varianceOfMean; // infinite when the samples cannot tell
 };
 
 Level levelOf(const KvtProfileEnd& end)
 {
     if (end.count < 2)
-        return {0, std::numeric_limits<double>::infinity()};
+        return {0, 0, std::numeric_limits<double>::infinity()};
     const double n = double(end.count), mean = end.sum / n;
     const double variance = std::max(0.0, (end.sumOfSquares - n * mean * mean) / (n - 1));
-    return {mean, variance / n};
+    return {mean, variance, variance / n};
 }
 
-// rise: the line spread function signed so that the step counts positive.
-bool onePeakDominates(const std::vector<float>& rise)
+cv::Mat smoothed(const cv::Mat& row)
 {
-    const auto peakAt = std::max_element(rise.begin(), rise.end());
-    const float peak = *peakAt;
-    const float floor = kLobeFloor * peak;
-    auto lobeBegin = peakAt, lobeEnd = peakAt + 1;
-    while (lobeBegin != rise.begin() && *(lobeBegin - 1) > floor)
-        --lobeBegin;
-    while (lobeEnd != rise.end() && *lobeEnd > floor)
-        ++lobeEnd;
-    const float before = lobeBegin == rise.begin() ? 0 : *std::max_element(rise.begin(), lobeBegin);
-    const float after = lobeEnd == rise.end() ? 0 : *std::max_element(lobeEnd, rise.end());
-    return std::max(before, after) < kMaxSecondPeak * peak;
+    cv::Mat out;
+    cv::GaussianBlur(row, out, cv::Size(2 * kSmoothingReach + 1, 1), kPeakSmoothingBins, 0, cv::BORDER_CONSTANT);
+    return out;
+}
+
+// The squares of the weights with which the smoothed line spread sums the
+// profile's bins: the central difference and the smoothing taken together.
+cv::Mat squaredSpreadWeights()
+{
+    const int reach = kSmoothingReach + 1;
+    cv::Mat impulse = cv::Mat::zeros(1, 2 * reach + 1, CV_32F);
+    impulse.at<float>(reach) = 1;
+    cv::Mat difference;
+    cv::filter2D(impulse, difference, -1, cv::Matx13f(-0.5f, 0.0f, 0.5f), cv::Point(-1, -1), 0, cv::BORDER_CONSTANT);
+    const cv::Mat weights = smoothed(difference);
+    return weights.mul(weights);
+}
+
+// Whether the rising line spread holds a second peak beside its largest;
+// noiseVariance is that of each of its bins. Within the smoothing's reach
+// of either end the smoothing reads the profile's last bins over and over,
+// so their noise is larger than noiseVariance says: peaks are looked for
+// inside.
+bool holdsTwoPeaks(const cv::Mat& rise, const cv::Mat& noiseVariance)
+{
+    const float* r = rise.ptr<float>();
+    const float* v = noiseVariance.ptr<float>();
+    const int begin = std::min(kSmoothingReach, rise.cols / 2), end = rise.cols - begin;
+    const int main = int(std::max_element(r + begin, r + end) - r);
+    const float peak = r[main];
+    for (int direction : {-1, 1}) {
+        int dip = main;
+        for (int x = main + direction; x >= begin && x < end; x += direction) {
+            if (r[x] < r[dip])
+                dip = x;
+            if (r[x] >= kMinSecondPeak * peak && r[dip] < kMaxDip * r[x]
+                && r[x] - r[dip] > kMinPeakToNoise * std::sqrt(double(v[x]) + v[dip]))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
 
-bool kvtHoldsOneEdge(const KvtProfileEnd& first, const KvtProfileEnd& last, const cv::Mat& lsf)
+KvtProfileEdges kvtProfileEdges(const KvtProfileEnd& first, const KvtProfileEnd& last, const cv::Mat& lsf,
+                                const cv::Mat& samples)
 {
-    CV_Assert(lsf.type() == CV_32F && lsf.rows == 1);
+    CV_Assert(lsf.type() == CV_32F && lsf.rows == 1 && samples.type() == CV_32F && samples.size() == lsf.size());
     const Level low = levelOf(first), high = levelOf(last);
     const double step = high.mean - low.mean;
     if (!(std::abs(step) > kMinStepToNoise * std::sqrt(low.varianceOfMean + high.varianceOfMean)))
-        return false;
-    cv::Mat smooth;
-    const int reach = int(3 * kPeakSmoothingBins);
-    cv::GaussianBlur(step > 0 ? lsf : cv::Mat(-lsf), smooth, cv::Size(2 * reach + 1, 1), kPeakSmoothingBins, 0,
-                     cv::BORDER_CONSTANT);
-    return onePeakDominates(std::vector<float>(smooth.begin<float>(), smooth.end<float>()));
+        return KvtProfileEdges::None;
+
+    // Each bin's mean scatters with the samples' variance over their number;
+    // the noisier end stands for the whole profile.
+    cv::Mat binVariance;
+    cv::divide(std::max(low.variance, high.variance), cv::max(samples, 1.0f), binVariance);
+    static const cv::Mat weights = squaredSpreadWeights();
+    cv::Mat noiseVariance;
+    cv::filter2D(binVariance, noiseVariance, -1, weights, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+    return holdsTwoPeaks(smoothed(step > 0 ? lsf : cv::Mat(-lsf)), noiseVariance) ? KvtProfileEdges::Two
+                                                                                  : KvtProfileEdges::One;
 }

@@ -11,13 +11,25 @@ struct KvtProfileEnd {
     double sumOfSquares = 0;
 };
 
-// Whether the edge profile of a slanted-edge measurement holds one edge,
-// from the samples of its outer quarters, first and last, and its line
-// spread function lsf (1 x n CV_32F, four bins per pixel). Both must hold:
-// the mean levels of the two ends differ by many times the uncertainty of
-// that difference, which the scatter of their samples gives (a region of
-// noise, or of nothing, has no step between its ends); and the line spread
-// function has one dominant peak in the direction of the step, no other
-// reaching a quarter of it (two edges side by side make a staircase, not an
-// edge).
-bool kvtHoldsOneEdge(const KvtProfileEnd& first, const KvtProfileEnd& last, const cv::Mat& lsf);
+// What the profile of a slanted-edge measurement holds.
+enum class KvtProfileEdges {
+    None, // no step between its ends that stands out of their noise
+    One,
+    Two, // two steps side by side: a staircase, not an edge
+};
+
+// Reads an edge profile from the samples of its outer quarters, first and
+// last, its line spread function lsf (1 x n CV_32F, four bins per pixel,
+// n / 4 bins in each quarter) and the number of samples averaged in each
+// bin of the profile (1 x n CV_32F).
+//
+// An edge needs the mean levels of the two ends to differ by many times the
+// uncertainty of that difference, which the scatter of their samples gives:
+// a region of noise, or of nothing, has no step between its ends.
+// Two steps show as two peaks of the line spread (signed so that the step
+// counts positive) with a dip between them to under half the smaller one,
+// that one reaching a quarter of the larger and standing out of the dip by
+// many times the noise that the scatter of the samples puts into each bin.
+// A fainter neighbour is left to the edge beside it.
+KvtProfileEdges kvtProfileEdges(const KvtProfileEnd& first, const KvtProfileEnd& last, const cv::Mat& lsf,
+                                const cv::Mat& samples);

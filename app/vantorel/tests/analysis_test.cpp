@@ -663,6 +663,42 @@ private slots:
         QCOMPARE(mtf->graph()->shownCaption(), QString("MTF Edge Profile"));
     }
 
+    void mtfSaysWhyItRefusesAnEdge()
+    {
+        // An edge 5 degrees off vertical and one upright beside it, above;
+        // two steps 10 pixels apart below.
+        cv::Mat picture(200, 200, CV_8UC1);
+        renderErfEdge({100, 100}, 5, 1.0).copyTo(picture(cv::Rect(0, 0, 100, 100)));
+        renderErfEdge({100, 100}, 0, 1.0).copyTo(picture(cv::Rect(100, 0, 100, 100)));
+        renderAcrossLines({200, 100}, 5, [](double d) {
+            return 0.1 + 0.35 * blurredStep(d + 5, 1) + 0.35 * blurredStep(d - 5, 1);
+        }).copyTo(picture.rowRange(100, 200));
+        QVERIFY(openPicture("edges.png", picture));
+        GraphView* mtf = mWindow->analysisDock(mWindow->mMtfView);
+        select(0, 0, 100, 100);
+        action("MTF")->trigger();
+        QVERIFY(readout(mtf).contains("MTF50"));
+
+        const struct {
+            cv::Rect region;
+            QString why;
+        } refused[] = {
+            {{100, 0, 100, 100}, "Edge too close to vertical or horizontal: it must drift a pixel over the rows"},
+            {{50, 100, 100, 100}, "Two edges side by side: the region must hold one"},
+        };
+        for (const auto& r : refused) {
+            mModal.clear();
+            select(r.region.x, r.region.y, r.region.width, r.region.height);
+            QCOMPARE(mModal.boxLines(), QStringList({"Error: Cannot measure the MTF of this region:\n" + r.why + "."}));
+            QCOMPARE(readout(mtf),
+                     QString("MTF Result(Position: %1x%2, Size: 100x100)\n   %3.")
+                         .arg(r.region.x)
+                         .arg(r.region.y)
+                         .arg(r.why));
+            QVERIFY(!mtf->graph()->hasSvg());
+        }
+    }
+
     void aClickLeavesTheRegionDocksAsTheyAre()
     {
         QVERIFY(openPicture("edge.png", renderErfEdge({120, 120}, 5, 0.8)));

@@ -1,5 +1,6 @@
 #include "batchfixture.h"
 #include "erf_edge.h"
+#include "mtf/mtf.h"
 #include "renderedchart.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,24 @@ TEST(BatchReports, MtfOfAnEdgeOfKnownBlur)
 
     EXPECT_EQ(measure(dir.path, path, {"7", "120", "0", "40", "40"}),
               "<b>MTF Calculation Failed</b><br><b>Failed to find the edge</b><br>");
+}
+
+// Edges that would give a wrong figure say why they are not measured: two
+// steps side by side, and an edge too close to vertical.
+TEST(BatchReports, MtfRefusalsSayWhy)
+{
+    TempDir dir("batch_reports");
+    cv::Mat picture(100, 200, CV_8UC1);
+    renderAcrossLines({100, 100}, 5, [](double d) {
+        return 0.1 + 0.35 * blurredStep(d + 5, 1) + 0.35 * blurredStep(d - 5, 1);
+    }).copyTo(picture.colRange(0, 100));
+    renderErfEdge({100, 100}, 0, 1.0).copyTo(picture.colRange(100, 200));
+    const std::string path = writePicture(dir.path / "edges.png", picture);
+    const std::string failed = "<b>MTF Calculation Failed</b><br><b>";
+    EXPECT_EQ(measure(dir.path, path, {"7", "0", "0", "100", "100"}),
+              failed + kvtMtfRefusal(KVT_MTF_TWO_EDGES) + "</b><br>");
+    EXPECT_EQ(measure(dir.path, path, {"7", "100", "0", "100", "100"}),
+              failed + kvtMtfRefusal(KVT_MTF_TOO_LITTLE_SLANT) + "</b><br>");
 }
 
 TEST(BatchReports, HistogramSharesOfAKnownPicture)

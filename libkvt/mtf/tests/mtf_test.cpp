@@ -70,14 +70,19 @@ cv::Mat withNoise(const cv::Mat& codes, double sigma, unsigned seed)
     return noisy;
 }
 
-// Two edges 24 pixels apart, 5 degrees off vertical, blurred by 1 pixel:
-// from code 40 to mid and from mid to code 220.
+// Two edges `apart` pixels apart, 5 degrees off vertical, blurred by 1
+// pixel: from linear light lo to mid and from mid to hi.
+cv::Mat staircase(cv::Size size, double apart, double lo, double mid, double hi)
+{
+    return renderAcrossLines(size, 5, [=](double d) {
+        return lo + (mid - lo) * blurredStep(d + apart / 2, 1) + (hi - mid) * blurredStep(d - apart / 2, 1);
+    });
+}
+
+// Two edges 24 pixels apart from code 40 to mid and from mid to code 220.
 cv::Mat staircase(int mid)
 {
-    const double lo = decodedCode(40), between = decodedCode(mid), hi = decodedCode(220);
-    return renderAcrossLines({80, 80}, 5, [&](double d) {
-        return lo + (between - lo) * blurredStep(d + 12, 1) + (hi - between) * blurredStep(d - 12, 1);
-    });
+    return staircase({80, 80}, 24, decodedCode(40), decodedCode(mid), decodedCode(220));
 }
 
 } // namespace
@@ -166,18 +171,73 @@ TEST(SlantedEdgeMtf, CurveFollowsTheBlurAndPixelApertureUpToNyquist)
         }
 }
 
-TEST(SlantedEdgeMtf, NearVerticalEdgesFillEveryBinAndStayWithinTenPercent)
+// An edge that drifts less than a pixel sideways over the rows leaves
+// quarter-pixel phases of the profile without samples, and its MTF50 reads
+// up to 14.5 % low (7.8 % from a quarter pixel, 2.6 % from half a pixel):
+// such edges are refused, whichever way they lie. The slant that takes is
+// the smaller the more rows the region has.
+TEST(SlantedEdgeMtf, EdgesThatDriftLessThanAPixelOverTheRowsAreRefused)
 {
-    for (int side : {60, 200})
-        for (double angle : {0.0, 0.3})
-            for (double sigma : {1.0, 2.0}) {
-                SCOPED_TRACE(testing::Message() << side << "x" << side << " at " << angle << " deg, sigma " << sigma);
+    const struct {
+        int side;
+        double angle;
+        bool measured; // drift (side - 1) tan(angle) of a pixel or more
+    } cases[] = {
+        {100, 0, false}, {100, 0.2, false}, {100, 0.5, false}, {100, 1, true},   {100, 2, true},
+        {30, 1, false},  {30, 3, true},     {200, 0.2, false}, {200, 0.5, true},
+    };
+    for (const auto& c : cases)
+        for (double sigma : {0.6, 1.0}) {
+            const cv::Mat edge = renderErfEdge({c.side, c.side}, c.angle, sigma);
+            const double truth = QuantisedErfEdge(c.angle, sigma).mtf50();
+            for (const Layout& layout : {kLayouts[0], kLayouts[2]}) {
+                SCOPED_TRACE(testing::Message() << c.side << "x" << c.side << " at " << c.angle << " deg, sigma "
+                                                << sigma << ", " << layout.name);
                 KvtMTF m;
-                ASSERT_EQ(kvtCheckMTF(renderErfEdge({side, side}, angle, sigma), &m, kGamma), &m);
-                EXPECT_EQ(cv::countNonZero(m.esf), m.esf.cols);
-                const double truth = erfEdgeMtf50(angle, sigma);
-                EXPECT_NEAR(m.mtf50, truth, 0.10 * truth);
+                const KvtMTF* result = kvtCheckMTF(layout.apply(edge), &m, kGamma);
+                if (c.measured) {
+                    ASSERT_EQ(result, &m);
+                    EXPECT_NEAR(m.mtf50, truth, 0.01 * truth);
+                } else {
+                    EXPECT_EQ(result, nullptr);
+                    EXPECT_EQ(m.status, KVT_MTF_TOO_LITTLE_SLANT);
+                }
             }
+        }
+}
+
+// Read as one edge, two equal steps of a pixel's blur (MTF50 0.187 each)
+// 3 to 10 pixels apart give MTF50 0.098 to 0.033. From 5 pixels apart the
+// line spread dips between its two peaks to under half of either, and such
+// a region is refused; closer steps merge into one wider edge.
+// Single edges, faint or strong, sharp or soft, noisy or not, are measured.
+TEST(SlantedEdgeMtf, TwoStepsFiveOrMorePixelsApartAreRefusedSingleEdgesAreNot)
+{
+    for (double apart : {5.0, 6.0, 8.0, 10.0, 15.0, 20.0, 30.0}) {
+        const cv::Mat steps = staircase({100, 100}, apart, 0.1, 0.45, 0.8);
+        for (double noise : {0.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << "steps " << apart << " px apart, noise " << noise);
+            KvtMTF m;
+            EXPECT_EQ(kvtCheckMTF(noise > 0 ? withNoise(steps, noise, 7) : steps, &m, kGamma), nullptr);
+            EXPECT_EQ(m.status, KVT_MTF_TWO_EDGES);
+        }
+    }
+
+    for (double sigma : {0.5, 1.0, 2.0, 3.0})
+        for (const auto& [dark, bright] : {std::pair(120, 129), {100, 130}, {20, 220}}) {
+            const double lo = decodedCode(dark), hi = decodedCode(bright);
+            const cv::Mat edge = renderErfEdge({100, 100}, 5, sigma, lo, hi);
+            const double truth = QuantisedErfEdge(5, sigma, lo, hi).mtf50();
+            for (double noise : {0.0, 1.0}) {
+                SCOPED_TRACE(testing::Message()
+                             << "sigma " << sigma << ", codes " << dark << " to " << bright << ", noise " << noise);
+                KvtMTF m;
+                ASSERT_EQ(kvtCheckMTF(noise > 0 ? withNoise(edge, noise, 9) : edge, &m, kGamma), &m);
+                if (noise == 0) {
+                    EXPECT_NEAR(m.mtf50, truth, 0.01 * truth);
+                }
+            }
+        }
 }
 
 TEST(SlantedEdgeMtf, HorizontalEdgeIsMeasuredAsItsTranspose)
@@ -212,7 +272,7 @@ TEST(SlantedEdgeMtf, Mtf50IsMinusOneWhenTheCurveStaysAboveOneHalf)
     EXPECT_GT(m.mtf.at<float>(2), 0.5);
 }
 
-TEST(SlantedEdgeMtf, WithoutAUsableEdgeTheRecordIsLeftAsItWas)
+TEST(SlantedEdgeMtf, WithoutAUsableEdgeOnlyTheReasonIsWritten)
 {
     // Rows that alternate between a plain step and a bar whose two sides
     // nearly cancel: their centroids fit a line that leaves the region.
@@ -229,18 +289,20 @@ TEST(SlantedEdgeMtf, WithoutAUsableEdgeTheRecordIsLeftAsItWas)
         const char* name;
         cv::Mat roi;
         double gamma;
+        KvtMtfStatus status;
     } cases[] = {
-        {"uniform", cv::Mat(60, 60, CV_8UC3, cv::Scalar(90, 90, 90)), kGamma},
-        {"noise of 2 codes", withNoise(midGrey, 2, 3), kGamma},
-        {"noise of 8 codes", withNoise(midGrey, 8, 4), kGamma},
-        {"small noise", withNoise(midGrey(cv::Rect(0, 0, 5, 5)), 8, 3), kGamma},
-        {"two edges of equal light", staircase(163), kGamma},
-        {"two edges, mid grey between", staircase(128), kGamma},
-        {"one flat row", flatRow, kGamma},
-        {"smaller than 5 x 5", hardEdge({4, 30}), kGamma},
-        {"shorter than 5 rows", renderErfEdge({30, 4}, 0, 1).t(), kGamma},
-        {"edge leaving the region", wandering, 1.0},
-        {"infinite linear light", renderErfEdge({30, 30}, 5, 1.0, 0, 1), -1.0},
+        {"uniform", cv::Mat(60, 60, CV_8UC3, cv::Scalar(90, 90, 90)), kGamma, KVT_MTF_NO_EDGE},
+        {"noise of 2 codes", withNoise(midGrey, 2, 3), kGamma, KVT_MTF_NO_EDGE},
+        {"noise of 8 codes", withNoise(midGrey, 8, 4), kGamma, KVT_MTF_NO_EDGE},
+        {"small noise", withNoise(midGrey(cv::Rect(0, 0, 5, 5)), 8, 3), kGamma, KVT_MTF_NO_EDGE},
+        {"two edges of equal light", staircase(163), kGamma, KVT_MTF_TWO_EDGES},
+        {"two edges, mid grey between", staircase(128), kGamma, KVT_MTF_TWO_EDGES},
+        {"one flat row", flatRow, kGamma, KVT_MTF_NO_EDGE},
+        {"smaller than 5 x 5", hardEdge({4, 30}), kGamma, KVT_MTF_NO_EDGE},
+        {"shorter than 5 rows", renderErfEdge({30, 4}, 0, 1).t(), kGamma, KVT_MTF_NO_EDGE},
+        {"edge leaving the region", wandering, 1.0, KVT_MTF_NO_EDGE},
+        {"infinite linear light", renderErfEdge({30, 30}, 5, 1.0, 0, 1), -1.0, KVT_MTF_NO_EDGE},
+        {"vertical", renderErfEdge({30, 30}, 0, 1.0), kGamma, KVT_MTF_TOO_LITTLE_SLANT},
     };
     KvtMTF before;
     ASSERT_NE(kvtCheckMTF(renderErfEdge({60, 60}, 5, 1.0), &before, kGamma), nullptr);
@@ -248,6 +310,9 @@ TEST(SlantedEdgeMtf, WithoutAUsableEdgeTheRecordIsLeftAsItWas)
         SCOPED_TRACE(c.name);
         KvtMTF m = before;
         EXPECT_EQ(kvtCheckMTF(c.roi, &m, c.gamma), nullptr);
+        EXPECT_EQ(m.status, c.status);
+        // The refusal is all that is written.
+        m.status = before.status;
         expectSameRecord(m, before);
     }
 }
