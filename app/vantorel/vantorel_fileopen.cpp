@@ -46,10 +46,17 @@ void Vantorel::onOpenRecentFile()
     if (!action)
         return;
     QString path = action->data().toString();
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path)) {
         fileOpen(path, false);
-    else
-        Modal::warning(nullptr, "Warning", tr("%1 does not exist").arg(path));
+        return;
+    }
+    // Chosen again it would only warn again: a file moved or deleted leaves the list.
+    QSettings settings = settingsStore();
+    QStringList files = settings.value("recentFileList").toStringList();
+    files.removeAll(path);
+    settings.setValue("recentFileList", files);
+    updateRecentFileActions();
+    Modal::warning(nullptr, "Warning", tr("%1 does not exist; it is taken off the list of recent files.").arg(path));
 }
 
 bool Vantorel::fileOpen(QString& filename, bool)

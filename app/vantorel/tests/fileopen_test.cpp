@@ -689,14 +689,25 @@ private slots:
         QCOMPARE(recent.count(files[5]), 1);
         QCOMPARE(mWindow->mCurFile, files[5]);
 
+        // Found missing when chosen, a file is said so once and leaves the
+        // list and the menu.
         QFile::remove(files[7]);
         QAction* gone = mWindow->mRecentFileActs[recent.indexOf(files[7])];
         gone->trigger();
-        QCOMPARE(mModal.boxLines(), QStringList({"Warning: " + files[7] + " does not exist"}));
-        QCOMPARE(settings.value("recentFileList").toStringList(), recent);
-
-        mWindow->checkRecentFiles();
+        QCOMPARE(mModal.boxLines(),
+                 QStringList({"Warning: " + files[7] + " does not exist; it is taken off the list of recent files."}));
         recent.removeAll(files[7]);
+        QCOMPARE(settings.value("recentFileList").toStringList(), recent);
+        QStringList listed;
+        for (QAction* act : mWindow->mRecentFileActs)
+            if (act->isVisible())
+                listed << act->data().toString();
+        QCOMPARE(listed, recent);
+        QCOMPARE(mWindow->mCurFile, files[5]);
+
+        QFile::remove(files[8]);
+        mWindow->checkRecentFiles();
+        recent.removeAll(files[8]);
         QCOMPARE(settings.value("recentFileList").toStringList(), recent);
     }
 

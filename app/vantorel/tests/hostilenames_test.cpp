@@ -108,7 +108,8 @@ private slots:
         // Gone from the disk, it is named in a box, as written.
         QVERIFY(QFile::remove(file));
         mWindow->mRecentFileActs[0]->trigger();
-        QCOMPARE(mModal.boxLines(), QStringList({"Warning: " + file + " does not exist"}));
+        QCOMPARE(mModal.boxLines(),
+                 QStringList({"Warning: " + file + " does not exist; it is taken off the list of recent files."}));
     }
 
 private:
