@@ -519,6 +519,38 @@ private slots:
         QCOMPARE(mWindow->mFrames[0].mat.data, pixels);
     }
 
+    // Before any raw settings, as on a first start, the dialog proposes what
+    // the name says and nothing that would keep OK disabled.
+    void firstStartPresets_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("shown"); // type, storage, pattern, valid bits
+        QTest::newRow("bayer") << "sensor_64x48.raw" << QStringList({"Raw(Bayer)", "ushort(16 bit)", "BGGR", "12"});
+        QTest::newRow(".422") << "clip_64x48.422" << QStringList({"YUV", "uchar(8 bit)", "YUV 422", "8"});
+        QTest::newRow(".420") << "clip_64x48.420" << QStringList({"YUV", "uchar(8 bit)", "YUV 420", "8"});
+    }
+    void firstStartPresets()
+    {
+        QFETCH(QString, name);
+        mWindow->mWorkFrame = KvtFrame();
+        const QString file = path(name);
+        // Room for a frame of each: 64 x 48 samples of two bytes.
+        writeYuv420(file, 64, 48, 2);
+        QStringList shown;
+        bool okEnabled = false;
+        mModal.dialogAnswer = [&](QDialog* dialog) {
+            if (auto* raw = qobject_cast<RawSettings*>(dialog)) {
+                shown = QStringList({raw->mImageType->currentText(), raw->mStorage->currentText(),
+                                     raw->mPattern->currentText(), raw->mValidBits->text()});
+                okEnabled = raw->okButton()->isEnabled();
+            }
+            return int(QDialog::Rejected);
+        };
+        QVERIFY(!open(file));
+        QTEST(shown, "shown");
+        QVERIFY(okEnabled);
+    }
+
     // The choice of components holds for every frame shown after it, of this
     // file or the next, until "OFF".
     void componentsStayInForceForTheNextFrames()
