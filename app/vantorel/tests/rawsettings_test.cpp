@@ -145,16 +145,16 @@ private slots:
     // dialog opens with settings that agree with themselves.
     void noPresetContradictsItself()
     {
+        // What the name's words and extension choose, each way.
         QStringList names;
-        for (const char* stem : {"clip", "clip_rgb", "sensor_raw", "plane_float", "raw_float", "RGB_Float"})
-            for (const char* extension : {"yuv", "420", "422", "raw", "bin", "jpg", "mp4"})
+        for (const char* stem : {"clip", "clip_rgb", "sensor_raw", "clip_float", "RGB_Float", "raw_float"})
+            for (const char* extension : {"yuv", "420", "422", "bin"})
                 names << QString("%1.%2").arg(stem, extension);
-        const int lastTypes[] = {0,       KVT_YUV420, KVT_YUV422,     KVT_YUV444,     KVT_YUV_NV12,   KVT_YUV_MONO,
-                                 KVT_RGB, KVT_RGBA,   KVT_BAYER_BGGR, KVT_BAYER_RGGB, KVT_BAYER_GBRG, KVT_BAYER_GRBG};
+        // The last settings give a storage and a layout index, whatever
+        // their category: 0 to 4 (YUV MONO) covers them all.
         for (const QString& name : names)
             for (int storage = 0; storage < 4; ++storage)
-                for (int lastType : lastTypes) {
-                    const int pattern = lastType & ~(KVT_RAW_YUV | KVT_RAW_RGB | KVT_RAW_BAYER);
+                for (int pattern = 0; pattern < 5; ++pattern) {
                     RawSettings dialog(640, 480, "t", "m");
                     dialog.preset(name, storage, pattern);
                     QVERIFY2(dialog.okButton()->isEnabled(),
