@@ -3,6 +3,20 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// The extension a file dialog's filter names first ("Jpeg (*.jpg)" gives
+// "jpg"); empty for a filter such as "*".
+QString filterSuffix(const QString& filter)
+{
+    static const QRegularExpression firstSuffix(QStringLiteral("\\*\\.(\\w+)"));
+    return firstSuffix.match(filter).captured(1);
+}
+
+} // namespace
 
 QMessageBox::StandardButton ModalHandler::message(QWidget* parent, Box box, const QString& title, const QString& text,
                                                   QMessageBox::StandardButtons buttons,
@@ -22,7 +36,14 @@ QString ModalHandler::openFileName(QWidget* parent, const QString& caption, cons
 
 QString ModalHandler::saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    // The dialog adds the extension itself, so that the name it asks before
+    // replacing is the name written.
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(filterSuffix(filter));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 int ModalHandler::execDialog(QDialog* dialog)
@@ -98,7 +119,12 @@ QString openFileName(QWidget* parent, const QString& caption, const QString& dir
 
 QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
-    return handler().saveFileName(parent, caption, dir, filter);
+    QString name = handler().saveFileName(parent, caption, dir, filter);
+    // A name typed without an extension means the one the filter offers.
+    const QString suffix = filterSuffix(filter);
+    if (!name.isEmpty() && !suffix.isEmpty() && QFileInfo(name).suffix().isEmpty())
+        name += name.endsWith(QLatin1Char('.')) ? suffix : QLatin1Char('.') + suffix;
+    return name;
 }
 
 int execDialog(QDialog* dialog)

@@ -46,6 +46,7 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& title, cons
                                      QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+// A name without an extension gets the one the filter names first.
 QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 int execDialog(QDialog* dialog);
 bool openUrl(const QUrl& url);

@@ -2,25 +2,43 @@
 
 namespace PlainText {
 
+QString oneLine(const QString& text)
+{
+    constexpr char16_t kControlPictures = 0x2400;
+    constexpr char16_t kDeletePicture = 0x2421;
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x20)
+            shown += QChar(kControlPictures + code);
+        else if (code == 0x7F)
+            shown += QChar(kDeletePicture);
+        else if ((code >= 0x80 && code < 0xA0) || code == 0x2028 || code == 0x2029)
+            shown += QStringLiteral("<U+%1>").arg(int(code), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 QString toolTip(const QString& text)
 {
     // Markup of its own, so that the escaped text is always read as rich
     // text and shown as written; "pre" keeps a long path on one line, as a
     // plain tip shows it.
-    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(oneLine(text).toHtmlEscaped());
 }
 
 QString windowTitle(const QString& text)
 {
     // Qt shows "[*][*]" as "[*]".
-    QString title = text;
-    return title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    return oneLine(text).replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
 }
 
 QString actionText(const QString& text)
 {
-    QString escaped = text;
-    return escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return oneLine(text).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 } // namespace PlainText

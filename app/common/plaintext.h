@@ -3,10 +3,18 @@
 #include <QString>
 
 // Text from outside the program (file names, paths, metadata read from a
-// file) put where Qt would read it as more than text. Labels and message
-// boxes take Qt::PlainText instead; these are for the places that have no
-// such switch.
+// file) put where Qt would read it as more than text, or where its control
+// characters would break the line it is shown on. Labels and message boxes
+// take Qt::PlainText; these are for the rest.
 namespace PlainText {
+
+// The text on one line with its control characters visible: line feeds,
+// tabs and the other C0 controls as their Unicode control pictures (U+240A
+// for a line feed), the C1 controls and the line and paragraph separators
+// as <U+2028>. A name holding line breaks would otherwise make a caption or
+// box as tall as they are many, and a tab ends a menu entry's text.
+// Everything shown below applies it.
+QString oneLine(const QString& text);
 
 // A tool tip that shows the text as written: Qt shows a tip that looks like
 // markup as rich text, where a tag can draw a picture of any size.

@@ -3,18 +3,20 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDoubleValidator>
-#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include "common/modal.h"
+#include "common/plaintext.h"
 #include "graphview/cvmat2qimage.h"
 #include "graphview/dockcontrols.h"
 #include "graphview/explanations.h"
@@ -28,6 +30,28 @@ namespace {
 // resizing pass others and are ignored.
 constexpr int kOwnRedraw = 8;
 constexpr int kDestinationPanel = 1;
+
+// Why picture could not be written to name; empty when it was. The name's
+// extension chooses the format (".jpg" a JPEG of quality 100, ".png" a PNG).
+QString writePicture(const QString& name, const cv::Mat& picture)
+{
+    const QString extension = QLatin1Char('.') + QFileInfo(name).suffix();
+    std::vector<unsigned char> bytes;
+    if (!kvtEncodePicture(extension.toStdString(), picture, bytes, {cv::IMWRITE_JPEG_QUALITY, 100})) {
+        if (!kvtPictureCodecsLoaded())
+            return CcmView::tr("libpictures.so, which writes pictures, is missing beside the program");
+        return CcmView::tr("Vantorel writes no picture format with the extension %1")
+            .arg(PlainText::oneLine(extension));
+    }
+    // Written aside and renamed into place: a failure leaves a picture of
+    // that name as it was.
+    QSaveFile file(name);
+    const auto size = qint64(bytes.size());
+    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char*>(bytes.data()), size) != size
+        || !file.commit())
+        return file.errorString();
+    return QString();
+}
 
 } // namespace
 
@@ -206,9 +230,7 @@ void CcmView::savePicture()
         = Modal::saveFileName(this, tr("Save Picture to File"), QStringLiteral("untitled.jpg"), tr("Jpeg (*.jpg)"));
     if (name.isEmpty())
         return;
-    // No writer for the name's extension is told like any other failure.
-    const bool saved
-        = kvtWritePicture(QFile::encodeName(name).constData(), mCorrected, {cv::IMWRITE_JPEG_QUALITY, 100});
-    if (!saved)
-        Modal::warning(this, tr("Error"), tr("Failed to save picture to %1.").arg(name));
+    const QString why = writePicture(name, mCorrected);
+    if (!why.isEmpty())
+        Modal::warning(this, tr("Error"), tr("Failed to save picture to %1: %2.").arg(PlainText::oneLine(name), why));
 }

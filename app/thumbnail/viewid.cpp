@@ -52,7 +52,7 @@ QString ViewID::getID(const QString& name, int view)
 {
     if (view < 0)
         return QObject::tr("%1").arg(name);
-    return QObject::tr("%1, view %2").arg(name).arg(view);
+    return QObject::tr("%1, view %2").arg(name, QString::number(view));
 }
 
 void registerViewIdMetaType()

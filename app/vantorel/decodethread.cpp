@@ -1,5 +1,6 @@
 #include "vantorel/decodethread.h"
 
+#include "common/plaintext.h"
 #include "graphview/cvmat2qimage.h"
 #include "kvt/framereader.h"
 #include "kvt/hugepages.h"
@@ -110,9 +111,10 @@ void DecodeThread::decodePicture()
     try {
         if (!sendFrame(mOwn.mat, mOwn.rawType, mOwn.validBits, mOwn.mat.size(), 0, 0,
                        mType == PngRawInput ? mFrame : nullptr))
-            emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
+            emit errorMsg("Vantorel failed to decode " + PlainText::oneLine(mFile) + "!!!");
     } catch (const std::exception& e) {
-        emit errorMsg("Vantorel failed to decode " + mFile + "!!!\n" + QString::fromLocal8Bit(e.what()));
+        emit errorMsg("Vantorel failed to decode " + PlainText::oneLine(mFile) + "!!!\n"
+                      + QString::fromLocal8Bit(e.what()));
     }
     mOwn = KvtFrame();
 }
@@ -133,11 +135,12 @@ void DecodeThread::decodeRaw()
                 break;
             const QImage thumbnail = picture.empty() ? QImage() : cvMat2QImage(picture, KVT_RGB, 8);
             if (!sendThumbnail(thumbnail, size, k, 0, mFrame)) {
-                emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
+                emit errorMsg("Vantorel failed to decode " + PlainText::oneLine(mFile) + "!!!");
                 break;
             }
         } catch (const std::exception& e) {
-            emit errorMsg("Vantorel failed to decode " + mFile + "!!!\n" + QString::fromLocal8Bit(e.what()));
+            emit errorMsg("Vantorel failed to decode " + PlainText::oneLine(mFile) + "!!!\n"
+                          + QString::fromLocal8Bit(e.what()));
             break;
         }
     }
@@ -151,7 +154,7 @@ void DecodeThread::decodeVideo()
     if (!reader.pluginLoaded())
         emit errorMsg("Vantorel failed to load ffmpeg plugin!!!");
     if (!opened) {
-        emit errorMsg("Vantorel failed to open " + mFile + "!!!");
+        emit errorMsg("Vantorel failed to open " + PlainText::oneLine(mFile) + "!!!");
         emit finished(mFile, 3, false);
         return;
     }
@@ -174,28 +177,29 @@ void DecodeThread::decodeVideo()
                 break;
             }
             if (read == KvtRead::Failed) {
-                emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
+                emit errorMsg("Vantorel failed to decode " + PlainText::oneLine(mFile) + "!!!");
                 break;
             }
             const int position = reader.timestampMs();
             const int timestamp = position >= 0 ? position : sent * 33;
             if (!sendFrame(frame.mat, KVT_RGB, 8, frame.mat.size(), sent, timestamp, nullptr)) {
-                emit errorMsg("Vantorel failed to decode " + mFile + "!!!");
+                emit errorMsg("Vantorel failed to decode " + PlainText::oneLine(mFile) + "!!!");
                 break;
             }
             lastTimestamp = timestamp;
             frameSize = QSize(frame.width, frame.height);
             ++sent;
         } catch (const std::exception& e) {
-            emit errorMsg("Vantorel failed to decode " + mFile + "!!!\n" + QString::fromLocal8Bit(e.what()));
+            emit errorMsg("Vantorel failed to decode " + PlainText::oneLine(mFile) + "!!!\n"
+                          + QString::fromLocal8Bit(e.what()));
             break;
         }
     }
     if (known && sent > 0) {
         const int end = ended ? sent : realEnd(reader, sent, total);
         if (end < total && !stopRequested())
-            emit errorMsg(
-                QString("Vantorel found only %1 of the %2 frames announced in %3!!!").arg(end).arg(total).arg(mFile));
+            emit errorMsg(QString("Vantorel found only %1 of the %2 frames announced in %3!!!")
+                              .arg(QString::number(end), QString::number(total), PlainText::oneLine(mFile)));
         sendPlaceholders(sent, end, frameSize, lastTimestamp, reader.fps());
     }
     reader.close();

@@ -156,11 +156,24 @@ void RawSettings::preset(const QString& fileName, int storageIndex, int patternI
     else
         mImageType->setCurrentText("YUV");
 
+    // The extensions the open dialog offers for YUV dumps name their layout.
+    const int named = name.endsWith(".420") ? kYuvLayouts.indexOf("YUV 420")
+        : name.endsWith(".422")             ? kYuvLayouts.indexOf("YUV 422")
+                                            : -1;
+    selectOrFirst(mPattern, named >= 0 && mImageType->currentText() == "YUV" ? named : patternIndex);
+
+    // The storage of the name or of the last settings, unless it contradicts
+    // what the image type brought (a Bayer dump's 12 valid bits cannot lie in
+    // bytes): a preset never keeps OK disabled by itself.
+    const int typeStorage = mStorage->currentIndex();
     if (name.contains("float"))
         mStorage->setCurrentText("float(32 bit)");
     else
         selectOrFirst(mStorage, storageIndex);
-    selectOrFirst(mPattern, patternIndex);
+    KvtFrame settings;
+    describe(settings);
+    if (!contradictionIn(settings).isEmpty())
+        mStorage->setCurrentIndex(typeStorage);
 }
 
 void RawSettings::onImageTypeChanged(const QString& type)
@@ -219,19 +232,29 @@ void RawSettings::describe(KvtFrame& frame) const
     frame.rawType = KvtRawType(rawType());
 }
 
-QString RawSettings::problemWith(const KvtFrame& settings, qint64 fileBytes, qint64 maxPixels)
+QString RawSettings::contradictionIn(const KvtFrame& settings)
 {
     // RGBA pixels are four bytes whatever the storage says.
     const int storedBits = settings.rawType == KVT_RGBA ? 8 : kvtStorageBits(settings.storageType);
     if (storedBits > 0 && settings.validBits > unsigned(storedBits))
         return tr("Valid Bits %1 exceed the %2 bits each sample is stored in.").arg(settings.validBits).arg(storedBits);
-    const int64_t frameBytes = kvtRawFrameBytes(settings);
-    if (frameBytes < 0) {
-        if (settings.width <= 0 || settings.height <= 0)
-            return tr("A frame needs a width and a height.");
+    // Whether a layout is stored so does not depend on the frame's size.
+    KvtFrame small = settings;
+    small.width = small.height = 2;
+    if (kvtRawFrameBytes(small) < 0)
         return tr("%1 frames cannot be stored as %2.")
             .arg(layoutName(settings.rawType), kStorages.value(settings.storageType, "?"));
-    }
+    return QString();
+}
+
+QString RawSettings::problemWith(const KvtFrame& settings, qint64 fileBytes, qint64 maxPixels)
+{
+    const QString contradiction = contradictionIn(settings);
+    if (!contradiction.isEmpty())
+        return contradiction;
+    const int64_t frameBytes = kvtRawFrameBytes(settings);
+    if (frameBytes < 0)
+        return tr("A frame needs a width and a height.");
     // A sparse file can be as large as any size typed: the limit, not the
     // file, keeps a frame within memory.
     const qint64 pixels = qint64(settings.width) * settings.height;

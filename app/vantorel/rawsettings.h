@@ -26,9 +26,11 @@ public:
     // else a size keyword ("qcif", "cif", "1080", "720", "4k"), else fallback.
     static QSize guessSize(const QString& fileName, const QSize& fallback);
 
-    // Preselects image type and storage from the file's name and the pattern
-    // from the layout of the last raw settings; indices the lists do not
-    // offer fall back to the first entry.
+    // Preselects image type and storage from the file's name and the
+    // pattern from the layout of the last raw settings (".420" and ".422"
+    // name their YUV layout); indices the lists do not offer fall back to the
+    // first entry. A storage that would contradict the image type's valid
+    // bits or layout gives way to the type's own.
     void preset(const QString& fileName, int storageIndex, int patternIndex);
 
     // The size of the file the settings are for; frames larger than it keep
@@ -52,6 +54,10 @@ public:
     // pixels than the limit, a frame larger than the file. Empty when nothing
     // does.
     static QString problemWith(const KvtFrame& settings, qint64 fileBytes, qint64 maxPixels);
+    // Why settings contradict themselves, whatever the file: valid bits
+    // beyond the storage, or a storage the layout does not use. Empty when
+    // they agree.
+    static QString contradictionIn(const KvtFrame& settings);
 
     QPushButton* okButton() const { return mOk; }
     // What keeps OK disabled; empty while it is enabled or a field is

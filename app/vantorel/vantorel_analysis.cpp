@@ -24,6 +24,8 @@ namespace {
 constexpr int kPatchSearchStep = 2305;
 constexpr int kChartRows = 4;
 constexpr int kChartCols = 6;
+// The smallest side of a region that MTF, Noise and the ColorChecker measure.
+constexpr int kMinRegionSide = 5;
 // Qt's dash-dot pen style, in colour 0.
 const QVector<float> kWaveformPen = {0.0f, 4.0f};
 
@@ -54,10 +56,10 @@ bool cutToPicture(const cv::Rect& rect, const KvtFrame& frame, cv::Rect& cut)
     return true;
 }
 
-// The region cut to the picture, when it holds at least 5 x 5 pixels.
+// The region cut to the picture, when it holds at least the smallest sides.
 bool measurableRegion(const cv::Rect& rect, const KvtFrame& frame, cv::Rect& region)
 {
-    return cutToPicture(rect, frame, region) && region.width > 4 && region.height > 4;
+    return cutToPicture(rect, frame, region) && region.width >= kMinRegionSide && region.height >= kMinRegionSide;
 }
 
 // The one 8-bit rule, then one grey channel: what the patch finder searches.
@@ -82,7 +84,14 @@ bool Vantorel::regionForTool(const KvtFrame& frame, cv::Rect& region)
 {
     if (measurableRegion(storedRegion(), frame, region))
         return true;
-    Modal::warning(this, "Warning", "Please select a region.");
+    // The size is the cause: the least that is measured, and what was selected.
+    const QString selected = cutToPicture(storedRegion(), frame, region)
+        ? tr("the one selected holds %1 x %2 pixels of the picture")
+              .arg(QString::number(region.width), QString::number(region.height))
+        : tr("the one selected starts outside the picture");
+    Modal::warning(
+        this, "Warning",
+        tr("Please select a region of at least %1 x %1 pixels; %2.").arg(QString::number(kMinRegionSide), selected));
     return false;
 }
 

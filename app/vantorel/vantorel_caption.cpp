@@ -2,6 +2,7 @@
 // range and averages of the stored samples and, for pictures, EXIF data.
 #include "vantorel/vantorel.h"
 
+#include "common/plaintext.h"
 #include "exif/exif.h"
 #include "kvt/samplestats.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 QString exifText(const char* field, size_t size)
 {
-    return QString::fromLocal8Bit(field, int(qstrnlen(field, uint(size))));
+    return PlainText::oneLine(QString::fromLocal8Bit(field, int(qstrnlen(field, uint(size)))));
 }
 
 } // namespace
@@ -20,7 +21,7 @@ QString exifText(const char* field, size_t size)
 QString Vantorel::captionFor(int index, const QSize& resolution, bool statistics) const
 {
     const int kind = mInputType[mCurPid];
-    QString caption = mCurFile + "\n";
+    QString caption = PlainText::oneLine(mCurFile) + "\n";
     if (kind == VideoInput || kind == YuvFileInput || kind == RgbFileInput || kind == BayerFileInput)
         caption += tr("Frame %1\n").arg(index);
 

@@ -61,7 +61,8 @@ bool Vantorel::showFrame(int index, const QString& view_id, int type)
         default: read = readRawToWorkFrame(index, source, type); break;
         }
     } catch (const std::exception& e) {
-        showErrorMsg(tr("Failed to read frame %1 of %2:\n%3").arg(index).arg(source, QString::fromLocal8Bit(e.what())));
+        showErrorMsg(tr("Failed to read frame %1 of %2:\n%3")
+                         .arg(QString::number(index), PlainText::oneLine(source), QString::fromLocal8Bit(e.what())));
         read = false;
     }
     if (!read) {

@@ -46,10 +46,18 @@ void Vantorel::onOpenRecentFile()
     if (!action)
         return;
     QString path = action->data().toString();
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path)) {
         fileOpen(path, false);
-    else
-        Modal::warning(nullptr, "Warning", tr("%1 does not exist").arg(path));
+        return;
+    }
+    // Chosen again it would only warn again: a file moved or deleted leaves the list.
+    QSettings settings = settingsStore();
+    QStringList files = settings.value("recentFileList").toStringList();
+    files.removeAll(path);
+    settings.setValue("recentFileList", files);
+    updateRecentFileActions();
+    Modal::warning(nullptr, "Warning",
+                   tr("%1 does not exist; it is taken off the list of recent files.").arg(PlainText::oneLine(path)));
 }
 
 bool Vantorel::fileOpen(QString& filename, bool)
@@ -64,8 +72,9 @@ bool Vantorel::fileOpen(QString& filename, bool)
     const QFileInfo file(name);
     if (!file.isFile()) {
         Modal::warning(this, "Error",
-                       file.exists() ? tr("Vantorel opens only regular files; %1 is not one.").arg(name)
-                                     : tr("%1 does not exist").arg(name));
+                       file.exists()
+                           ? tr("Vantorel opens only regular files; %1 is not one.").arg(PlainText::oneLine(name))
+                           : tr("%1 does not exist").arg(PlainText::oneLine(name)));
         return false;
     }
     // Nothing can be read from it, whatever its name says, and the raw
@@ -138,7 +147,7 @@ Vantorel::Recognised Vantorel::openByContent(const QString& name, KvtFrame*& dec
 
 void Vantorel::warnFailedToOpen(const QString& name, const QString& why)
 {
-    Modal::warning(this, "Error", "Vantorel failed to open " + name + "!!!\n" + why);
+    Modal::warning(this, "Error", "Vantorel failed to open " + PlainText::oneLine(name) + "!!!\n" + why);
 }
 
 void Vantorel::warnTooLarge(const QString& name, qint64 width, qint64 height)
@@ -146,11 +155,8 @@ void Vantorel::warnTooLarge(const QString& name, qint64 width, qint64 height)
     Modal::warning(this, "Error",
                    tr("Vantorel does not open %1: its pictures of %2 x %3 pixels are more than the %4 pixels it is "
                       "set to show.\nThe limit is the setting maxPixels in %5.")
-                       .arg(name)
-                       .arg(width)
-                       .arg(height)
-                       .arg(maxPixels())
-                       .arg(settingsStore().fileName()));
+                       .arg(PlainText::oneLine(name), QString::number(width), QString::number(height),
+                            QString::number(maxPixels()), PlainText::oneLine(settingsStore().fileName())));
 }
 
 bool Vantorel::openVideo(const QString& name, VideoFailure* failure)
@@ -234,7 +240,7 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
         }
         followWorkFrame(0);
         setCurrentFile(name);
-        mDecodeLabel->setText(tr("Decoding tasks: %1").arg(name));
+        mDecodeLabel->setText(tr("Decoding tasks: %1").arg(PlainText::oneLine(name)));
         // The read-out comes last, as before.
         onPixelInfo();
     });
@@ -303,7 +309,7 @@ void Vantorel::updateRecentFileActions()
         if (!action)
             continue;
         if (i < count) {
-            action->setText(tr("&%1 %2").arg(i + 1).arg(PlainText::actionText(files[i])));
+            action->setText(tr("&%1 %2").arg(QString::number(i + 1), PlainText::actionText(files[i])));
             action->setData(files[i]);
         }
         action->setVisible(i < count);

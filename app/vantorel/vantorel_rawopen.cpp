@@ -3,6 +3,7 @@
 #include "vantorel/vantorel.h"
 
 #include "common/modal.h"
+#include "common/plaintext.h"
 #include "exif/png_text.h"
 #include "kvt/framereader.h"
 #include "kvt/log.h"
@@ -135,7 +136,9 @@ Vantorel::PngOpen Vantorel::openPng16(const QString& name)
     // A cut or damaged file may decode to nothing, which still says
     // CV_16UC1, or to less than its header promised.
     if (samples.type() != CV_16UC1 || samples.cols != width || samples.rows != height) {
-        Modal::warning(this, "Error", tr("Vantorel failed to read %1: the PNG is cut short or damaged.").arg(name));
+        Modal::warning(
+            this, "Error",
+            tr("Vantorel failed to read %1: the PNG is cut short or damaged.").arg(PlainText::oneLine(name)));
         return PngOpen::Failed;
     }
 

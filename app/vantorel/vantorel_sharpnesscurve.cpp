@@ -3,6 +3,7 @@
 // regions of the frame shown outlined on the source panel.
 #include "vantorel/vantorel.h"
 
+#include "common/plaintext.h"
 #include "graphview/graphwidget.h"
 #include "thumbnail/thumbnailview.h"
 #include "thumbnail/viewid.h"
@@ -33,8 +34,8 @@ void Vantorel::onAnaUpdate(const QString& type, int index, const QVector<DRect>&
         return;
     // A negative index asks for the whole curve again.
     if (index < 0) {
-        drawSharpnessCurve(mSharpFile + QStringLiteral("(0-%1)").arg(mSharpRects.size() - 1), Plotter::kAutoFrom,
-                           Plotter::kAutoTo);
+        drawSharpnessCurve(PlainText::oneLine(mSharpFile) + QStringLiteral("(0-%1)").arg(mSharpRects.size() - 1),
+                           Plotter::kAutoFrom, Plotter::kAutoTo);
         mSharpnessView->show();
         return;
     }
@@ -57,7 +58,7 @@ void Vantorel::onGraphRoi(int sx, int, int ex, int)
     const int hi = std::max(sx, ex);
     if (hi - lo < kSmallestZoom)
         return;
-    drawSharpnessCurve(mSharpFile + QStringLiteral("(%1-%2)").arg(lo).arg(hi), lo, hi);
+    drawSharpnessCurve(PlainText::oneLine(mSharpFile) + QStringLiteral("(%1-%2)").arg(lo).arg(hi), lo, hi);
 }
 
 void Vantorel::onGraphZoomOut()

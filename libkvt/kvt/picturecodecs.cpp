@@ -33,13 +33,21 @@ cv::Mat kvtReadPicture(const char* path, int flags, std::string* error)
     return picture;
 }
 
-bool kvtWritePicture(const char* path, const cv::Mat& picture, const std::vector<int>& params, std::string* error)
+bool kvtEncodePicture(const std::string& extension, const cv::Mat& picture, std::vector<unsigned char>& bytes,
+                      const std::vector<int>& params, std::string* error)
 {
-    const auto write = codecs().entry<PicturesWriteFn>("picturesWrite");
-    if (!write)
+    bytes.clear();
+    const auto encode = codecs().entry<PicturesEncodeFn>("picturesEncode");
+    if (!encode)
         return false;
+    cv::Mat encoded;
     char message[kErrorCapacity] = {};
-    return finish(write(path, &picture, params.data(), int(params.size()), message, kErrorCapacity), message, error);
+    if (!finish(
+            encode(extension.c_str(), &picture, params.data(), int(params.size()), &encoded, message, kErrorCapacity),
+            message, error))
+        return false;
+    bytes.assign(encoded.datastart, encoded.dataend);
+    return true;
 }
 
 bool kvtPictureCodecsLoaded()

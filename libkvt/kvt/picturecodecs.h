@@ -15,10 +15,13 @@
 // given) receives its message.
 cv::Mat kvtReadPicture(const char* path, int flags, std::string* error = nullptr);
 
-// Writes picture to path as cv::imwrite with params; false when nothing was
-// written, error receiving OpenCV's message when it raised.
-bool kvtWritePicture(const char* path, const cv::Mat& picture, const std::vector<int>& params = {},
-                     std::string* error = nullptr);
+// The file that the writer of extension (".jpg", ".png") makes of picture,
+// with params as cv::imencode takes them, into bytes. False when nothing was
+// encoded: no writer takes the extension, the plug-in is missing (nothing
+// loaded), or OpenCV raised, error (when given) receiving its message. The
+// caller writes the bytes, and so knows why a write fails.
+bool kvtEncodePicture(const std::string& extension, const cv::Mat& picture, std::vector<unsigned char>& bytes,
+                      const std::vector<int>& params = {}, std::string* error = nullptr);
 
 // The codecs have been loaded into this process.
 bool kvtPictureCodecsLoaded();

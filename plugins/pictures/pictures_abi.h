@@ -11,8 +11,8 @@
 extern "C" {
 
 // Results of both calls.
-#define PICTURES_DONE 1 // decoded, or written
-#define PICTURES_FAILED 0 // no picture decoded, or nothing written
+#define PICTURES_DONE 1 // decoded, or encoded
+#define PICTURES_FAILED 0 // no picture decoded, or nothing encoded
 #define PICTURES_RAISED (-1) // OpenCV raised: its message is in the error text
 
 // Decodes the file at path as cv::imread does with flags into *picture,
@@ -20,14 +20,16 @@ extern "C" {
 // at most errorCapacity bytes, terminator included.
 typedef int (*PicturesReadFn)(const char* path, int flags, cv::Mat* picture, char* error, int errorCapacity);
 
-// Writes *picture to path as cv::imwrite does with the paramCount values of
-// params (pairs of an IMWRITE_ id and its value).
-typedef int (*PicturesWriteFn)(const char* path, const cv::Mat* picture, const int* params, int paramCount, char* error,
-                               int errorCapacity);
+// Encodes *picture as cv::imencode does for extension (".jpg") with the
+// paramCount values of params (pairs of an IMWRITE_ id and its value) into
+// *encoded, one byte per element. PICTURES_FAILED, without a message, when
+// no writer takes the extension.
+typedef int (*PicturesEncodeFn)(const char* extension, const cv::Mat* picture, const int* params, int paramCount,
+                                cv::Mat* encoded, char* error, int errorCapacity);
 
 #define PICTURES_EXPORT __attribute__((visibility("default")))
 
 PICTURES_EXPORT int picturesRead(const char* path, int flags, cv::Mat* picture, char* error, int errorCapacity);
-PICTURES_EXPORT int picturesWrite(const char* path, const cv::Mat* picture, const int* params, int paramCount,
-                                  char* error, int errorCapacity);
+PICTURES_EXPORT int picturesEncode(const char* extension, const cv::Mat* picture, const int* params, int paramCount,
+                                   cv::Mat* encoded, char* error, int errorCapacity);
 }

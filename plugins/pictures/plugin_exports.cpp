@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,14 +31,21 @@ int picturesRead(const char* path, int flags, cv::Mat* picture, char* error, int
     return picture->empty() ? PICTURES_FAILED : PICTURES_DONE;
 }
 
-int picturesWrite(const char* path, const cv::Mat* picture, const int* params, int paramCount, char* error,
-                  int errorCapacity)
+int picturesEncode(const char* extension, const cv::Mat* picture, const int* params, int paramCount, cv::Mat* encoded,
+                   char* error, int errorCapacity)
 {
-    if (!path || !picture || paramCount < 0 || (paramCount > 0 && !params))
+    if (!extension || !picture || !encoded || paramCount < 0 || (paramCount > 0 && !params))
         return PICTURES_FAILED;
+    *encoded = cv::Mat();
     try {
+        if (!cv::haveImageWriter(std::string("picture") + extension))
+            return PICTURES_FAILED;
         const std::vector<int> values(params, params + paramCount);
-        return cv::imwrite(path, *picture, values) ? PICTURES_DONE : PICTURES_FAILED;
+        std::vector<uchar> bytes;
+        if (!cv::imencode(extension, *picture, bytes, values) || bytes.empty())
+            return PICTURES_FAILED;
+        *encoded = cv::Mat(bytes, true);
+        return PICTURES_DONE;
     } catch (const std::exception& e) {
         return raised(e.what(), error, errorCapacity);
     }

@@ -61,6 +61,44 @@ private slots:
         QCOMPARE(box->text(), text);
         QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
     }
+
+    // A name typed without an extension means the one the dialog offers,
+    // whichever seam answers.
+    void saveNameGetsTheFilterExtension_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("none") << "/d/ccm_out"
+                              << "Jpeg (*.jpg)"
+                              << "/d/ccm_out.jpg";
+        QTest::newRow("a dot only") << "/d/ccm_out."
+                                    << "Jpeg (*.jpg)"
+                                    << "/d/ccm_out.jpg";
+        QTest::newRow("another extension") << "/d/ccm_out.png"
+                                           << "Jpeg (*.jpg)"
+                                           << "/d/ccm_out.png";
+        QTest::newRow("dot in the folder") << "/d.v2/run"
+                                           << "Data (*.dat)"
+                                           << "/d.v2/run.dat";
+        QTest::newRow("first of several") << "/d/run"
+                                          << "Data (*.dat *.bin);;All(*)"
+                                          << "/d/run.dat";
+        QTest::newRow("filter without one") << "/d/run"
+                                            << "All(*)"
+                                            << "/d/run";
+        QTest::newRow("cancelled") << ""
+                                   << "Jpeg (*.jpg)"
+                                   << "";
+    }
+    void saveNameGetsTheFilterExtension()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, filter);
+        RecordingModal recorder;
+        recorder.saveAnswer = answer;
+        QTEST(Modal::saveFileName(nullptr, "Save", "untitled", filter), "name");
+    }
 };
 
 QTEST_MAIN(ModalTest)

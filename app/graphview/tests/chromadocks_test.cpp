@@ -1,6 +1,7 @@
 // The vector-scope, pixel-information and CCM docks on pictures whose colours
 // are known, against textbook colour formulas.
 
+#include <QDir>
 #include <QDoubleValidator>
 #include <QLineEdit>
 #include <QPushButton>
@@ -483,47 +484,77 @@ private slots:
         QCOMPARE(QString("1.5").toFloat(), 1.5f);
     }
 
+    // The name's extension chooses the format; a name without one is saved
+    // as the JPEG the dialog offers.
+    void ccmSavesTheCorrectedPicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("signature");
+        QTest::addColumn<int>("tolerance"); // levels, inside each patch
+        const QByteArray jpeg = QByteArray::fromHex("ffd8ff");
+        QTest::newRow("jpeg") << "corrected.jpg"
+                              << "corrected.jpg" << jpeg << 3;
+        QTest::newRow("no extension") << "corrected"
+                                      << "corrected.jpg" << jpeg << 3;
+        QTest::newRow("a dot and nothing") << "corrected."
+                                           << "corrected.jpg" << jpeg << 3;
+        QTest::newRow("png") << "corrected.png"
+                             << "corrected.png" << QByteArray::fromHex("89504e47") << 0;
+    }
     void ccmSavesTheCorrectedPicture()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, signature);
+        QFETCH(int, tolerance);
         QTemporaryDir dir;
         Ccm dock;
         KvtFrame frame = frameOf(patchPicture());
         dock.coeff(2, 2)->setText("0.5");
         dock.doProcess(frame, nullptr);
-        modal.saveAnswer = dir.filePath("corrected.jpg");
+        modal.saveAnswer = dir.filePath(name);
         dock.saveButton()->click();
         QCOMPARE(modal.fileDialogCaptions, QStringList({"Save Picture to File"}));
-        QVERIFY(modal.boxes.isEmpty());
-        const cv::Mat saved = cv::imread(QFile::encodeName(modal.saveAnswer).toStdString());
+        QVERIFY2(modal.boxes.isEmpty(), qPrintable(modal.boxLines().join('\n')));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({written}));
+        QFile file(dir.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(signature.size()), signature);
+        const cv::Mat saved = cv::imread(QFile::encodeName(file.fileName()).toStdString());
         QCOMPARE(saved.size(), frame.mat.size());
         // Blue halved, the rest kept; JPEG at quality 100 stays within 3 levels inside each patch.
         for (int x = 10; x < saved.cols; x += 20) {
             const cv::Vec3b in = frame.mat.at<cv::Vec3b>(20, x);
             const cv::Vec3b out = saved.at<cv::Vec3b>(20, x);
-            QVERIFY(std::abs(out[0] - in[0] / 2) <= 3);
-            QVERIFY(std::abs(out[1] - in[1]) <= 3);
-            QVERIFY(std::abs(out[2] - in[2]) <= 3);
+            QVERIFY(std::abs(out[0] - cvRound(in[0] * 0.5)) <= std::max(tolerance, 1));
+            QVERIFY(std::abs(out[1] - in[1]) <= tolerance);
+            QVERIFY(std::abs(out[2] - in[2]) <= tolerance);
         }
     }
 
-    void ccmSaveFailuresWarn_data()
+    void ccmSaveFailuresSayWhy_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("unknown extension") << "corrected.xyz";
-        QTest::newRow("no extension") << "corrected";
-        QTest::newRow("no such folder") << "missing/corrected.jpg";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unknown extension") << "corrected.xyz"
+                                           << "Vantorel writes no picture format with the extension .xyz";
+        QTest::newRow("no such folder") << "missing/corrected.jpg"
+                                        << "No such file or directory";
     }
-    void ccmSaveFailuresWarn()
+    void ccmSaveFailuresSayWhy()
     {
         QFETCH(QString, name);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         Ccm dock;
         KvtFrame frame = frameOf(patchPicture());
         dock.doProcess(frame, nullptr);
         modal.saveAnswer = dir.filePath(name);
         dock.saveButton()->click();
-        QCOMPARE(modal.boxLines(), QStringList({"Error: Failed to save picture to " + modal.saveAnswer + "."}));
-        QVERIFY(!QFile::exists(modal.saveAnswer));
+        QCOMPARE(modal.boxLines(),
+                 QStringList({"Error: Failed to save picture to " + modal.saveAnswer + ": " + reason + "."}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 
     void ccmBeforeItsFirstRun()

@@ -1,11 +1,13 @@
 // Writes the seed corpus of the sharpness-data fuzz target: files as the
-// window saves them after each kind of analysis, and before any.
+// window saves them after each kind of analysis, and before any, and files
+// like sparse ones, whose counts declare far more than their bytes hold.
 
 #include "vantorel/sharpnessdata.h"
 
 #include <QFile>
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -13,6 +15,19 @@ bool save(const QString& path, const SharpnessData& data)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && writeSharpnessData(file, data);
+}
+
+// The given 32-bit big-endian fields, then zeros up to 64 KB, as the first
+// bytes of a sparse file read.
+bool saveDeclaring(const QString& path, std::initializer_list<quint32> fields)
+{
+    QByteArray bytes;
+    for (quint32 field : fields)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char(field >> shift));
+    bytes.resize(64 * 1024, '\0');
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -54,5 +69,11 @@ int main(int argc, char** argv)
     nine.width = nine.height = 100;
     nine.type = "9-points";
     ok &= save(dir + "9-points.dat", nine);
+
+    ok &= saveDeclaring(dir + "many-lists.dat", {1u << 20});
+    ok &= saveDeclaring(dir + "lists-past-32-bits.dat", {0x7FFFFFFFu});
+    ok &= saveDeclaring(dir + "many-regions.dat", {2, 0, 9437184});
+    ok &= saveDeclaring(dir + "many-values.dat", {0, 1u << 20});
+    ok &= saveDeclaring(dir + "long-type.dat", {0, 0, 0, 0, 0, 0, 0x7FFFFFFEu});
     return ok ? 0 : 1;
 }

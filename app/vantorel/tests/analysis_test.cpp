@@ -303,15 +303,23 @@ private slots:
         // An erf edge: MTF finds its edge in any region that crosses it.
         QVERIFY(openPicture("edge.png", renderErfEdge({120, 90}, 5, 0.8)));
         GraphView* mtf = mWindow->analysisDock(mWindow->mMtfView);
-        const QString warning = "Warning: Please select a region.";
+        const QString warning = "Warning: Please select a region of at least 5 x 5 pixels; ";
         struct Case {
             cv::Rect region;
-            bool runs;
+            const char* refusal; // null: the tool runs
         };
         // A side of 4 is refused, 5 runs; what lies outside does not count.
-        const Case cases[] = {{{58, 40, 5, 5}, true},    {{58, 10, 4, 60}, false},   {{30, 40, 60, 4}, false},
-                              {{30, 86, 60, 40}, false}, {{30, 85, 60, 40}, true},   {{116, 10, 40, 60}, false},
-                              {{115, 10, 40, 60}, true}, {{130, 10, 20, 20}, false}, {{-5, 10, 80, 20}, false}};
+        const char* const outside = "the one selected starts outside the picture.";
+        const Case cases[] = {{{58, 40, 5, 5}, nullptr},
+                              {{58, 10, 4, 60}, "the one selected holds 4 x 60 pixels of the picture."},
+                              {{30, 40, 60, 4}, "the one selected holds 60 x 4 pixels of the picture."},
+                              {{30, 86, 60, 40}, "the one selected holds 60 x 4 pixels of the picture."},
+                              {{30, 85, 60, 40}, nullptr},
+                              {{116, 10, 40, 60}, "the one selected holds 4 x 60 pixels of the picture."},
+                              {{115, 10, 40, 60}, nullptr},
+                              {{130, 10, 20, 20}, outside},
+                              {{-5, 10, 80, 20}, outside},
+                              {{20, 30, 0, 0}, "the one selected holds 0 x 0 pixels of the picture."}};
         for (const Case& c : cases) {
             const QString name
                 = QString("(%1, %2, %3, %4)").arg(c.region.x).arg(c.region.y).arg(c.region.width).arg(c.region.height);
@@ -320,7 +328,8 @@ private slots:
                 hideDocks();
                 select(c.region.x, c.region.y, c.region.width, c.region.height);
                 action(tool)->trigger();
-                QVERIFY2(mModal.boxLines().contains(warning) != c.runs, qPrintable(name + " " + tool));
+                const QStringList refusals = mModal.boxLines().filter(warning);
+                QCOMPARE(refusals, c.refusal ? QStringList({warning + c.refusal}) : QStringList());
             }
         }
         // The region cut to the picture is what MTF measures.

@@ -519,6 +519,38 @@ private slots:
         QCOMPARE(mWindow->mFrames[0].mat.data, pixels);
     }
 
+    // Before any raw settings, as on a first start, the dialog proposes what
+    // the name says and nothing that would keep OK disabled.
+    void firstStartPresets_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("shown"); // type, storage, pattern, valid bits
+        QTest::newRow("bayer") << "sensor_64x48.raw" << QStringList({"Raw(Bayer)", "ushort(16 bit)", "BGGR", "12"});
+        QTest::newRow(".422") << "clip_64x48.422" << QStringList({"YUV", "uchar(8 bit)", "YUV 422", "8"});
+        QTest::newRow(".420") << "clip_64x48.420" << QStringList({"YUV", "uchar(8 bit)", "YUV 420", "8"});
+    }
+    void firstStartPresets()
+    {
+        QFETCH(QString, name);
+        mWindow->mWorkFrame = KvtFrame();
+        const QString file = path(name);
+        // Room for a frame of each: 64 x 48 samples of two bytes.
+        writeYuv420(file, 64, 48, 2);
+        QStringList shown;
+        bool okEnabled = false;
+        mModal.dialogAnswer = [&](QDialog* dialog) {
+            if (auto* raw = qobject_cast<RawSettings*>(dialog)) {
+                shown = QStringList({raw->mImageType->currentText(), raw->mStorage->currentText(),
+                                     raw->mPattern->currentText(), raw->mValidBits->text()});
+                okEnabled = raw->okButton()->isEnabled();
+            }
+            return int(QDialog::Rejected);
+        };
+        QVERIFY(!open(file));
+        QTEST(shown, "shown");
+        QVERIFY(okEnabled);
+    }
+
     // The choice of components holds for every frame shown after it, of this
     // file or the next, until "OFF".
     void componentsStayInForceForTheNextFrames()
@@ -689,14 +721,25 @@ private slots:
         QCOMPARE(recent.count(files[5]), 1);
         QCOMPARE(mWindow->mCurFile, files[5]);
 
+        // Found missing when chosen, a file is said so once and leaves the
+        // list and the menu.
         QFile::remove(files[7]);
         QAction* gone = mWindow->mRecentFileActs[recent.indexOf(files[7])];
         gone->trigger();
-        QCOMPARE(mModal.boxLines(), QStringList({"Warning: " + files[7] + " does not exist"}));
-        QCOMPARE(settings.value("recentFileList").toStringList(), recent);
-
-        mWindow->checkRecentFiles();
+        QCOMPARE(mModal.boxLines(),
+                 QStringList({"Warning: " + files[7] + " does not exist; it is taken off the list of recent files."}));
         recent.removeAll(files[7]);
+        QCOMPARE(settings.value("recentFileList").toStringList(), recent);
+        QStringList listed;
+        for (QAction* act : mWindow->mRecentFileActs)
+            if (act->isVisible())
+                listed << act->data().toString();
+        QCOMPARE(listed, recent);
+        QCOMPARE(mWindow->mCurFile, files[5]);
+
+        QFile::remove(files[8]);
+        mWindow->checkRecentFiles();
+        recent.removeAll(files[8]);
         QCOMPARE(settings.value("recentFileList").toStringList(), recent);
     }
 

@@ -1,6 +1,7 @@
-// A file name and Exif text that look like markup, through the real window:
-// the caption, the title, the status bar, the strip's tips, the recent-file
-// menu and the boxes show them as written, and the window keeps its size.
+// File names and Exif text that look like markup, or hold line breaks,
+// tabs and "%" placeholders, through the real window: the caption, the
+// title, the status bar, the strip's tips, the recent-file menu and the boxes
+// show them as written, on one line, and the window keeps its size.
 #include "exifjpeg.h"
 #include "thumbnail/thumbnail.h"
 #include "thumbnail/thumbnailview.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QSettings>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QWindow>
@@ -76,10 +78,45 @@ private slots:
     void cleanupTestCase() { stop(); }
     void init() { reset(); }
 
+    // Line feeds and tabs show as their control pictures, "%1" and "%2" as
+    // typed: nothing of the name is taken for a placeholder.
+    void nameOfManyLinesShownOnOne()
+    {
+        const QString file = path("a%2b%1\tc" + QString(120, QLatin1Char('\n')) + "d.png");
+        const QString shown = path(QString("a%2b%1\u2409c") + QString(120, QChar(0x240A)) + "d.png");
+        QVERIFY(cv::imwrite(QFile::encodeName(file).toStdString(), cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3))));
+        QVERIFY(open(file));
+        QCOMPARE(mWindow->mDecodeLabel->text(), "Decoding tasks: " + shown);
+        expectSizeKept();
+        QVERIFY2(caption()->text().startsWith(shown + "\nResolution: 8x8."), qPrintable(caption()->text()));
+        QCOMPARE(mWindow->windowHandle()->title(), shown);
+        QCOMPARE(mWindow->mRecentFileActs[0]->iconText(), "1 " + shown);
+
+        QTRY_VERIFY_WITH_TIMEOUT(decodingDone(*mWindow, file), 20000);
+        QTRY_VERIFY(!mWindow->findChildren<Thumbnail*>().isEmpty());
+        for (Thumbnail* cell : mWindow->findChildren<Thumbnail*>())
+            if (cell->viewId().name == file)
+                QCOMPARE(shownToolTip(cell), shown);
+        expectSizeKept();
+
+        // Over the pixel limit: the box says it in one substitution.
+        QSettings settings(Vantorel::mCompName, Vantorel::mAppName);
+        settings.setValue("maxPixels", 63);
+        const bool opened = open(file);
+        settings.remove("maxPixels");
+        QVERIFY(!opened);
+        QCOMPARE(mModal.boxLines(),
+                 QStringList({"Error: Vantorel does not open " + shown
+                              + ": its pictures of 8 x 8 pixels are more than the 63 pixels it is set to show.\nThe "
+                                "limit is the setting maxPixels in "
+                              + settings.fileName() + "."}));
+        expectSizeKept();
+    }
+
     void fileNameAndExifReadAsWritten()
     {
         const QString file = path(kHostile + ".jpg");
-        writeFile(file, jpegWithExif("A&B \"C\" <b>bold", "<img src=x height=20000>"));
+        writeFile(file, jpegWithExif("A&B \"C\"\n<b>bold", "<img src=x height=20000>"));
         QVERIFY(open(file));
         // Until the decoding ends, which empties it.
         QCOMPARE(mWindow->mDecodeLabel->text(), "Decoding tasks: " + file);
@@ -87,7 +124,7 @@ private slots:
         expectSizeKept();
 
         QVERIFY2(caption()->text().startsWith(file + "\n"), qPrintable(caption()->text()));
-        QVERIFY2(caption()->text().contains("Model: A&B \"C\" <b>bold \"<img src=x height=20000>\". TimeStamp"),
+        QVERIFY2(caption()->text().contains("Model: A&B \"C\"\u240A<b>bold \"<img src=x height=20000>\". TimeStamp"),
                  qPrintable(caption()->text()));
         QCOMPARE(caption()->textFormat(), Qt::PlainText);
         QCOMPARE(mWindow->windowHandle()->title(), file);
@@ -108,7 +145,8 @@ private slots:
         // Gone from the disk, it is named in a box, as written.
         QVERIFY(QFile::remove(file));
         mWindow->mRecentFileActs[0]->trigger();
-        QCOMPARE(mModal.boxLines(), QStringList({"Warning: " + file + " does not exist"}));
+        QCOMPARE(mModal.boxLines(),
+                 QStringList({"Warning: " + file + " does not exist; it is taken off the list of recent files."}));
     }
 
 private:

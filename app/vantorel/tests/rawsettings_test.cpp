@@ -74,11 +74,37 @@ private slots:
                              << "RGBA"
                              << "8"
                              << "";
+        // Bytes cannot hold the 12 valid bits: the type's 16-bit words stay.
         QTest::newRow("raw is bayer") << "sensor.raw" << 0 << 2 << "Raw(Bayer)"
-                                      << "uchar(8 bit)"
+                                      << "ushort(16 bit)"
                                       << "GBRG"
                                       << "12"
-                                      << "Valid Bits 12 exceed the 8 bits each sample is stored in.";
+                                      << "";
+        QTest::newRow("bayer keeps wider storage") << "sensor.raw" << 2 << 1 << "Raw(Bayer)"
+                                                   << "uint(32 bit)"
+                                                   << "RGGB"
+                                                   << "12"
+                                                   << "";
+        QTest::newRow("yuv gives up uint") << "c.yuv" << 2 << 0 << "YUV"
+                                           << "uchar(8 bit)"
+                                           << "YUV 420"
+                                           << "8"
+                                           << "";
+        QTest::newRow(".422 names its layout") << "/d/clip.422" << 0 << 0 << "YUV"
+                                               << "uchar(8 bit)"
+                                               << "YUV 422"
+                                               << "8"
+                                               << "";
+        QTest::newRow(".420 names its layout") << "clip.420" << 1 << 1 << "YUV"
+                                               << "ushort(16 bit)"
+                                               << "YUV 420"
+                                               << "8"
+                                               << "";
+        QTest::newRow(".422 of an RGB dump") << "x_rgb.422" << 0 << 1 << "RGB"
+                                             << "uchar(8 bit)"
+                                             << "RGBA"
+                                             << "8"
+                                             << "";
         QTest::newRow("float") << "plane_float.yuv" << 0 << 2 << "YUV"
                                << "float(32 bit)"
                                << "YUV 444"
@@ -113,6 +139,29 @@ private slots:
         QTEST(dialog.mValidBits->text(), "validBits");
         QTEST(dialog.problem(), "problem");
         QCOMPARE(dialog.okButton()->isEnabled(), dialog.problem().isEmpty());
+    }
+
+    // Whatever the last settings were and whatever the name says, the
+    // dialog opens with settings that agree with themselves.
+    void noPresetContradictsItself()
+    {
+        // What the name's words and extension choose, each way.
+        QStringList names;
+        for (const char* stem : {"clip", "clip_rgb", "sensor_raw", "clip_float", "RGB_Float", "raw_float"})
+            for (const char* extension : {"yuv", "420", "422", "bin"})
+                names << QString("%1.%2").arg(stem, extension);
+        // The last settings give a storage and a layout index, whatever
+        // their category: 0 to 4 (YUV MONO) covers them all.
+        for (const QString& name : names)
+            for (int storage = 0; storage < 4; ++storage)
+                for (int pattern = 0; pattern < 5; ++pattern) {
+                    RawSettings dialog(640, 480, "t", "m");
+                    dialog.preset(name, storage, pattern);
+                    QVERIFY2(dialog.okButton()->isEnabled(),
+                             qPrintable(
+                                 QString("%1 after storage %2, layout %3: %4")
+                                     .arg(name, QString::number(storage), QString::number(pattern), dialog.problem())));
+                }
     }
 
     void bayerTypeSwitchesToTwelveBitWords()

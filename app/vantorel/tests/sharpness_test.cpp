@@ -515,11 +515,20 @@ private slots:
         QVERIFY(dock()->mSvgInfo.svg.find("Reference") != std::string::npos);
         QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
 
-        // A failed save says so.
+        // A name without an extension gets the dialog's.
+        mModal.saveAnswer = path("named");
+        dock()->mpSave->click();
+        QFile named(path("named.dat"));
+        QVERIFY(named.open(QIODevice::ReadOnly));
+        QVERIFY(readSharpnessData(named, data));
+        QCOMPARE(data.values, values);
+
+        // A failed save says so, and why.
         mModal.saveAnswer = path("no/such/folder/x.dat");
         dock()->mpSave->click();
-        QCOMPARE(mModal.boxLines().last(),
-                 QString("Error: Failed to save sharpness data to %1.").arg(mModal.saveAnswer));
+        QCOMPARE(mModal.boxLines(),
+                 QStringList({"Error: Failed to save sharpness data to " + mModal.saveAnswer
+                              + ": No such file or directory."}));
     }
 
     void badReferenceFileKeepsTheEarlierOne()
@@ -543,11 +552,17 @@ private slots:
                                       "7fffffff"));
         cut.close();
         QVERIFY(mkfifo(path("fifo.dat").toLocal8Bit().constData(), 0600) == 0);
-        for (const QString& bad : {path("cut.dat"), path("fifo.dat"), path("missing.dat")}) {
+        const QPair<QString, QString> bads[] = {
+            {path("cut.dat"), "its regions are more than the 9437184 a file holds"},
+            {path("fifo.dat"), "not a regular file"},
+            {path("missing.dat"), "No such file or directory"},
+        };
+        for (const auto& [bad, why] : bads) {
             mModal.clear();
             mModal.openAnswer = bad;
             QVERIFY(analyze("reference data"));
-            QCOMPARE(mModal.boxLines(), QStringList({"Error: Failed to load sharpness data from " + bad + "."}));
+            QCOMPARE(mModal.boxLines(),
+                     QStringList({"Error: Failed to load sharpness data from " + bad + ": " + why + "."}));
             // Nothing started: the analysis on screen stays, as saving it would write it.
             QVERIFY(!mWindow->mAnalysisThread);
             QCOMPARE(mWindow->mSharpValues, measured);

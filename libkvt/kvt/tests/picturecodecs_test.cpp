@@ -6,6 +6,7 @@
 #include "mappedlibraries.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -86,7 +87,19 @@ TEST(PictureCodecs, LoadWithTheFirstPictureOnlyAndPassOpenCvErrorsOn)
     EXPECT_TRUE(mapped("opencv_imgcodecs"));
     EXPECT_TRUE(mapped("libpictures"));
 
+    // Encoded as the extension says; no writer for an unknown one, and no
+    // message either, as nothing raised.
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(kvtEncodePicture(".png", frame.mat, bytes));
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 4),
+              (std::vector<unsigned char> {0x89, 'P', 'N', 'G'}));
+    ASSERT_TRUE(kvtEncodePicture(".jpg", frame.mat, bytes, {cv::IMWRITE_JPEG_QUALITY, 100}));
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 2), (std::vector<unsigned char> {0xFF, 0xD8}));
     std::string error;
-    EXPECT_FALSE(kvtWritePicture((dir / "picture.unknown").c_str(), cv::Mat(4, 4, CV_8UC3), {}, &error));
-    EXPECT_NE(error.find("could not find a writer"), std::string::npos) << error;
+    EXPECT_FALSE(kvtEncodePicture(".unknown", frame.mat, bytes, {}, &error));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(error, "");
+    // What OpenCV raises is passed on.
+    EXPECT_FALSE(kvtEncodePicture(".png", cv::Mat(), bytes, {}, &error));
+    EXPECT_NE(error.find("empty"), std::string::npos) << error;
 }
