@@ -5,6 +5,7 @@
 #include "common/modal.h"
 #include "common/plaintext.h"
 #include "graphview/graphview.h"
+#include "kvt/dll.h"
 #include "kvt/rawload.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/decodethread.h"
@@ -124,7 +125,7 @@ Vantorel::Recognised Vantorel::openByContent(const QString& name, KvtFrame*& dec
         // It still goes on to the raw settings, as every file no loader takes.
         QString why;
         if (!Vidlet::pluginLoaded())
-            why = tr("The ffmpeg plugin is not loaded.");
+            why = tr("No video can be decoded: %1.").arg(QString::fromLocal8Bit(kvtPluginProblem("ffmpeg").c_str()));
         else if (failure.noVideoStream)
             why = tr("The file holds no video stream.");
         else
