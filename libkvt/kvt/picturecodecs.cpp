@@ -13,24 +13,26 @@ KvtLazyPlugin& codecs()
     return plugin;
 }
 
-bool finish(int result, const char* message, std::string* error)
-{
-    if (result == PICTURES_RAISED && error)
-        *error = message;
-    return result == PICTURES_DONE;
-}
-
 } // namespace
 
-cv::Mat kvtReadPicture(const char* path, int flags, std::string* error)
+KvtDecode kvtDecodePicture(const std::vector<unsigned char>& bytes, int flags, int64_t maxPixels, cv::Mat& picture,
+                           cv::Size* found)
 {
-    cv::Mat picture;
-    const auto read = codecs().entry<PicturesReadFn>("picturesRead");
-    if (!read)
-        return picture;
-    char message[kErrorCapacity] = {};
-    finish(read(path, flags, &picture, message, kErrorCapacity), message, error);
-    return picture;
+    picture = cv::Mat();
+    if (found)
+        *found = cv::Size();
+    const auto decode = codecs().entry<PicturesDecodeFn>("picturesDecode");
+    if (!decode)
+        return KvtDecode::NoCodecs;
+    int width = 0, height = 0;
+    switch (decode(bytes.data(), bytes.size(), flags, maxPixels, &picture, &width, &height)) {
+    case PICTURES_DONE: return KvtDecode::Decoded;
+    case PICTURES_TOO_LARGE:
+        if (found)
+            *found = cv::Size(width, height);
+        return KvtDecode::TooLarge;
+    default: return KvtDecode::Damaged;
+    }
 }
 
 bool kvtWritePicture(const char* path, const cv::Mat& picture, const std::vector<int>& params, std::string* error)
@@ -39,10 +41,18 @@ bool kvtWritePicture(const char* path, const cv::Mat& picture, const std::vector
     if (!write)
         return false;
     char message[kErrorCapacity] = {};
-    return finish(write(path, &picture, params.data(), int(params.size()), message, kErrorCapacity), message, error);
+    const int result = write(path, &picture, params.data(), int(params.size()), message, kErrorCapacity);
+    if (result == PICTURES_RAISED && error)
+        *error = message;
+    return result == PICTURES_DONE;
 }
 
 bool kvtPictureCodecsLoaded()
 {
     return codecs().loaded();
+}
+
+std::string kvtPictureCodecsProblem()
+{
+    return codecs().problem();
 }

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <opencv2/imgcodecs.hpp>
+
 namespace {
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -82,6 +84,25 @@ private slots:
         QVERIFY(
             modal.boxes[0].text.endsWith("\nNo video can be decoded: libffmpeg.so is missing beside the program, in "
                                          + QCoreApplication::applicationDirPath() + "/."));
+    }
+
+    void picturesSayWhichPluginIsMissing()
+    {
+        ScratchWindow scratch;
+        RecordingModal& modal = scratch.modal;
+        QString picture = scratch.dir.filePath("flat.png");
+        QVERIFY(cv::imwrite(picture.toStdString(), cv::Mat(48, 64, CV_8UC3, cv::Scalar(1, 2, 3))));
+        // Once for each opening, which then goes on as the raw settings offer.
+        for (int opening = 0; opening < 2; ++opening) {
+            modal.clear();
+            QVERIFY(!scratch.window->fileOpen(picture));
+            QCOMPARE(modal.boxLines(),
+                     QStringList({"Error: Vantorel failed to open " + picture
+                                  + "!!!\nIt starts as a PNG picture, but no picture can be decoded: libpictures.so is "
+                                    "missing beside the program, in "
+                                  + QCoreApplication::applicationDirPath() + "/."}));
+            QCOMPARE(modal.dialogs.size(), 1);
+        }
     }
 
     void facesAnalysisSaysDetectionIsMissing()
