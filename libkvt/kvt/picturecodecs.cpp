@@ -54,5 +54,8 @@ bool kvtPictureCodecsLoaded()
 
 std::string kvtPictureCodecsProblem()
 {
-    return codecs().problem();
+    const std::string problem = codecs().problem();
+    if (problem.empty() && !codecs().entry<PicturesDecodeFn>("picturesDecode"))
+        return "libpictures.so beside the program is of another version: it lacks picturesDecode";
+    return problem;
 }
