@@ -3,6 +3,7 @@
 #include "common/modal.h"
 #include "graphview/cvmat2qimage.h"
 #include "graphview/graphview.h"
+#include "kvt/picturecodecs.h"
 #include "plot/plotter.h"
 #include "thumbnail/thumbnailview.h"
 #include "thumbnail/viewid.h"
@@ -14,6 +15,8 @@
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTimer>
+
+#include <algorithm>
 
 QString Vantorel::mCompName = QStringLiteral("Ostrevo Co. Limited");
 QString Vantorel::mAppName = QStringLiteral("Vantorel");
@@ -33,7 +36,10 @@ qint64 Vantorel::maxPixels()
 {
     bool ok = false;
     const qint64 pixels = settingsStore().value("maxPixels", qint64(VIDLET_DEFAULT_MAX_PIXELS)).toLongLong(&ok);
-    return ok && pixels > 0 ? pixels : VIDLET_DEFAULT_MAX_PIXELS;
+    if (!ok || pixels <= 0)
+        return VIDLET_DEFAULT_MAX_PIXELS;
+    // A higher setting would promise pictures that the readers refuse.
+    return std::min<qint64>(pixels, kvtPictureReadersMaxPixels);
 }
 
 std::unique_ptr<Vidlet> Vantorel::newDecoder()

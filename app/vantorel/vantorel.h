@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kvt/frame.h"
+#include "kvt/picturefile.h"
 #include "kvt/vidlet.h"
 #include "vantorel/comparedpicture.h"
 #include "vantorel/drect.h"
@@ -61,7 +62,8 @@ public:
     // The program's settings store.
     static QSettings settingsStore();
     // The setting "maxPixels": pictures and video frames of more pixels are
-    // refused before they are decoded.
+    // refused before they are decoded. A setting past what the picture
+    // readers read (kvtPictureReadersMaxPixels) counts as that much.
     static qint64 maxPixels();
     // A decoder of the video plug-in held to maxPixels().
     static std::unique_ptr<Vidlet> newDecoder();
@@ -283,6 +285,8 @@ private:
     bool openVideo(const QString& name, VideoFailure* failure);
     void warnTooLarge(const QString& name, qint64 width, qint64 height);
     void warnFailedToOpen(const QString& name, const QString& why);
+    // Why a file known by its first bytes as a picture could not be read.
+    void warnPictureUnread(const QString& name, KvtImageLoad why, const KvtPictureHeader& header);
     KvtFrame* keepRawFrame(const QString& name);
     void adoptOpenedFile(const QString& name, KvtFrame* decodeFrame);
     // What an opening does once its picture is painted: at once in a window

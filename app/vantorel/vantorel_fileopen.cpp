@@ -5,6 +5,8 @@
 #include "common/modal.h"
 #include "common/plaintext.h"
 #include "graphview/graphview.h"
+#include "kvt/dll.h"
+#include "kvt/picturecodecs.h"
 #include "kvt/rawload.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/decodethread.h"
@@ -110,13 +112,18 @@ Vantorel::Recognised Vantorel::openByContent(const QString& name, KvtFrame*& dec
     }
 
     KvtPictureHeader picture;
-    switch (kvtLoadImage(QFile::encodeName(name).constData(), mWorkFrame, maxPixels(), &picture)) {
+    const KvtImageLoad loaded = kvtLoadImage(QFile::encodeName(name).constData(), mWorkFrame, maxPixels(), &picture);
+    switch (loaded) {
     case KvtImageLoad::Loaded:
         mInputType[mCurPid] = ImageInput;
         setPlaybackVisible(false);
         return Recognised::Opened;
-    case KvtImageLoad::TooLarge: warnTooLarge(name, picture.width, picture.height); return Recognised::Refused;
-    default: break;
+    case KvtImageLoad::TooLarge:
+    case KvtImageLoad::LargerThanItsHeader: warnPictureUnread(name, loaded, picture); return Recognised::Refused;
+    // Said first; then the file goes on as every file no loader takes.
+    case KvtImageLoad::Failed:
+    case KvtImageLoad::NoCodecs: warnPictureUnread(name, loaded, picture); break;
+    case KvtImageLoad::NotAPicture: break;
     }
 
     VideoFailure failure;
@@ -133,7 +140,7 @@ Vantorel::Recognised Vantorel::openByContent(const QString& name, KvtFrame*& dec
         // It still goes on to the raw settings, as every file no loader takes.
         QString why;
         if (!Vidlet::pluginLoaded())
-            why = tr("The ffmpeg plugin is not loaded.");
+            why = tr("No video can be decoded: %1.").arg(QString::fromLocal8Bit(kvtPluginProblem("ffmpeg").c_str()));
         else if (failure.noVideoStream)
             why = tr("The file holds no video stream.");
         else
@@ -148,6 +155,35 @@ Vantorel::Recognised Vantorel::openByContent(const QString& name, KvtFrame*& dec
 void Vantorel::warnFailedToOpen(const QString& name, const QString& why)
 {
     Modal::warning(this, "Error", "Vantorel failed to open " + PlainText::oneLine(name) + "!!!\n" + why);
+}
+
+void Vantorel::warnPictureUnread(const QString& name, KvtImageLoad why, const KvtPictureHeader& header)
+{
+    const QString format = QString::fromLatin1(header.format ? header.format : "");
+    switch (why) {
+    case KvtImageLoad::TooLarge:
+    case KvtImageLoad::LargerThanItsHeader:
+        if (header.pixels() > maxPixels())
+            warnTooLarge(name, header.width, header.height);
+        else
+            warnFailedToOpen(name,
+                             tr("Its pictures of %1 x %2 pixels have a side longer than the %3 pixels the "
+                                "picture readers read.")
+                                 .arg(QString::number(header.width), QString::number(header.height),
+                                      QString::number(kvtPictureReadersMaxSide)));
+        return;
+    case KvtImageLoad::NoCodecs:
+        warnFailedToOpen(name,
+                         tr("It starts as a %1 picture, but no picture can be decoded: %2.")
+                             .arg(format, QString::fromLocal8Bit(kvtPictureCodecsProblem().c_str())));
+        return;
+    case KvtImageLoad::Failed:
+        warnFailedToOpen(
+            name, tr("It starts as a %1 picture but cannot be decoded: it is damaged or cut short.").arg(format));
+        return;
+    case KvtImageLoad::Loaded:
+    case KvtImageLoad::NotAPicture: return;
+    }
 }
 
 void Vantorel::warnTooLarge(const QString& name, qint64 width, qint64 height)

@@ -7,6 +7,7 @@
 #include "vantorel/vantorel.h"
 
 #include "common/modal.h"
+#include "kvt/dll.h"
 #include "vantorel/offlinethread.h"
 #include "vantorel/videopluginthread.h"
 
@@ -36,6 +37,11 @@ void Vantorel::startAfterFirstPaint()
     connect(plugin, &VideoPluginThread::pluginLoaded, this, &Vantorel::onVideoPluginLoaded);
     plugin->start();
     (new OfflineThread(this))->start();
+    // The docks draw their graphs through the plotting plug-in: without it
+    // they would stay empty, unexplained. Told once, as the video plug-in is.
+    const std::string plotter = kvtPluginProblem("plotter");
+    if (!plotter.empty())
+        Modal::warning(this, "Error", tr("Graphs cannot be drawn: %1.").arg(QString::fromLocal8Bit(plotter.c_str())));
     checkUpdate();
 }
 
@@ -46,5 +52,7 @@ void Vantorel::onVideoPluginLoaded(bool loaded)
         if (!decoder)
             decoder = newDecoder().release();
     if (!loaded)
-        Modal::warning(this, "Error", "Failed to load ffmpeg plugin!!!");
+        Modal::warning(this, "Error",
+                       "Failed to load ffmpeg plugin!!!\n" + QString::fromLocal8Bit(kvtPluginProblem("ffmpeg").c_str())
+                           + ".");
 }

@@ -7,7 +7,8 @@
 #include "exif/png_text.h"
 #include "kvt/framereader.h"
 #include "kvt/log.h"
-#include "kvt/picturecodecs.h"
+#include "kvt/picturefile.h"
+#include "kvt/regularfile.h"
 #include "vantorel/rawsettings.h"
 
 #include <QCheckBox>
@@ -119,22 +120,25 @@ cv::Mat Vantorel::onRawSettings(const char* filename, QString msg)
 
 Vantorel::PngOpen Vantorel::openPng16(const QString& name)
 {
-    const QByteArray path = QFile::encodeName(name);
+    // Opened once: the file probed is the file decoded, and one that has
+    // become something else since it was opened is not waited on.
+    const KvtFilePtr file(kvtOpenRegularFile(QFile::encodeName(name).constData()));
     int width = 0, height = 0, rowBytes = 0, channels = 0, bitDepth = 0;
-    // The file may have become something else since it was opened.
-    if (!QFileInfo(name).isFile() || !isPng(path.constData(), &width, &height, &rowBytes, &channels, &bitDepth)
-        || bitDepth != 16 || channels != 1)
+    if (!isPng(file.get(), &width, &height, &rowBytes, &channels, &bitDepth) || bitDepth != 16 || channels != 1)
         return PngOpen::NotPng16;
     if (qint64(width) * height > maxPixels()) {
         warnTooLarge(name, width, height);
         return PngOpen::Failed;
     }
-    std::string error;
-    const cv::Mat samples = kvtReadPicture(path.constData(), cv::IMREAD_UNCHANGED, &error);
-    if (!error.empty())
-        kvtReportException("openPng16", __LINE__, error.c_str());
-    // A cut or damaged file may decode to nothing, which still says
-    // CV_16UC1, or to less than its header promised.
+    cv::Mat samples;
+    KvtPictureHeader header;
+    const KvtImageLoad read = kvtReadPictureFile(file.get(), cv::IMREAD_UNCHANGED, maxPixels(), samples, &header);
+    if (read != KvtImageLoad::Loaded && read != KvtImageLoad::Failed) {
+        warnPictureUnread(name, read, header);
+        return PngOpen::Failed;
+    }
+    // A cut or damaged file may decode to nothing, or to less than its
+    // header promised.
     if (samples.type() != CV_16UC1 || samples.cols != width || samples.rows != height) {
         Modal::warning(
             this, "Error",

@@ -4,7 +4,9 @@
 //
 // A module of free functions over heap records that are freed by their own
 // free functions. It keeps the header of the file parsed last in module-wide
-// state, so it is not re-entrant: call it from one thread at a time.
+// state, so it is not re-entrant: call it from one thread at a time. Files
+// are opened only when they are regular files, without waiting: a FIFO or a
+// device cannot be read (EXIF_ERR_READ).
 
 #include <cstdint>
 

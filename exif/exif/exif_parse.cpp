@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exif/exif_internal.h"
+#include "kvt/regularfile.h"
 
 using namespace exif_internal;
 
@@ -262,7 +263,7 @@ ExifIfdTable** createIfdTableArray(const char* path, int* result)
         *result = EXIF_ERR_ARGUMENT;
         return nullptr;
     }
-    FILE* fp = fopen(path, "rb");
+    FILE* fp = kvtOpenRegularFile(path);
     if (!fp) {
         *result = EXIF_ERR_READ;
         return nullptr;

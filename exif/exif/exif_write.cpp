@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "exif/exif_internal.h"
+#include "kvt/regularfile.h"
 
 using namespace exif_internal;
 
@@ -84,7 +85,7 @@ int writeSpliced(const char* out, const Bytes& file, size_t at, size_t length, c
 // there is none, or a negative code.
 int locateSegment(const char* in, const char* id, size_t idLength, Bytes* file, size_t* offset, size_t* length)
 {
-    FILE* fp = fopen(in, "rb");
+    FILE* fp = kvtOpenRegularFile(in);
     if (!fp)
         return EXIF_ERR_READ;
     int result = 1;
@@ -285,7 +286,7 @@ int removeExifSegmentFromJPEGFile(const char* in, const char* out)
 {
     if (!in || !out)
         return EXIF_ERR_ARGUMENT;
-    FILE* fp = fopen(in, "rb");
+    FILE* fp = kvtOpenRegularFile(in);
     if (!fp)
         return EXIF_ERR_READ;
     Bytes file;
@@ -316,7 +317,7 @@ int updateExifSegmentInJPEGFile(const char* in, const char* out, ExifIfdTable** 
 {
     if (!in || !out || !array)
         return EXIF_ERR_ARGUMENT;
-    FILE* fp = fopen(in, "rb");
+    FILE* fp = kvtOpenRegularFile(in);
     if (!fp)
         return EXIF_ERR_READ;
     Bytes file;

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kvt/regularfile.h"
+
 namespace {
 
 constexpr size_t kSignatureSize = 8;
@@ -55,20 +57,13 @@ bool chunksFitTheFile(FILE* fp)
     return fseek(fp, long(kSignatureSize), SEEK_SET) == 0;
 }
 
-FILE* openPng(const char* path)
+// The file open on fp starts with the PNG signature and chunks that fit
+// it; it is left just after the signature.
+bool startsAsPng(FILE* fp)
 {
-    if (!path)
-        return nullptr;
-    FILE* fp = fopen(path, "rb");
-    if (!fp)
-        return nullptr;
     png_byte signature[kSignatureSize];
-    if (fread(signature, 1, kSignatureSize, fp) != kSignatureSize || png_sig_cmp(signature, 0, kSignatureSize) != 0
-        || !chunksFitTheFile(fp)) {
-        fclose(fp);
-        return nullptr;
-    }
-    return fp;
+    return fseek(fp, 0, SEEK_SET) == 0 && fread(signature, 1, kSignatureSize, fp) == kSignatureSize
+        && png_sig_cmp(signature, 0, kSignatureSize) == 0 && chunksFitTheFile(fp);
 }
 
 // Reads the chunks before the image data. Returns false when libpng fails;
@@ -89,30 +84,21 @@ bool readHeader(png_structp png, png_infop info, FILE* fp, PngHeader* header)
     return true;
 }
 
-// Opens `path` and reads its header; on success the caller gets the open
-// file and both libpng structures, to be released with closePng.
-bool openAndReadHeader(const char* path, FILE** fp, png_structp* png, png_infop* info, PngHeader* header)
+// Reads the header of the PNG open on fp; on success the caller gets both
+// libpng structures, to be released with png_destroy_read_struct.
+bool readHeaderOf(FILE* fp, png_structp* png, png_infop* info, PngHeader* header)
 {
     *png = nullptr;
     *info = nullptr;
-    *fp = openPng(path);
-    if (!*fp)
+    if (!fp || !startsAsPng(fp))
         return false;
     *png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (*png)
         *info = png_create_info_struct(*png);
-    if (*info && readHeader(*png, *info, *fp, header))
+    if (*info && readHeader(*png, *info, fp, header))
         return true;
     png_destroy_read_struct(png, *info ? info : nullptr, nullptr);
-    fclose(*fp);
-    *fp = nullptr;
     return false;
-}
-
-void closePng(FILE* fp, png_structp png, png_infop info)
-{
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(fp);
 }
 
 int channelsOf(int colorType)
@@ -147,15 +133,14 @@ bool append(char* out, int size, int* used, const char* fmt, const char* a, cons
 
 } // namespace
 
-int isPng(const char* path, int* width, int* height, int* rowBytes, int* channels, int* bitDepth)
+int isPng(FILE* fp, int* width, int* height, int* rowBytes, int* channels, int* bitDepth)
 {
     PngHeader header {};
-    FILE* fp = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
-    const bool ok = openAndReadHeader(path, &fp, &png, &info, &header);
+    const bool ok = readHeaderOf(fp, &png, &info, &header);
     if (ok)
-        closePng(fp, png, info);
+        png_destroy_read_struct(&png, &info, nullptr);
     else
         header = PngHeader {}; // libpng may have failed half-way through
     setIfWanted(width, header.width);
@@ -166,16 +151,22 @@ int isPng(const char* path, int* width, int* height, int* rowBytes, int* channel
     return ok ? 1 : 0;
 }
 
+int isPng(const char* path, int* width, int* height, int* rowBytes, int* channels, int* bitDepth)
+{
+    const KvtFilePtr file(kvtOpenRegularFile(path));
+    return isPng(file.get(), width, height, rowBytes, channels, bitDepth);
+}
+
 int dumpPng(const char* path, char* out, int size)
 {
     if (!out || size < 1)
         return -1;
     out[0] = 0;
     PngHeader header {};
-    FILE* fp = nullptr;
+    const KvtFilePtr file(kvtOpenRegularFile(path));
     png_structp png = nullptr;
     png_infop info = nullptr;
-    if (!openAndReadHeader(path, &fp, &png, &info, &header))
+    if (!readHeaderOf(file.get(), &png, &info, &header))
         return -1;
 
     png_textp texts = nullptr;
@@ -189,6 +180,6 @@ int dumpPng(const char* path, char* out, int size)
                 break;
         }
     }
-    closePng(fp, png, info);
+    png_destroy_read_struct(&png, &info, nullptr);
     return 1;
 }

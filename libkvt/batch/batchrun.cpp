@@ -1,5 +1,6 @@
 #include "batch/batchrun.h"
 
+#include "kvt/picturecodecs.h"
 #include "plugins/video/vidlet_abi.h"
 
 #include <cerrno>
@@ -39,6 +40,11 @@ bool readPixelLimit(int64_t& limit, std::string& why)
     }
     if (errno == ERANGE) {
         why = std::string(kPixelLimitVariable) + "=" + text + " is more pixels than the driver can count";
+        return false;
+    }
+    if (value > kvtPictureReadersMaxPixels) {
+        why = std::string(kPixelLimitVariable) + "=" + text + " is more than the "
+            + std::to_string(kvtPictureReadersMaxPixels) + " pixels the picture readers read";
         return false;
     }
     limit = value;

@@ -22,6 +22,8 @@ struct BatchRun {
     std::set<std::pair<dev_t, ino_t>> reports;
     std::set<std::string> files;
     int64_t maxPixels = 0;
+    // The still-picture plug-in has been said to be missing.
+    bool codecsProblemSaid = false;
     // "arguments.txt:3" while a line of an argument file runs; empty for
     // the command line. Messages about the input begin with it.
     std::string where;
@@ -34,5 +36,6 @@ struct BatchRun {
 };
 
 // The pixel limit: kPixelLimitVariable when set, else the window's default.
-// false, with why, when the variable is not a whole number above 0.
+// false, with why, when the variable is not a whole number above 0, or is
+// more than the picture readers read (kvtPictureReadersMaxPixels).
 bool readPixelLimit(int64_t& limit, std::string& why);

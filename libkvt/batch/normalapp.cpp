@@ -4,6 +4,7 @@
 #include "batch/messages.h"
 #include "batch/normalapp.h"
 #include "kvt/log.h"
+#include "kvt/picturecodecs.h"
 #include "kvt/rawload.h"
 #include "kvt/regularfile.h"
 
@@ -13,27 +14,49 @@
 
 namespace {
 
+// Why the picture with that header could not be loaded, in the driver's
+// words; the missing plug-in is named once a run.
+std::string whyNotLoaded(KvtImageLoad loaded, const KvtPictureHeader& header, const std::string& path, BatchRun& run)
+{
+    const std::string size = std::to_string(header.width) + "x" + std::to_string(header.height);
+    const std::string limit = std::to_string(run.maxPixels) + " (" + kPixelLimitVariable + ")";
+    const std::string format = header.format ? header.format : "known";
+    switch (loaded) {
+    case KvtImageLoad::NotAPicture: {
+        const std::string why = kvtRegularFileError(path.c_str());
+        return why.empty() ? "not a picture in a format the codecs read" : why;
+    }
+    case KvtImageLoad::TooLarge:
+        if (header.pixels() > run.maxPixels)
+            return "its header declares " + size + " pixels, more than the limit of " + limit;
+        return "its header declares " + size + " pixels, a side longer than the "
+            + std::to_string(kvtPictureReadersMaxSide) + " pixels the picture readers read";
+    case KvtImageLoad::LargerThanItsHeader:
+        return "its picture holds " + size + " pixels, more than its header declares and than the limit of " + limit;
+    case KvtImageLoad::NoCodecs:
+        if (run.codecsProblemSaid)
+            return "no picture can be decoded without libpictures.so (said above)";
+        run.codecsProblemSaid = true;
+        return "it starts as a " + format + " picture, but no picture can be decoded: " + kvtPictureCodecsProblem();
+    case KvtImageLoad::Failed:
+    case KvtImageLoad::Loaded: break;
+    }
+    return "it starts as a " + format + " picture but cannot be decoded: damaged or cut short";
+}
+
 // The picture as 8-bit BGR through the image library's loader: a regular
 // file whose header declares no more than the run's pixel limit. false,
 // with why, otherwise.
-bool loadPicture(Measurement& m, const BatchRun& run, std::string& why)
+bool loadPicture(Measurement& m, BatchRun& run, std::string& why)
 {
     KvtFrame frame;
     KvtPictureHeader header;
-    switch (kvtLoadImage(m.picturePath.c_str(), frame, run.maxPixels, &header)) {
-    case KvtImageLoad::Loaded: m.picture = frame.mat; return true;
-    case KvtImageLoad::NotAPicture:
-        why = kvtRegularFileError(m.picturePath.c_str());
-        if (why.empty())
-            why = "not a picture in a format the codecs read";
-        return false;
-    case KvtImageLoad::TooLarge:
-        why = "its header declares " + std::to_string(header.width) + "x" + std::to_string(header.height)
-            + " pixels, more than the limit of " + std::to_string(run.maxPixels) + " (" + kPixelLimitVariable + ")";
-        return false;
-    case KvtImageLoad::Failed: break;
+    const KvtImageLoad loaded = kvtLoadImage(m.picturePath.c_str(), frame, run.maxPixels, &header);
+    if (loaded == KvtImageLoad::Loaded) {
+        m.picture = frame.mat;
+        return true;
     }
-    why = "the picture cannot be decoded: damaged or cut short";
+    why = whyNotLoaded(loaded, header, m.picturePath, run);
     return false;
 }
 

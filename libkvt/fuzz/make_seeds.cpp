@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include "jpeg_builder.h"
+#include "kvt/tests/greytiff.h"
 #include "raw_fuzz_input.h"
 
 using exiftest::writeFile;
@@ -32,6 +35,49 @@ std::vector<uint8_t> rawSeed(KvtRawType type, KvtStorageType storage, int multip
     for (int i = 0; i < 2 * 6 * 4 * 3 * 4; ++i)
         bytes.push_back(uint8_t(i * 7));
     return bytes;
+}
+
+std::vector<uint8_t> text(const std::string& header, std::vector<uint8_t> samples = {})
+{
+    std::vector<uint8_t> bytes(header.begin(), header.end());
+    bytes.insert(bytes.end(), samples.begin(), samples.end());
+    return bytes;
+}
+
+std::vector<uint8_t> floats(std::initializer_list<float> values)
+{
+    std::vector<uint8_t> bytes;
+    for (float v : values) {
+        uint8_t le[4];
+        std::memcpy(le, &v, 4);
+        bytes.insert(bytes.end(), le, le + 4);
+    }
+    return bytes;
+}
+
+// Headers that say a size twice or in another order, and the variants of
+// the netpbm family, written byte by byte.
+std::vector<std::vector<uint8_t>> writtenPictures()
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const exiftest::TiffBuilder le(false), be(true);
+    return {
+        greyTiff({{256, 13}, {257, 9}}, 117),
+        greyTiff({{256, 13}, {256, 20000}, {257, 9}, {257, 20000}}, 117),
+        greyTiff({{257, 9}, {256, 13}, {257, 20000}, {256, 20000}}, 117),
+        greyTiff(le, {le.bytes(256, {13}), le.shorts(257, {9}, 8)}, 117),
+        greyTiff(be, {be.shorts(257, {9}), be.longs(256, {13}), be.longs(256, {20000})}, 117),
+        text("P7\nWIDTH 3\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", std::vector<uint8_t>(24, 200)),
+        text("P7\nWIDTH 3\nHEIGHT 2\nDEPTH 2\nMAXVAL 1000\nTUPLTYPE GRAYSCALE_ALPHA\nENDHDR\n",
+             std::vector<uint8_t>(24, 3)),
+        text("P7\nWIDTH 3\nHEIGHT 2\nDEPTH 1\nMAXVAL 1\nTUPLTYPE BLACKANDWHITE\nENDHDR\n", {0, 1, 1, 0, 1, 0}),
+        text("P2\n3 2\n# comment\n1000\n0 500 1000\n1 2 3\n"),
+        text("P1\n3 2\n010\n101\n"),
+        text("P4\n3 2\n", {0xA0, 0x40}),
+        text("P5\n3 2\n4095\n", std::vector<uint8_t>(12, 15)),
+        text("PF\n2 1\n-1.0\n", floats({inf, nan, 1e30f, -1.0f, 0.5f, 0.25f})),
+        text("Pf\n2 1\n-1.0\n", floats({0.75f, inf})),
+    };
 }
 
 } // namespace
@@ -76,6 +122,9 @@ int main(int argc, char** argv)
         ok &= cv::imencode(p.extension, p.picture, bytes)
             && writeFile(pictureDir + "/picture" + std::to_string(n++) + p.extension, bytes);
     }
+
+    for (const std::vector<uint8_t>& bytes : writtenPictures())
+        ok &= writeFile(pictureDir + "/written" + std::to_string(n++), bytes);
 
     const char* const argumentFiles[] = {
         "vantorel report.html 7 edge.png 40 30 64 64\n",

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +36,35 @@ std::string kvtProgramDirectory()
     }
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void* kvtOpenPlugin(const char* name, std::string* problem)
+{
+    const std::string directory = kvtProgramDirectory();
+    const std::string file = std::string("lib") + (name ? name : "") + ".so";
+    dlerror(); // a reason left from an earlier failure is not this one's
+    void* library = name && !directory.empty() ? dlopen((directory + file).c_str(), RTLD_LAZY) : nullptr;
+    if (!library && problem) {
+        const char* reason = dlerror();
+        struct stat info { };
+        if (directory.empty())
+            *problem = file + " cannot be found: the program's own directory cannot be read";
+        else if (stat((directory + file).c_str(), &info) != 0 && errno == ENOENT)
+            *problem = file + " is missing beside the program, in " + directory;
+        else
+            *problem = file + " beside the program, in " + directory
+                + ", cannot be loaded: " + (reason ? reason : "unknown reason");
+    }
+    return library;
+}
+
+std::string kvtPluginProblem(const char* name)
+{
+    std::string problem;
+    // A plug-in already loaded is only counted once more, and released.
+    void* library = kvtOpenPlugin(name, &problem);
+    releaseDll(&library);
+    return problem;
 }
 
 void* loadDll(const char* name)

@@ -13,24 +13,26 @@ KvtLazyPlugin& codecs()
     return plugin;
 }
 
-bool finish(int result, const char* message, std::string* error)
-{
-    if (result == PICTURES_RAISED && error)
-        *error = message;
-    return result == PICTURES_DONE;
-}
-
 } // namespace
 
-cv::Mat kvtReadPicture(const char* path, int flags, std::string* error)
+KvtDecode kvtDecodePicture(const std::vector<unsigned char>& bytes, int flags, int64_t maxPixels, cv::Mat& picture,
+                           cv::Size* found)
 {
-    cv::Mat picture;
-    const auto read = codecs().entry<PicturesReadFn>("picturesRead");
-    if (!read)
-        return picture;
-    char message[kErrorCapacity] = {};
-    finish(read(path, flags, &picture, message, kErrorCapacity), message, error);
-    return picture;
+    picture = cv::Mat();
+    if (found)
+        *found = cv::Size();
+    const auto decode = codecs().entry<PicturesDecodeFn>("picturesDecode");
+    if (!decode)
+        return KvtDecode::NoCodecs;
+    int width = 0, height = 0;
+    switch (decode(bytes.data(), bytes.size(), flags, maxPixels, &picture, &width, &height)) {
+    case PICTURES_DONE: return KvtDecode::Decoded;
+    case PICTURES_TOO_LARGE:
+        if (found)
+            *found = cv::Size(width, height);
+        return KvtDecode::TooLarge;
+    default: return KvtDecode::Damaged;
+    }
 }
 
 bool kvtEncodePicture(const std::string& extension, const cv::Mat& picture, std::vector<unsigned char>& bytes,
@@ -42,9 +44,11 @@ bool kvtEncodePicture(const std::string& extension, const cv::Mat& picture, std:
         return false;
     cv::Mat encoded;
     char message[kErrorCapacity] = {};
-    if (!finish(
-            encode(extension.c_str(), &picture, params.data(), int(params.size()), &encoded, message, kErrorCapacity),
-            message, error))
+    const int result
+        = encode(extension.c_str(), &picture, params.data(), int(params.size()), &encoded, message, kErrorCapacity);
+    if (result == PICTURES_RAISED && error)
+        *error = message;
+    if (result != PICTURES_DONE)
         return false;
     bytes.assign(encoded.datastart, encoded.dataend);
     return true;
@@ -53,4 +57,12 @@ bool kvtEncodePicture(const std::string& extension, const cv::Mat& picture, std:
 bool kvtPictureCodecsLoaded()
 {
     return codecs().loaded();
+}
+
+std::string kvtPictureCodecsProblem()
+{
+    const std::string problem = codecs().problem();
+    if (problem.empty() && !codecs().entry<PicturesDecodeFn>("picturesDecode"))
+        return "libpictures.so beside the program is of another version: it lacks picturesDecode";
+    return problem;
 }

@@ -1,12 +1,15 @@
 #include "kvt/pictureheader.h"
 
+#include "kvt/netpbm.h"
+#include "kvt/textheader.h"
+
 #include <sys/types.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,9 +133,39 @@ KvtPictureHeader bmpSize(FileBytes& file)
 }
 
 // TIFF and BigTIFF: ImageWidth (256) and ImageLength (257) of the first
-// directory, a SHORT, LONG or (BigTIFF) LONG8 each. libtiff takes no
-// directory of more than 4096 entries for a real one.
+// directory, read as libtiff reads them: the first entry of each tag counts
+// and later ones are ignored, whatever their order; one value of an
+// unsigned or signed integer type (LONG8 and SLONG8 in BigTIFF alone), not
+// negative. libtiff takes no directory of more than 4096 entries for a real
+// one.
 constexpr uint64_t kMaxTiffEntries = 4096;
+
+// The value of a one-value TIFF entry of an integer type; -1 for any other
+// entry.
+int64_t tiffInteger(FileBytes& file, int64_t entry, bool big, bool bigEndian)
+{
+    const uint64_t type = file.number(entry + 2, 2, bigEndian);
+    const uint64_t count = file.number(entry + 4, big ? 8 : 4, bigEndian);
+    const int64_t value = entry + (big ? 12 : 8);
+    if (count != 1)
+        return -1;
+    switch (type) {
+    case 1: return int64_t(file.number(value, 1, bigEndian)); // BYTE
+    case 6: return int8_t(file.number(value, 1, bigEndian)); // SBYTE
+    case 3: return int64_t(file.number(value, 2, bigEndian)); // SHORT
+    case 8: return int16_t(file.number(value, 2, bigEndian)); // SSHORT
+    case 4: return int64_t(file.number(value, 4, bigEndian)); // LONG
+    case 9: return int32_t(file.number(value, 4, bigEndian)); // SLONG
+    case 16: // LONG8
+    case 17: { // SLONG8
+        if (!big)
+            return -1;
+        const uint64_t read = file.number(value, 8, bigEndian);
+        return read > uint64_t(INT64_MAX) ? -1 : int64_t(read);
+    }
+    default: return -1;
+    }
+}
 
 KvtPictureHeader tiffSize(FileBytes& file, bool bigEndian)
 {
@@ -152,20 +185,12 @@ KvtPictureHeader tiffSize(FileBytes& file, bool bigEndian)
     for (uint64_t i = 0; i < entries && !(size[0] && size[1]); ++i) {
         const int64_t entry = first + int64_t(i) * entryBytes;
         const uint64_t tag = file.number(entry, 2, bigEndian);
-        if (tag != 256 && tag != 257)
+        if ((tag != 256 && tag != 257) || size[tag - 256])
             continue;
-        const uint64_t type = file.number(entry + 2, 2, bigEndian);
-        const int64_t value = entry + (big ? 12 : 8);
-        uint64_t read = 0;
-        if (type == 3)
-            read = file.number(value, 2, bigEndian);
-        else if (type == 4)
-            read = file.number(value, 4, bigEndian);
-        else if (type == 16 && big)
-            read = file.number(value, 8, bigEndian);
-        if (read == 0 || read > INT32_MAX)
+        const int64_t value = tiffInteger(file, entry, big, bigEndian);
+        if (value <= 0 || value > INT32_MAX)
             return damaged();
-        size[tag - 256] = int64_t(read);
+        size[tag - 256] = value;
     }
     return sizedAs(size[0], size[1]);
 }
@@ -235,114 +260,35 @@ KvtPictureHeader jp2Size(FileBytes& file)
     return damaged();
 }
 
-// Text headers of the PBM family, PAM, PFM and Radiance HDR, read as
-// blank-separated words from `start`, never more than
-// kvtMaxTextHeaderBytes of them.
-class TextHeader {
-public:
-    TextHeader(FileBytes& file, int64_t start)
-        : mFile(file)
-        , mLeft(kvtMaxTextHeaderBytes)
-    {
-        mOpen = file.seek(start);
-    }
-
-    int next()
-    {
-        if (!mOpen || mLeft <= 0)
-            return -1;
-        --mLeft;
-        return mFile.next();
-    }
-
-    // The next word, blanks and (with comments) '#' to the end of the line
-    // skipped before it; empty at the end.
-    std::string word(bool comments = true)
-    {
-        int c = next();
-        while (c >= 0 && (std::isspace(c) || (comments && c == '#'))) {
-            if (c == '#')
-                while (c >= 0 && c != '\n' && c != '\r')
-                    c = next();
-            c = next();
-        }
-        std::string text;
-        while (c >= 0 && !std::isspace(c) && text.size() < 64) {
-            text += char(c);
-            c = next();
-        }
-        return text;
-    }
-
-    // A positive decimal number (a '+' allowed), or -1.
-    static int64_t number(const std::string& text)
-    {
-        const size_t first = !text.empty() && text[0] == '+' ? 1 : 0;
-        if (text.size() <= first || text.size() - first > 10)
-            return -1;
-        int64_t value = 0;
-        for (size_t i = first; i < text.size(); ++i) {
-            if (!std::isdigit(static_cast<unsigned char>(text[i])))
-                return -1;
-            value = value * 10 + (text[i] - '0');
-        }
-        return value;
-    }
-
-    // The rest of the current line, without its end.
-    std::string line()
-    {
-        std::string text;
-        for (int c = next(); c >= 0 && c != '\n'; c = next())
-            if (text.size() < 256)
-                text += char(c);
-        return text;
-    }
-
-    bool atEnd() const { return !mOpen || mLeft <= 0; }
-
-private:
-    FileBytes& mFile;
-    int64_t mLeft;
-    bool mOpen;
-};
-
-// P1 to P6 and PFM: width and height follow the magic.
-KvtPictureHeader netpbmSize(FileBytes& file)
+// The start of a text header: no reader of one looks further.
+std::vector<unsigned char> textStart(FileBytes& file)
 {
-    TextHeader text(file, 2);
-    const int64_t width = TextHeader::number(text.word());
-    const int64_t height = TextHeader::number(text.word());
-    return sizedAs(width, height);
+    std::vector<unsigned char> bytes(size_t(std::min<int64_t>(file.size(), kvtMaxTextHeaderBytes)));
+    if (!file.read(0, bytes.data(), int64_t(bytes.size())))
+        bytes.clear();
+    return bytes;
 }
 
-// PAM: "WIDTH n" and "HEIGHT n" lines up to "ENDHDR".
-KvtPictureHeader pamSize(FileBytes& file)
+// The PBM family, PAM and PFM, read by the code that decodes them.
+KvtPictureHeader netpbmSize(FileBytes& file)
 {
-    TextHeader text(file, 2);
-    int64_t width = -1, height = -1;
-    for (std::string word = text.word(); !word.empty(); word = text.word()) {
-        if (word == "ENDHDR")
-            return sizedAs(width, height);
-        if (word == "WIDTH")
-            width = TextHeader::number(text.word());
-        else if (word == "HEIGHT")
-            height = TextHeader::number(text.word());
-    }
-    return damaged();
+    const std::vector<unsigned char> bytes = textStart(file);
+    const KvtNetpbmHeader header = kvtReadNetpbmHeader(bytes.data(), bytes.size());
+    return sizedAs(header.width, header.height);
 }
 
 // Radiance HDR: lines of settings up to a blank one, then "-Y height +X width".
 KvtPictureHeader hdrSize(FileBytes& file)
 {
-    TextHeader text(file, 0);
+    const std::vector<unsigned char> bytes = textStart(file);
+    KvtTextHeader text(bytes.data(), bytes.size(), 0);
     while (!text.atEnd() && !text.line().empty()) { }
     if (text.atEnd() || text.word(false) != "-Y")
         return damaged();
-    const int64_t height = TextHeader::number(text.word(false));
+    const int64_t height = KvtTextHeader::number(text.word(false));
     if (text.word(false) != "+X")
         return damaged();
-    return sizedAs(TextHeader::number(text.word(false)), height);
+    return sizedAs(KvtTextHeader::number(text.word(false)), height);
 }
 
 bool startsWith(const unsigned char* bytes, size_t count, const char* signature, size_t length)
@@ -361,31 +307,34 @@ KvtPictureHeader kvtReadPictureHeader(FILE* fp)
     const size_t count = size_t(std::min<int64_t>(file.size(), 12));
     if (file.size() < 0 || !file.read(0, sig, int64_t(count)))
         return KvtPictureHeader();
-    const bool blankThird = count >= 3 && std::isspace(sig[2]);
+    const auto named = [](KvtPictureHeader header, const char* format) {
+        header.format = format;
+        return header;
+    };
 
     if (startsWith(sig, count, "\xFF\xD8\xFF", 3))
-        return jpegSize(file);
+        return named(jpegSize(file), "JPEG");
     if (startsWith(sig, count, "\x89PNG\r\n\x1A\n", 8))
-        return pngSize(file);
+        return named(pngSize(file), "PNG");
     if (startsWith(sig, count, "BM", 2))
-        return bmpSize(file);
+        return named(bmpSize(file), "BMP");
     if (startsWith(sig, count, "II*\0", 4) || startsWith(sig, count, "II+\0", 4))
-        return tiffSize(file, false);
+        return named(tiffSize(file, false), "TIFF");
     if (startsWith(sig, count, "MM\0*", 4) || startsWith(sig, count, "MM\0+", 4))
-        return tiffSize(file, true);
+        return named(tiffSize(file, true), "TIFF");
     if (startsWith(sig, count, "RIFF", 4) && count >= 12 && std::memcmp(sig + 8, "WEBP", 4) == 0)
-        return webpSize(file);
+        return named(webpSize(file), "WebP");
     if (startsWith(sig, count, "\0\0\0\x0CjP  \r\n\x87\n", 12))
-        return jp2Size(file);
+        return named(jp2Size(file), "JPEG 2000");
     if (startsWith(sig, count, "\xFF\x4F\xFF\x51", 4))
-        return codestreamSize(file, 0);
-    if (sig[0] == 'P' && blankThird && ((sig[1] >= '1' && sig[1] <= '6') || sig[1] == 'f' || sig[1] == 'F'))
-        return netpbmSize(file);
-    if (sig[0] == 'P' && sig[1] == '7' && blankThird)
-        return pamSize(file);
+        return named(codestreamSize(file, 0), "JPEG 2000");
+    if (kvtIsNetpbm(sig, count)) {
+        static const char* const kNames[] = {"PBM", "PGM", "PPM", "PBM", "PGM", "PPM", "PAM"};
+        return named(netpbmSize(file), sig[1] == 'F' || sig[1] == 'f' ? "PFM" : kNames[sig[1] - '1']);
+    }
     if (startsWith(sig, count, "\x59\xA6\x6A\x95", 4))
-        return sizedAs(file.be(4, 4), file.be(8, 4));
+        return named(sizedAs(file.be(4, 4), file.be(8, 4)), "Sun raster");
     if (startsWith(sig, count, "#?RGBE", 6) || startsWith(sig, count, "#?RADIANCE", 10))
-        return hdrSize(file);
+        return named(hdrSize(file), "Radiance HDR");
     return KvtPictureHeader();
 }

@@ -12,11 +12,18 @@
 // Hostile input: every offset and length taken from the file is checked
 // against the file's size in 64-bit arithmetic before it is followed; each
 // step through segments, boxes or directory entries moves forward, text
-// headers are read to at most kvtMaxTextHeaderBytes, and sizes beyond
-// INT32_MAX count as damage. Any file is read in time bounded by its size.
+// headers are read to at most kvtMaxTextHeaderBytes (textheader.h), and
+// sizes beyond INT32_MAX count as damage. Any file is read in time bounded
+// by its size.
+//
+// Where a format allows a header to say its size twice, it is read as the
+// decoder reads it (TIFF: the first of repeated tags), so that the size
+// checked is the size decoded; the decoders are held to the limit too.
 struct KvtPictureHeader {
     // A format the loader decodes: its signature was found.
     bool known = false;
+    // Its name for a message ("JPEG", "PNG", "PAM", ...); null when unknown.
+    const char* format = nullptr;
     // The size the header gives; 0 x 0 when the header is damaged.
     int64_t width = 0;
     int64_t height = 0;
@@ -24,8 +31,6 @@ struct KvtPictureHeader {
     bool sized() const { return width > 0 && height > 0; }
     int64_t pixels() const { return width * height; }
 };
-
-constexpr int64_t kvtMaxTextHeaderBytes = 1 << 20;
 
 // Reads the header of the picture in fp, from its start; the position of
 // the stream is left anywhere.

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "kvt/frame.h"
-#include "kvt/pictureheader.h"
+#include "kvt/picturefile.h"
 #include "plugins/video/vidlet_abi.h"
 
 // Loads frame n of a headerless raw stream into frame.mat, laid out as the
@@ -23,18 +23,11 @@ bool kvtLoadRaw(const char* path, int n, KvtFrame& frame);
 // layout does not support).
 int64_t kvtRawFrameBytes(const KvtFrame& frame);
 
-// What loading a still picture gave.
-enum class KvtImageLoad {
-    Loaded,
-    NotAPicture, // not a regular file, or no format the loader decodes
-    TooLarge, // the header declares more pixels than allowed: nothing decoded
-    Failed, // a picture that cannot be decoded
-};
-
-// Loads a still picture as 8-bit BGR into a frame reset to the defaults,
-// refusing from its header alone, before any pixel is decoded, one of more
-// than maxPixels pixels; header, when given, receives what that header says.
-// The frame is untouched unless the result is Loaded.
+// Loads the still picture at path as 8-bit BGR into a frame reset to the
+// defaults, reading the file once as kvtReadPictureFile does: one of more
+// than maxPixels pixels is refused from its header alone, before any pixel
+// is decoded, and no reader decodes more. header, when given, receives what
+// that header says. The frame is untouched unless the result is Loaded.
 KvtImageLoad kvtLoadImage(const char* path, KvtFrame& frame, int64_t maxPixels, KvtPictureHeader* header = nullptr);
 // The same at the default limit of VIDLET_DEFAULT_MAX_PIXELS; true when loaded.
 bool kvtLoadImage(const char* path, KvtFrame& frame);

@@ -1,5 +1,6 @@
 #include "kvt/regularfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -44,4 +45,15 @@ std::string kvtRegularFileError(const char* path)
         return "cannot be read";
     }
     return std::strerror(errno);
+}
+
+bool kvtReadFileStart(FILE* fp, int64_t maxBytes, std::vector<unsigned char>& bytes)
+{
+    bytes.clear();
+    struct stat info { };
+    if (!fp || maxBytes < 0 || fstat(fileno(fp), &info) != 0 || std::fseek(fp, 0, SEEK_SET) != 0)
+        return false;
+    bytes.resize(size_t(std::min<int64_t>(info.st_size, maxBytes)));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), fp));
+    return !std::ferror(fp);
 }

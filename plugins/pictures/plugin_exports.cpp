@@ -1,32 +1,96 @@
 #include "pictures_abi.h"
 
+#include "allocation_limit.h"
+
 #include <opencv2/imgcodecs.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
+#include <iostream>
+#include <mutex>
+#include <sstream>
 #include <vector>
 
 namespace {
 
-int raised(const char* message, char* error, int errorCapacity)
+// OpenCV's readers and writers tell of damaged files and failed writes on
+// std::cerr, in lines that carry its source paths ("imread_('…'): can't
+// read data: OpenCV(4.6.0) ./modules/…"); callers say the cause in their
+// own words. One call at a time holds the stream, so no thread restores
+// another's buffer.
+class QuietCerr {
+public:
+    QuietCerr()
+        : lock_(mutex())
+        , previous_(std::cerr.rdbuf(kept_.rdbuf()))
+    {
+    }
+    ~QuietCerr() { std::cerr.rdbuf(previous_); }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+
+    std::lock_guard<std::mutex> lock_;
+    std::ostringstream kept_;
+    std::streambuf* previous_;
+};
+
+// The readers' own limits: OpenCV refuses pictures past them (its settings
+// OPENCV_IO_MAX_IMAGE_PIXELS, _WIDTH and _HEIGHT) with an assertion of
+// this function.
+bool pastReadersLimits(const cv::Exception& e)
 {
-    if (error && errorCapacity > 0)
-        std::snprintf(error, size_t(errorCapacity), "%s", message);
+    return e.func.find("validateInputImageSize") != std::string::npos;
+}
+
+int raised(const std::exception& e, char* error, int errorCapacity)
+{
+    if (error && errorCapacity > 0) {
+        const auto* opencv = dynamic_cast<const cv::Exception*>(&e);
+        std::snprintf(error, size_t(errorCapacity), "%s", opencv ? opencv->err.c_str() : e.what());
+    }
     return PICTURES_RAISED;
 }
 
 } // namespace
 
-int picturesRead(const char* path, int flags, cv::Mat* picture, char* error, int errorCapacity)
+int picturesDecode(const unsigned char* data, size_t size, int flags, long long maxPixels, cv::Mat* picture, int* width,
+                   int* height)
 {
-    if (!path || !picture)
+    if (!picture)
         return PICTURES_FAILED;
+    *picture = cv::Mat();
+    if (width)
+        *width = 0;
+    if (height)
+        *height = 0;
+    if (!data || size == 0 || size > size_t(INT32_MAX) || maxPixels <= 0)
+        return PICTURES_FAILED;
+    const QuietCerr quiet;
+    const AllocationLimit limit(maxPixels);
+    bool tooLarge = false;
     try {
-        *picture = cv::imread(path, flags);
-    } catch (const std::exception& e) {
+        const cv::Mat bytes(1, int(size), CV_8U, const_cast<unsigned char*>(data));
+        *picture = cv::imdecode(bytes, flags);
+    } catch (const cv::Exception& e) {
         *picture = cv::Mat();
-        return raised(e.what(), error, errorCapacity);
+        tooLarge = pastReadersLimits(e);
+    } catch (const std::exception&) {
+        *picture = cv::Mat();
+    }
+    if (tooLarge || limit.refused()) {
+        *picture = cv::Mat();
+        if (width)
+            *width = limit.refusedSize().width;
+        if (height)
+            *height = limit.refusedSize().height;
+        return PICTURES_TOO_LARGE;
     }
     return picture->empty() ? PICTURES_FAILED : PICTURES_DONE;
 }
@@ -37,6 +101,7 @@ int picturesEncode(const char* extension, const cv::Mat* picture, const int* par
     if (!extension || !picture || !encoded || paramCount < 0 || (paramCount > 0 && !params))
         return PICTURES_FAILED;
     *encoded = cv::Mat();
+    const QuietCerr quiet;
     try {
         if (!cv::haveImageWriter(std::string("picture") + extension))
             return PICTURES_FAILED;
@@ -47,6 +112,6 @@ int picturesEncode(const char* extension, const cv::Mat* picture, const int* par
         *encoded = cv::Mat(bytes, true);
         return PICTURES_DONE;
     } catch (const std::exception& e) {
-        return raised(e.what(), error, errorCapacity);
+        return raised(e, error, errorCapacity);
     }
 }

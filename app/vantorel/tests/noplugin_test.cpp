@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <opencv2/imgcodecs.hpp>
+
 namespace {
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -38,7 +40,8 @@ struct ScratchWindow {
 
 } // namespace
 
-// Runs from a directory without the video and face-detection plug-ins.
+// Runs from a directory without the plug-ins: video, pictures, plotting and face
+// detection.
 class NoPluginTest : public QObject {
     Q_OBJECT
 private slots:
@@ -52,13 +55,17 @@ private slots:
         QVERIFY(!window->mDecoders[0]);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_COMPARE(modal.boxLines(), QStringList {"Error: Failed to load ffmpeg plugin!!!"});
+        // Each plug-in missing beside the program is named.
+        const QString beside = " is missing beside the program, in " + QCoreApplication::applicationDirPath() + "/.";
+        QTRY_COMPARE(modal.boxLines(),
+                     QStringList({"Error: Graphs cannot be drawn: libplotter.so" + beside,
+                                  "Error: Failed to load ffmpeg plugin!!!\nlibffmpeg.so" + beside}));
         QVERIFY(window->isVisible());
         for (Vidlet* decoder : window->mDecoders)
             QVERIFY(decoder && !decoder->isValid() && !decoder->isActive());
         // Nothing more is told later.
         QTest::qWait(50);
-        QCOMPARE(modal.boxes.size(), 1);
+        QCOMPARE(modal.boxes.size(), 2);
     }
 
     void openingBeforeTheWindowIsPaintedSaysThePluginIsMissing()
@@ -74,7 +81,28 @@ private slots:
         modal.dialogAnswer = nullptr; // the raw settings that follow: cancel
         QVERIFY(!window->fileOpen(clip));
         QCOMPARE(modal.boxes.size(), 1);
-        QVERIFY(modal.boxes[0].text.contains("The ffmpeg plugin is not loaded."));
+        QVERIFY(
+            modal.boxes[0].text.endsWith("\nNo video can be decoded: libffmpeg.so is missing beside the program, in "
+                                         + QCoreApplication::applicationDirPath() + "/."));
+    }
+
+    void picturesSayWhichPluginIsMissing()
+    {
+        ScratchWindow scratch;
+        RecordingModal& modal = scratch.modal;
+        QString picture = scratch.dir.filePath("flat.png");
+        QVERIFY(cv::imwrite(picture.toStdString(), cv::Mat(48, 64, CV_8UC3, cv::Scalar(1, 2, 3))));
+        // Once for each opening, which then goes on as the raw settings offer.
+        for (int opening = 0; opening < 2; ++opening) {
+            modal.clear();
+            QVERIFY(!scratch.window->fileOpen(picture));
+            QCOMPARE(modal.boxLines(),
+                     QStringList({"Error: Vantorel failed to open " + picture
+                                  + "!!!\nIt starts as a PNG picture, but no picture can be decoded: libpictures.so is "
+                                    "missing beside the program, in "
+                                  + QCoreApplication::applicationDirPath() + "/."}));
+            QCOMPARE(modal.dialogs.size(), 1);
+        }
     }
 
     void facesAnalysisSaysDetectionIsMissing()

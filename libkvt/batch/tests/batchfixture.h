@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -106,6 +107,17 @@ inline Outcome runBatch(const std::vector<std::string>& args, const fs::path& di
     all.insert(all.end(), args.begin(), args.end());
     return runProgram(all, dir);
 }
+
+// Sets an environment variable for one scope.
+struct ScopedEnv {
+    const char* name;
+    ScopedEnv(const char* n, const char* value)
+        : name(n)
+    {
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() { unsetenv(name); }
+};
 
 // A flat picture of width x height written at path.
 inline std::string writePicture(const fs::path& path, int width, int height)

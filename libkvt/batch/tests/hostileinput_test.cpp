@@ -30,17 +30,6 @@ std::vector<uchar> jpegDeclaring32000Squared()
     return jpeg;
 }
 
-// Sets an environment variable for one scope.
-struct ScopedEnv {
-    const char* name;
-    ScopedEnv(const char* n, const char* value)
-        : name(n)
-    {
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() { unsetenv(name); }
-};
-
 } // namespace
 
 TEST(BatchHostileInput, NeverWritesOverItsInputs)

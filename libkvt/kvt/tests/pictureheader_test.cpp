@@ -8,6 +8,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "claimedjpeg.h"
+#include "greytiff.h"
 #include "kvt/pictureheader.h"
 
 namespace {
@@ -141,5 +142,43 @@ TEST(PictureHeader, CutFilesNeverGiveALargerSize)
             ASSERT_LE(header.width, 67) << extension << " cut to " << length;
             ASSERT_LE(header.height, 45) << extension << " cut to " << length;
         }
+    }
+}
+
+// libtiff, through OpenCV's reader, is the truth: the first entry of a
+// repeated tag counts, in any order and of any integer type it takes, and
+// a first entry it cannot take spoils the file. The header reader must
+// give the size the reader decodes, or none where it decodes nothing.
+TEST(PictureHeader, TiffSizesAreReadAsTheDecoderReadsThem)
+{
+    const exiftest::TiffBuilder le(false), be(true);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        int64_t width, height; // 0: damaged
+    } cases[] = {
+        {"repeated sizes", greyTiff({{256, 40}, {256, 2}, {257, 30}, {257, 3}}, 1200), 40, 30},
+        {"repeated sizes, small first", greyTiff({{256, 4}, {256, 40}, {257, 3}, {257, 30}}, 12), 4, 3},
+        {"reordered and repeated", greyTiff({{257, 30}, {256, 40}, {257, 3}, {256, 2}}, 1200), 40, 30},
+        {"big-endian, repeated", greyTiff(be, {be.shorts(257, {30}), be.longs(256, {40}), be.longs(256, {2})}, 1200),
+         40, 30},
+        {"BYTE and SSHORT", greyTiff(le, {le.bytes(256, {40}), le.shorts(257, {30}, 8)}, 1200), 40, 30},
+        {"SBYTE and SLONG", greyTiff(le, {le.bytes(256, {40}, 6), le.longs(257, {30}, 9)}, 1200), 40, 30},
+        {"negative SSHORT", greyTiff(le, {le.shorts(256, {0xFFD8}, 8), le.longs(257, {30})}, 1200), 0, 0},
+        {"two values", greyTiff(le, {le.shorts(256, {40, 40}), le.longs(257, {30})}, 1200), 0, 0},
+        {"zero first", greyTiff({{256, 0}, {256, 40}, {257, 30}}, 1200), 0, 0},
+        {"ASCII first", greyTiff(le, {le.ascii(256, "40"), le.longs(256, {40}), le.longs(257, {30})}, 1200), 0, 0},
+        {"RATIONAL", greyTiff(le, {le.rawEntry(256, 5, 1, 8), le.longs(257, {30})}, 1200), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KvtPictureHeader header = headerOf(c.bytes);
+        const cv::Mat decoded = cv::imdecode(c.bytes, cv::IMREAD_UNCHANGED);
+        EXPECT_TRUE(header.known);
+        EXPECT_STREQ(header.format, "TIFF");
+        EXPECT_EQ(header.width, c.width);
+        EXPECT_EQ(header.height, c.height);
+        EXPECT_EQ(decoded.cols, c.width);
+        EXPECT_EQ(decoded.rows, c.height);
     }
 }

@@ -3,6 +3,7 @@
 // ctest's timeout.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -61,4 +62,21 @@ TEST_F(RegularFile, LoadersRefuseWhatIsNotARegularFile)
         EXPECT_EQ(kvtLoadImage(path(name).c_str(), frame, 1 << 20), KvtImageLoad::NotAPicture) << name;
     EXPECT_TRUE(frame.mat.empty());
     EXPECT_EQ(kvtLoadImage(path("real.png").c_str(), frame, 1 << 20), KvtImageLoad::Loaded);
+}
+
+TEST_F(RegularFile, ReadsTheStartOfAFileAtMostTheBytesAllowed)
+{
+    const KvtFilePtr file(kvtOpenRegularFile(path("real.png").c_str()));
+    ASSERT_TRUE(file);
+    struct stat info { };
+    ASSERT_EQ(stat(path("real.png").c_str(), &info), 0);
+    std::vector<unsigned char> bytes;
+    // Read from the start wherever the file stands.
+    std::fseek(file.get(), 5, SEEK_SET);
+    ASSERT_TRUE(kvtReadFileStart(file.get(), 4, bytes));
+    EXPECT_EQ(bytes, (std::vector<unsigned char> {0x89, 'P', 'N', 'G'}));
+    ASSERT_TRUE(kvtReadFileStart(file.get(), info.st_size + 100, bytes));
+    EXPECT_EQ(int64_t(bytes.size()), int64_t(info.st_size));
+    EXPECT_FALSE(kvtReadFileStart(nullptr, 4, bytes));
+    EXPECT_TRUE(bytes.empty());
 }

@@ -1,0 +1,131 @@
+// A picture file is read once, through the descriptor that passed the
+// check, with every size it states bounded before memory is taken: the
+// pixels by the limit asked for and the readers' own, the bytes read by the
+// pixels, and each reader by the same limit as the header.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include "claimedjpeg.h"
+#include "exif/tests/temp_dir.h"
+#include "greytiff.h"
+#include "kvt/netpbm.h"
+#include "kvt/picturecodecs.h"
+#include "kvt/rawload.h"
+#include "largestallocation.h"
+
+namespace {
+
+using exiftest::Bytes;
+
+class PictureFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(scratch.made()); }
+    std::string write(const std::string& name, const Bytes& bytes)
+    {
+        const std::string path = scratch.file(name);
+        EXPECT_TRUE(exiftest::writeFile(path, bytes));
+        return path;
+    }
+    exiftest::TempDir scratch {"kvt_picturefile"};
+};
+
+// A TIFF whose first ImageWidth and ImageLength, the ones libtiff reads,
+// say 20000 x 20000 (1.2 GB decoded as 8-bit BGR), each followed by a
+// smaller one; 1.2 MB with its strip.
+Bytes tiffDeclaring20000Squared()
+{
+    return greyTiff({{256, 20000}, {256, 40}, {257, 20000}, {257, 30}}, 1200 * 1000);
+}
+
+} // namespace
+
+TEST_F(PictureFile, EveryReaderIsHeldToThePixelLimitItself)
+{
+    const struct {
+        const char* extension;
+        int type;
+    } formats[] = {{".jpg", CV_8UC3},  {".png", CV_8UC3}, {".png", CV_16UC1}, {".bmp", CV_8UC3}, {".tif", CV_8UC3},
+                   {".webp", CV_8UC3}, {".jp2", CV_8UC3}, {".ras", CV_8UC3},  {".hdr", CV_32FC3}};
+    const cv::Size size(64, 48);
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.extension);
+        Bytes bytes;
+        ASSERT_TRUE(cv::imencode(format.extension, cv::Mat(size, format.type, cv::Scalar::all(1)), bytes));
+        cv::Mat picture;
+        cv::Size found;
+        EXPECT_EQ(kvtDecodePicture(bytes, cv::IMREAD_UNCHANGED, size.area() - 1, picture, &found), KvtDecode::TooLarge);
+        EXPECT_EQ(found, size);
+        EXPECT_TRUE(picture.empty());
+        EXPECT_EQ(kvtDecodePicture(bytes, cv::IMREAD_UNCHANGED, size.area(), picture, &found), KvtDecode::Decoded);
+        EXPECT_EQ(picture.size(), size);
+    }
+    // The netpbm family has a reader of the image library's own.
+    Bytes ppm;
+    ASSERT_TRUE(cv::imencode(".ppm", cv::Mat(size, CV_8UC3, cv::Scalar::all(1)), ppm));
+    cv::Mat picture;
+    cv::Size found;
+    EXPECT_EQ(kvtDecodeNetpbm(ppm, size.area() - 1, picture, &found), KvtDecode::TooLarge);
+    EXPECT_EQ(found, size);
+    EXPECT_EQ(kvtDecodeNetpbm(ppm, size.area(), picture, &found), KvtDecode::Decoded);
+    EXPECT_EQ(picture.size(), size);
+}
+
+TEST_F(PictureFile, RepeatedTiffSizesAreRefusedBeforeAnyLargeAllocation)
+{
+    const Bytes tiff = tiffDeclaring20000Squared();
+    const std::string path = write("dup.tif", tiff);
+    const LargestAllocation largest;
+    if (!largest.available())
+        GTEST_SKIP() << "no allocation hooks without AddressSanitizer";
+
+    KvtFrame frame;
+    KvtPictureHeader header;
+    EXPECT_EQ(kvtLoadImage(path.c_str(), frame, VIDLET_DEFAULT_MAX_PIXELS, &header), KvtImageLoad::TooLarge);
+    EXPECT_EQ(header.width, 20000);
+    EXPECT_EQ(header.height, 20000);
+    // Past the header reader, libtiff alone finds the same size and is
+    // held to the limit as well.
+    cv::Mat picture;
+    cv::Size found;
+    EXPECT_EQ(kvtDecodePicture(tiff, cv::IMREAD_COLOR, VIDLET_DEFAULT_MAX_PIXELS, picture, &found),
+              KvtDecode::TooLarge);
+    EXPECT_EQ(found, cv::Size(20000, 20000));
+    EXPECT_LT(largest.bytes(), size_t(16) << 20);
+}
+
+TEST_F(PictureFile, TheReadersLimitsHoldWhateverLimitIsAsked)
+{
+    // 1.2 gigapixels, past the readers' 2^30; a side past their 2^20.
+    const std::vector<uchar> jpeg = jpegClaiming(40000, 30000);
+    const Bytes wide = greyTiff({{256, (1 << 20) + 1}, {257, 1}}, 64);
+    for (const std::string& path : {write("huge.jpg", Bytes(jpeg.begin(), jpeg.end())), write("wide.tif", wide)}) {
+        SCOPED_TRACE(path);
+        KvtFrame frame;
+        EXPECT_EQ(kvtLoadImage(path.c_str(), frame, int64_t(1) << 40), KvtImageLoad::TooLarge);
+    }
+}
+
+TEST_F(PictureFile, BytesAreReadUpToTheBoundOfTheDeclaredPixels)
+{
+    // A 2 x 2 TIFF whose strip lies at the end of a long file: decoded
+    // while the strip ends within the bytes its 4 pixels allow, cut short
+    // when it ends one byte past them.
+    const int64_t bound = kvtPictureFileBytes(4);
+    ASSERT_EQ(bound, 4 * kvtPictureBytesPerPixel + kvtPictureMetadataBytes);
+    const exiftest::TiffBuilder le(false);
+    for (const int64_t past : {0, 1}) {
+        SCOPED_TRACE(past ? "past the bound" : "at the bound");
+        Bytes tiff = greyTiff(le, {le.longs(256, {2}), le.longs(257, {2})}, 4, uint32_t(bound + past - 4));
+        ASSERT_EQ(int64_t(tiff.size()), bound + past);
+        tiff.resize(tiff.size() + 1000, 'x');
+        KvtFrame frame;
+        EXPECT_EQ(kvtLoadImage(write("far.tif", tiff).c_str(), frame, 4),
+                  past ? KvtImageLoad::Failed : KvtImageLoad::Loaded);
+        if (!past) {
+            EXPECT_EQ(frame.mat.at<cv::Vec3b>(1, 1), cv::Vec3b::all(21));
+        }
+    }
+}
