@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -51,7 +52,9 @@ void splitLines(const std::string& text, ArgumentFile& file)
             file.error = std::move(why);
             file.errorLine = number;
         };
-        if (text.find('\0', begin) < end)
+        // Only this line is searched: the whole rest of the text, line
+        // after line, would make a file of many short lines quadratic.
+        if (std::memchr(text.data() + begin, '\0', end - begin))
             return refuse("holds a NUL byte: not a text file");
         if (end - begin > ArgumentFile::kMaxLineBytes)
             return refuse("the line is longer than " + std::to_string(ArgumentFile::kMaxLineBytes) + " bytes");
