@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <cstdlib>
 
@@ -229,5 +230,43 @@ TEST(BatchHostileInput, NamesWithMarkupStayOutOfReports)
         EXPECT_EQ(o.out, "");
         EXPECT_FALSE(fs::exists(report));
         EXPECT_EQ(o.err, "Cannot open file: " + name + "\nNo such file or directory\n");
+    }
+}
+
+TEST(BatchHostileInput, UniformityOfALargePictureStaysSmallWhateverTheGrid)
+{
+    TempDir dir("batch_hostile");
+    // 4000 x 3000 pixels of blocks of random colours: what a grid of one
+    // block per pixel would have cost most on.
+    cv::Mat blocks(30, 40, CV_8UC3), picture;
+    cv::randu(blocks, 0, 256);
+    cv::resize(blocks, picture, {4000, 3000}, 0, 0, cv::INTER_NEAREST);
+    const std::string path = (dir.path / "large.png").string();
+    ASSERT_TRUE(cv::imwrite(path, picture));
+    const std::string report = (dir.path / "r.html").string();
+    // Peak RSS of the driver run alone, under the sanitizers as built, which
+    // count against it: freed memory is let go at once instead of being held
+    // in quarantine, so the figure is what the driver holds at its peak.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const ChildSetup measured {false,
+                               0,
+                               {"ASAN_OPTIONS=" + std::string(options ? options : "") + ":quarantine_size_mb=0"}};
+    constexpr long kLimitKb = 300 * 1024;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"0", "128", "128"}, 0}, {{"1", "128", "96"}, 0},   {{"0"}, 0},
+        {{"0", "129", "128"}, 1}, {{"0", "1000", "750"}, 1}, {{"1", "4000", "3000"}, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {report, "2", path};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        const Outcome o = runBatch(args, measured);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_GT(o.peakRssKb, 0);
+        EXPECT_LT(o.peakRssKb, kLimitKb);
+        std::printf("test 2 %s: peak RSS %ld MB\n", testing::PrintToString(c.args).c_str(), o.peakRssKb / 1024);
     }
 }

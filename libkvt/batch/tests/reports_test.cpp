@@ -147,6 +147,7 @@ TEST(BatchReports, UniformityNamesItsReferenceAndGrid)
         {{"2", "2", "4", "3"}, "Center", "block_size=4x3"},
         {{"2", "1", "5", "5"}, "Mean", "block_size=5x5"},
         {{"2", "0"}, "Center", "block_size=20x15"},
+        {{"2", "0", "128", "128"}, "Center", "block_size=128x128"}, // the finest grid a chart shows
     };
     for (const auto& c : cases) {
         const std::string report = measure(dir.path, picture, c.args);
