@@ -348,10 +348,18 @@ TEST(BatchProgram, RunsArgumentFilesLineByLine)
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(contents(report), "32x16\n32x16\n32x16\n");
 
-    // A report that cannot be written is no wrong input.
-    o = runZelkMain({"/dev/full", "99", other});
+    // A report that cannot be opened is standard output and the line ran;
+    // one that opens and then cannot be written fails its line, and is no
+    // wrong input.
+    const std::string unopenable = (dir.path / "no-such-folder" / "r.html").string();
+    o = runBatch({unopenable, "99", other});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "32x16\n");
+    EXPECT_EQ(o.err, "Cannot write the report " + unopenable + ": writing it to standard output\n");
+    fs::remove(report);
+    o = runBatch({report, "99", other}, {false, 4});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "cannot write the report /dev/full\n");
+    EXPECT_EQ(o.err, "cannot write the report " + report + ": File too large\n");
 
     // On the command line, with a name no shell would take unquoted.
     o = runBatch({"", "99", picture});
@@ -384,4 +392,72 @@ TEST(BatchProgram, SaysHowItIsUsed)
     const std::string usage = runBatch({"--help"}).out;
     for (const char* test : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "100"})
         EXPECT_NE(usage.find("\n  " + std::string(test) + " "), std::string::npos) << test;
+}
+
+TEST(BatchProgram, ALineWhoseChartOrPictureIsNotWrittenFails)
+{
+    TempDir dir("batch_driver");
+    // Pictures in a folder the driver cannot write to, reports in one it
+    // can; as root the driver runs as nobody, whom permissions hold.
+    const fs::path readOnly = dir.path / "ro", out = dir.path / "out";
+    fs::create_directories(readOnly);
+    fs::create_directories(out);
+    fs::permissions(out, fs::perms::all);
+    const std::string locked = writePicture(readOnly / "a.png", 64, 48);
+    const std::string picture = writePicture(out / "a.png", 64, 48);
+    fs::permissions(readOnly,
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec
+                        | fs::perms::others_read | fs::perms::others_exec);
+    // The program alone, without the plotting plug-in beside it.
+    const fs::path bare = dir.path / "bare";
+    fs::create_directories(bare);
+    for (const char* file : {"vantorel-batch", "libpictures.so"}) {
+        std::error_code linked;
+        fs::create_hard_link(programFolder() / file, bare / file, linked);
+        if (linked)
+            fs::copy_file(programFolder() / file, bare / file);
+    }
+    const std::string report = (out / "r.html").string();
+    const struct {
+        const char* name;
+        fs::path program;
+        std::vector<std::string> args;
+        std::string err;
+        std::string text; // the part of the report that was measured
+    } cases[] = {
+        {"a chart in a read-only folder",
+         programFolder(),
+         {"8", locked},
+         "cannot write the chart " + locked + ".hist.svg: Permission denied\n",
+         "<b>Histogram: </b>"},
+        {"the uniformity chart too",
+         programFolder(),
+         {"2", locked},
+         "cannot write the chart " + locked + ".coloruniformity.svg: Permission denied\n",
+         "<pre>Color Uniformity:"},
+        {"a picture in a read-only folder",
+         programFolder(),
+         {"6", locked, "8", "8", "40", "30", "0"},
+         "cannot write the picture " + locked + ".color_error.png: Permission denied\n",
+         "<b>SFS Evaluation Result</b>"},
+        {"no plotting plug-in",
+         bare,
+         {"8", picture},
+         "the chart " + picture + ".hist.svg was not drawn: the plotting plug-in " + bare.string()
+             + "/libplotter.so cannot be loaded\n",
+         "<b>Histogram: </b>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {(c.program / "vantorel-batch").string(), report};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome o = runProgram(args, {true});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+        // The numbers are kept; no tag links a file that is not there.
+        const std::string written = contents(report);
+        EXPECT_NE(written.find(c.text), std::string::npos) << written;
+        EXPECT_EQ(written.find("<img"), std::string::npos) << written;
+    }
+    fs::permissions(readOnly, fs::perms::owner_all);
 }

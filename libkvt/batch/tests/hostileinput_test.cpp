@@ -233,6 +233,66 @@ TEST(BatchHostileInput, NamesWithMarkupStayOutOfReports)
     }
 }
 
+TEST(BatchHostileInput, RefusesOutputsThatAreNoRegularFiles)
+{
+    // Opening a FIFO to write waits for a reader: should the driver ever
+    // do so, the alarm ends the test instead of leaving it hanging.
+    alarm(120);
+    TempDir dir("batch_hostile");
+    const std::string picture = writePicture(dir.path / "a.png", 64, 48);
+    const fs::path fifo = dir.path / "fifo.html", folder = dir.path / "folder", report = dir.path / "r.html";
+    const fs::path arguments = dir.path / "arguments.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(folder);
+    const std::string refused = " is not a regular file: nothing was written\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* planted; // made a FIFO beside the picture
+        std::string err;
+    } cases[] = {
+        {"a FIFO as the report", {fifo.string(), "8", picture}, nullptr, "the report " + fifo.string() + refused},
+        {"a device as the report", {"/dev/null", "99", picture}, nullptr, "the report /dev/null" + refused},
+        {"a folder as the report",
+         {folder.string(), "99", picture},
+         nullptr,
+         "the report " + folder.string() + refused},
+        {"a FIFO at the chart's name",
+         {report.string(), "8", picture},
+         "a.png.hist.svg",
+         "the chart " + picture + ".hist.svg" + refused},
+        {"a FIFO at the picture's name",
+         {report.string(), "6", picture, "8", "8", "40", "30", "0"},
+         "a.png.color_error.png",
+         "the picture " + picture + ".color_error.png" + refused},
+        {"a FIFO as the report of an argument-file line",
+         {arguments.string()},
+         nullptr,
+         arguments.string() + ":1: the report " + fifo.string() + refused},
+    };
+    std::ofstream(arguments) << "x " << fifo.string() << " 99 " << picture << "\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path planted = c.planted ? dir.path / c.planted : fs::path();
+        if (c.planted) {
+            ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+        }
+        const Outcome o = runZelkMain(c.args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, "Wrong input\n" + c.err);
+        EXPECT_FALSE(fs::exists(report));
+        EXPECT_TRUE(fs::is_fifo(fifo));
+        if (c.planted) {
+            EXPECT_TRUE(fs::is_fifo(planted));
+            fs::remove(planted);
+        }
+        // Nothing of the line was written beside its picture.
+        for (const fs::path& p : fs::directory_iterator(dir.path))
+            EXPECT_EQ(p.filename().string().rfind("a.png.", 0), std::string::npos) << p;
+    }
+    alarm(0);
+}
+
 TEST(BatchHostileInput, UniformityOfALargePictureStaysSmallWhateverTheGrid)
 {
     TempDir dir("batch_hostile");
