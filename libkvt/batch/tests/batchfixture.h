@@ -115,8 +115,13 @@ inline Outcome runProgram(std::vector<std::string> args, const ChildSetup& setup
 
     Outcome o;
     int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+    if (pipe2(out, O_CLOEXEC) != 0)
         return o;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return o;
+    }
     const bool dropPrivileges = setup.unprivileged && geteuid() == 0;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -135,7 +140,7 @@ inline Outcome runProgram(std::vector<std::string> args, const ChildSetup& setup
     close(err[1]);
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* texts[2] = {&o.out, &o.err};
-    for (int open = 2; pid > 0 && open > 0;) {
+    for (int openPipes = 2; pid > 0 && openPipes > 0;) {
         if (poll(fds, 2, -1) < 0)
             break;
         for (int i = 0; i < 2; ++i) {
@@ -148,7 +153,7 @@ inline Outcome runProgram(std::vector<std::string> args, const ChildSetup& setup
             } else {
                 close(fds[i].fd);
                 fds[i].fd = -1;
-                --open;
+                --openPipes;
             }
         }
     }
