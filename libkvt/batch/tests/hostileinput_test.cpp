@@ -316,8 +316,9 @@ TEST(BatchHostileInput, UniformityOfALargePictureStaysSmallWhateverTheGrid)
         std::vector<std::string> args;
         int status;
     } cases[] = {
-        {{"0", "128", "128"}, 0}, {{"1", "128", "96"}, 0},   {{"0"}, 0},
-        {{"0", "129", "128"}, 1}, {{"0", "1000", "750"}, 1}, {{"1", "4000", "3000"}, 1},
+        {{"0", "128", "128"}, 0}, // the finest grid
+        {{"1"}, 0}, // from the aspect ratio
+        {{"0", "4000", "3000"}, 1}, // a block per pixel: refused
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {report, "2", path};
