@@ -17,10 +17,9 @@
 
 namespace {
 
-// Series titles and line styles by channel; luma is drawn in the plot's own
-// default style.
+// Series titles and line styles by channel.
 const char* const kSeriesTitle[KVT_HIST_CHANNELS] = {"Red", "Green", "Blue", "Luma", "Saturation"};
-const int kSeriesStyle[KVT_HIST_CHANNELS] = {1, 2, 3, -1, 5};
+const int kSeriesStyle[KVT_HIST_CHANNELS] = {1, 2, 3, kLumaSeriesStyle, 5};
 const char* const kStatisticsRow[KVT_HIST_CHANNELS]
     = {"R:\t%.2f\t%.2f\t%.2f\t%.2f\n", "G:\t%.2f\t%.2f\t%.2f\t%.2f\n", "B:\t%.2f\t%.2f\t%.2f\t%.2f\n",
        "Y:\t%.2f\t%.2f\t%.2f\t%.2f\n", "Saturation:\t%.2f\t%.2f\t%.2f\t%.2f\n"};
