@@ -41,7 +41,8 @@ struct KvtMTF {
 // more down its columns than along its rows holds a horizontal edge and is
 // measured transposed; w is the width in that working orientation.
 // The edge's position in every row (the centroid of the windowed row
-// derivative) is fitted with a line, all samples are projected along it
+// derivative) is fitted with a line, and again with each row's window
+// centred on that line; all samples are projected along it
 // into four bins per pixel (the ESF), and the MTF is the magnitude of the
 // transform of its derivative, corrected for the difference kernel and
 // normalised at frequency 0. MTF50 is interpolated linearly between the
