@@ -326,7 +326,7 @@ const char* kvtMtfRefusal(int32_t status)
     case KVT_MTF_OK: return "";
     case KVT_MTF_TWO_EDGES: return "Two edges side by side: the region must hold one";
     case KVT_MTF_TOO_LITTLE_SLANT:
-        return "Edge too close to vertical or horizontal: it must drift a pixel over the rows";
+        return "Edge too close to vertical or horizontal: it must drift a pixel sideways along the region";
     default: return "No edge found";
     }
 }

@@ -18,7 +18,7 @@ enum KvtMtfStatus {
 // pixels over the rows of the region (in the working orientation): a
 // profile of four bins per pixel needs samples at every quarter-pixel
 // phase, and an edge closer to vertical or horizontal reads its MTF50 up to
-// 14 % low. The slant this takes is atan(1 / (rows - 1)): 0.6 degrees for
+// 18 % low. The slant this takes is atan(1 / (rows - 1)): 0.6 degrees for
 // 100 rows, 2 degrees for 30.
 constexpr double kMtfMinEdgeDrift = 1.0;
 

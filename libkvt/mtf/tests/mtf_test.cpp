@@ -173,7 +173,7 @@ TEST(SlantedEdgeMtf, CurveFollowsTheBlurAndPixelApertureUpToNyquist)
 
 // An edge that drifts less than a pixel sideways over the rows leaves
 // quarter-pixel phases of the profile without samples, and its MTF50 reads
-// up to 14.5 % low (7.8 % from a quarter pixel, 2.6 % from half a pixel):
+// up to 17.6 % low (8.2 % from half a pixel, 2.4 % from three quarters):
 // such edges are refused, whichever way they lie. The slant that takes is
 // the smaller the more rows the region has.
 TEST(SlantedEdgeMtf, EdgesThatDriftLessThanAPixelOverTheRowsAreRefused)
