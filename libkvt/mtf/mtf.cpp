@@ -121,9 +121,12 @@ EdgeLine fitLine(const std::vector<float>& centroids)
 // long slanted edge, or one off the middle, fits a slope up to a quarter
 // too small, and its profile is smeared. Windows centred where the first
 // line puts the edge in each row read it where it is; the line is fitted
-// again to those centroids (kept as it was should a row read no edge).
+// again to those centroids (kept as it was should a row read no edge, or
+// the first line not be a line: samples of infinite light).
 EdgeLine refitAlong(const cv::Mat& linear, const EdgeLine& first)
 {
+    if (!std::isfinite(first.slope) || !std::isfinite(first.offset))
+        return first;
     const int w = linear.cols;
     const std::vector<float> centroids = getCentroids(linear, [&](int r) {
         // Centroids are 1-based columns; the window's peak is an index.
