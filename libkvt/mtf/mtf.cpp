@@ -128,10 +128,19 @@ EdgeLine refitAlong(const cv::Mat& linear, const EdgeLine& first)
     if (!std::isfinite(first.slope) || !std::isfinite(first.offset))
         return first;
     const int w = linear.cols;
-    const std::vector<float> centroids = getCentroids(linear, [&](int r) {
+    // Rows whose edge lies in the same column share a window; a slanted
+    // edge keeps to one column for many rows.
+    int peak = -1;
+    cv::Mat window;
+    const std::vector<float> centroids = getCentroids(linear, [&](int r) -> const cv::Mat& {
         // Centroids are 1-based columns; the window's peak is an index.
         const double column = std::clamp(first.offset + first.slope * r, 1.0, double(w));
-        return ahamming(w, int(std::lround(column)) - 1);
+        const int rowPeak = int(std::lround(column)) - 1;
+        if (rowPeak != peak) {
+            peak = rowPeak;
+            window = ahamming(w, peak);
+        }
+        return window;
     });
     return centroids.empty() ? first : fitLine(centroids);
 }
