@@ -692,7 +692,8 @@ private slots:
             cv::Rect region;
             QString why;
         } refused[] = {
-            {{100, 0, 100, 100}, "Edge too close to vertical or horizontal: it must drift a pixel over the rows"},
+            {{100, 0, 100, 100},
+             "Edge too close to vertical or horizontal: it must drift a pixel sideways along the region"},
             {{50, 100, 100, 100}, "Two edges side by side: the region must hold one"},
         };
         for (const auto& r : refused) {
