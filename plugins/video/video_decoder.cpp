@@ -39,9 +39,12 @@ SwsContext* converterFor(SwsContext* cached, const AVFrame* frame, AVPixelFormat
 }
 
 // Whether a frame's pixels are coded as luma and chroma, as a camera's YUV
-// is: grey, RGB, palette and Bayer formats are not.
+// is: grey, RGB, palette and Bayer formats are not, nor XYZ, which carries
+// no flag of its own.
 bool isYuvCoded(const AVFrame* frame)
 {
+    if (frame->format == AV_PIX_FMT_XYZ12LE || frame->format == AV_PIX_FMT_XYZ12BE)
+        return false;
     const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
     constexpr uint64_t kNotYuv = AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BAYER
         | AV_PIX_FMT_FLAG_FLOAT | AV_PIX_FMT_FLAG_HWACCEL;
