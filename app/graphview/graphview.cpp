@@ -153,6 +153,7 @@ void GraphView::doProcess(KvtFrame& frame, void* arg)
 void GraphView::showNoResult(const QString& readout)
 {
     mShowsResult = false;
+    mWhyNoResult = readout;
     mpMsg->setPlainText(readout);
     mpGraph->render(0, QImage(), QString());
 }

@@ -53,6 +53,20 @@ public:
     const QString& name() const { return mName; }
     GraphWidget* graph() const { return mpGraph; }
 
+    // What the dock's result is of: the window names the file, frame and
+    // region (or point) before it runs the dock.
+    struct Subject {
+        QString file;
+        int frame = -1;
+        cv::Rect region;
+    };
+    void setSubject(const Subject& subject) { mSubject = subject; }
+    const Subject& subject() const { return mSubject; }
+    // Whether the dock shows a result of its subject; when it does not, its
+    // read-out says why, in these words.
+    bool hasResult() const { return mShowsResult; }
+    const QString& whyNoResult() const { return mWhyNoResult; }
+
 public slots:
     virtual void showGraph(int ignore = 0) = 0;
     virtual void onShowExplanation();
@@ -113,8 +127,10 @@ protected:
     QString mName;
 
 private:
+    Subject mSubject;
+    QString mWhyNoResult;
     QString mDataText;
     bool mDataStale = false;
     // Whether the canvas shows a result that a resize draws again.
-    bool mShowsResult = true;
+    bool mShowsResult = false;
 };

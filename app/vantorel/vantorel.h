@@ -365,6 +365,9 @@ private:
     // remain; otherwise the user is asked to select one.
     bool regionForTool(const KvtFrame& frame, cv::Rect& region);
     void runWholeFrameTool(GraphView* dock);
+    // Runs dock on the working frame, naming the file, frame and region it
+    // measures.
+    void runDock(GraphView* dock, void* arg, const cv::Rect& region = cv::Rect());
     // The "Exif View" dock (vantorel_exif.cpp).
     bool showsStillPicture() const;
     // The open dock follows the file shown: refreshed for still pictures,

@@ -86,12 +86,18 @@ bool Vantorel::regionForTool(const KvtFrame& frame, cv::Rect& region)
     return false;
 }
 
+void Vantorel::runDock(GraphView* dock, void* arg, const cv::Rect& region)
+{
+    dock->setSubject({mCurFile, mCurFrame, region});
+    dock->doProcess(mWorkFrame, arg);
+}
+
 void Vantorel::runWholeFrameTool(GraphView* dock)
 {
     if (isBayer(mWorkFrame))
         return;
     mVideoView->showTabs(DestinationPanel, false);
-    dock->doProcess(mWorkFrame, nullptr);
+    runDock(dock, nullptr);
 }
 
 void Vantorel::onDoHistogram()
@@ -116,7 +122,7 @@ void Vantorel::onDoMTF()
     mVideoView->showTabs(DestinationPanel, false);
     cv::Rect region;
     if (regionForTool(mWorkFrame, region))
-        analysisDock(mMtfView)->doProcess(mWorkFrame, &region);
+        runDock(analysisDock(mMtfView), &region, region);
 }
 
 void Vantorel::onDoNoise()
@@ -127,7 +133,7 @@ void Vantorel::onDoNoise()
     if (!regionForTool(mWorkFrame, region))
         return;
     mVideoView->showTabs(DestinationPanel, false);
-    analysisDock(mNoiseView)->doProcess(mWorkFrame, &region);
+    runDock(analysisDock(mNoiseView), &region, region);
 }
 
 void Vantorel::onDoMacbeth()
@@ -162,7 +168,7 @@ void Vantorel::onDoMacbeth()
             }
         mVideoView->addLayer(SourcePanel, "Patches", boxes);
         mVideoView->showLayer(SourcePanel, "Patches", true);
-        analysisDock(mMacbethView)->doProcess(mWorkFrame, &patches);
+        runDock(analysisDock(mMacbethView), &patches, region);
     } catch (const cv::Exception& e) {
         Modal::warning(this, QString("Runtime Error:%1").arg(kPatchSearchStep), QString::fromStdString(e.what()));
     }
@@ -185,7 +191,7 @@ void Vantorel::onDoWaveform()
     column->setValue(mRoiX, 0, 1, source.height, kWaveformPen);
     mVideoView->addLayer(SourcePanel, "Waveform", {row, column});
     mVideoView->showLayer(SourcePanel, "Waveform", true);
-    analysisDock(mWaveformView)->doProcess(mWorkFrame, &region);
+    runDock(analysisDock(mWaveformView), &region, region);
 }
 
 void Vantorel::onPixelInfo()
@@ -200,7 +206,7 @@ void Vantorel::onPixelInfo()
     GraphView* dock = analysisDock(bayer ? mBayerInfoView : mPixelInfoView);
     if (GraphView* other = bayer ? mPixelInfoView : mBayerInfoView)
         other->hide();
-    dock->doProcess(mWorkFrame, &point);
+    runDock(dock, &point, point);
     dock->setVisible(true);
 }
 
@@ -216,7 +222,7 @@ void Vantorel::onDoCcm()
         return;
     }
     mVideoView->showTabs(DestinationPanel, true);
-    analysisDock(mCcmView)->doProcess(mWorkFrame, nullptr);
+    runDock(analysisDock(mCcmView), nullptr);
 }
 
 void Vantorel::focusedOn(int pid, int x, int y, int w, int h)

@@ -110,6 +110,8 @@ void Vantorel::completeCaption(int index)
 
 void Vantorel::followWorkFrame(int index)
 {
+    // The docks that follow name the frame they measure.
+    mCurFrame = index;
     if (!mWorkFrame.mat.empty())
         // After the picture: a new picture drops the panel's layers, and the
         // docks re-run here draw theirs again.
@@ -134,7 +136,6 @@ void Vantorel::followWorkFrame(int index)
             mKindLabel->setText(kindText(mInputType[mCurPid]));
     }
 
-    mCurFrame = index;
     changeToolBarStatus();
     showPanels(mPanelMask);
     mPanelChanged = false;
