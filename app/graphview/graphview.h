@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
@@ -13,6 +15,7 @@
 #include "plot/plotter.h"
 
 class GraphWidget;
+class QAbstractButton;
 class QPushButton;
 class QTextBrowser;
 class QVBoxLayout;
@@ -30,8 +33,8 @@ public:
 
     // Builds the common widgets, then the dock's own; called once after construction.
     void setup(const QString& name);
-    // Converts the frame to 8-bit BGR and runs the dock on it. Frames of 16
-    // rows or columns or fewer are ignored.
+    // Converts the frame to 8-bit BGR and runs the dock on it. A picture of
+    // 16 rows or columns or fewer is not measured: the read-out says so.
     void doProcess(KvtFrame& frame, void* arg);
 
     // Plot size for a canvas width: at least 640, at most 1024, multiples of 16.
@@ -51,6 +54,8 @@ public:
     QString getPosInfo(int x, int y) override;
 
     const QString& name() const { return mName; }
+    // Open, but tabbed behind another dock: nothing of it is on screen.
+    bool isBehindTab() const { return isVisible() && visibleRegion().isEmpty(); }
     GraphWidget* graph() const { return mpGraph; }
 
     // What the dock's result is of: the window names the file, frame and
@@ -59,6 +64,9 @@ public:
         QString file;
         int frame = -1;
         cv::Rect region;
+        // Which opening of the file: opened again, with other raw
+        // settings say, its frames are others.
+        int opening = 0;
     };
     void setSubject(const Subject& subject) { mSubject = subject; }
     const Subject& subject() const { return mSubject; }
@@ -66,6 +74,10 @@ public:
     // read-out says why, in these words.
     bool hasResult() const { return mShowsResult; }
     const QString& whyNoResult() const { return mWhyNoResult; }
+    // A measurement that found nothing to measure: the read-out says so and
+    // the canvas is blank, so no earlier result passes for this one, also
+    // when the dock is resized.
+    void showNoResult(const QString& readout);
 
 public slots:
     virtual void showGraph(int ignore = 0) = 0;
@@ -84,11 +96,6 @@ protected:
     // Every entry into a dock's measuring or drawing runs through here: an
     // OpenCV failure becomes a "Runtime Error" box instead of ending the program.
     bool runGuarded(int step, const std::function<void()>& work);
-
-    // A measurement that found nothing to measure: the read-out says so and
-    // the canvas is blank, so no earlier result passes for this one, also
-    // when the dock is resized.
-    void showNoResult(const QString& readout);
 
     // The text of the data pane. A long table takes longer to lay out than
     // to measure, so it reaches the pane only while the pane is shown.
@@ -127,6 +134,10 @@ protected:
     QString mName;
 
 private:
+    // Disables the dock's controls but the explanation, or enables again
+    // those it disabled.
+    void setControlsEnabled(bool enabled);
+    QList<QPointer<QAbstractButton>> mRestingControls;
     Subject mSubject;
     QString mWhyNoResult;
     QString mDataText;

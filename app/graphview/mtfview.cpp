@@ -54,8 +54,13 @@ void MtfView::processSelf(void* arg)
     // shows none.
     mMtf = found ? mtf : KvtMTF();
     if (!found) {
-        showNoResult(heading + tr("   No edge found."));
-        Modal::warning(this, tr("Error"), tr("Cannot find edge!!!\nmaybe the region is too small."));
+        // The region's size is not the cause: a large one can hold no edge,
+        // or two.
+        const QString why = tr("The region holds no single slanted edge across it.");
+        showNoResult(heading + "   " + why);
+        // A dock the user cannot see reports in its read-out alone.
+        if (!isBehindTab())
+            Modal::warning(this, tr("Error"), tr("Cannot find edge!!!\n") + why);
         return;
     }
     mpMsg->setPlainText(heading + QString::asprintf("   MTF50: %.2f Cy/Pxl", mMtf.mtf50));

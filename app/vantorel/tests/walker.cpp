@@ -176,7 +176,11 @@ void Walker::openFile()
     mRawFile = file.path;
     QString name = file.path;
     const bool comparing = mWindow->mCompareMode;
-    if (!mWindow->fileOpen(name, false))
+    const bool opened = mWindow->fileOpen(name, false);
+    // As a user looks at the strip fill: the walk then goes on from the
+    // same cells whatever the machine's speed, so that a seed replays.
+    waitForDecoding();
+    if (!opened)
         return;
     mUserHidSource = false;
     if (comparing)
@@ -187,14 +191,16 @@ void Walker::openFile()
 
 void Walker::clickCell()
 {
-    // The cells a user sees: those of a row cleared are hidden until deleted.
-    QList<Thumbnail*> cells;
-    for (Thumbnail* cell : mWindow->findChildren<Thumbnail*>())
-        if (cell->isVisible() && cell->isEnabled())
-            cells << cell;
-    if (cells.isEmpty())
+    // A frame of a file, drawn the same whatever cells have arrived; the
+    // cells a user sees, those of a row cleared being hidden until deleted.
+    const WalkFile& walkFile = mFiles[pick(mFiles.size())];
+    const int frame = pick(walkFile.frames);
+    Thumbnail* cell = nullptr;
+    for (Thumbnail* each : mWindow->findChildren<Thumbnail*>())
+        if (each->isVisible() && each->isEnabled() && each->viewId().name == walkFile.path && each->itemNr() == frame)
+            cell = each;
+    if (!cell)
         return;
-    Thumbnail* cell = cells[pick(cells.size())];
     const QString file = cell->viewId().name;
     note("click cell " + frameName(file, cell->itemNr()));
     const bool comparing = mWindow->mCompareMode;
@@ -209,8 +215,23 @@ void Walker::clickCell()
 void Walker::playback()
 {
     static const char* const steps[] = {">", ">", ">>", "||"};
-    if (trigger(steps[pick(4)]))
-        settle(pick(200));
+    const QString step = steps[pick(4)];
+    const int frames = 1 + pick(3);
+    if (!trigger(step) || step != ">>")
+        return;
+    // Played for a few frames, then paused: the walk goes on from a frame
+    // that does not depend on the machine's speed.
+    int shown = mWindow->mCurFrame, seen = 0;
+    QElapsedTimer played;
+    played.start();
+    while (seen < frames && mWindow->mPlayMode != 0 && played.elapsed() < 3000) {
+        settle(1);
+        if (mWindow->mCurFrame != shown) {
+            shown = mWindow->mCurFrame;
+            ++seen;
+        }
+    }
+    trigger("||");
 }
 
 void Walker::compare()
@@ -351,7 +372,8 @@ void Walker::selectComponents()
 void Walker::rawSettings()
 {
     mRawFile = mWindow->mCurFile;
-    trigger("Raw Settings");
+    if (trigger("Raw Settings"))
+        waitForDecoding();
 }
 
 void Walker::sharpness()
@@ -382,6 +404,11 @@ void Walker::saveCurve()
 void Walker::waitForThumbnails()
 {
     note("wait for the thumbnails");
+    waitForDecoding();
+}
+
+void Walker::waitForDecoding()
+{
     QElapsedTimer waited;
     waited.start();
     auto done = [this] {
@@ -478,7 +505,17 @@ QString Walker::check()
         mExpected = mPanelFile[SourcePanel];
         mUserHidSource = false;
     }
+    if (mWindow->mCompareMode != mWasComparing || (mWasComparing && mWindow->mCurPid != mLoggedPid))
+        mActions << QString("  [comparison %1, panel %2 current, model %3]")
+                        .arg(mWindow->mCompareMode ? "on" : "off")
+                        .arg(mWindow->mCurPid)
+                        .arg(mCurrentPanel);
+    mLoggedPid = mWindow->mCurPid;
     mWasComparing = mWindow->mCompareMode;
+    // A compared panel hidden by Panel Selection hands over to the other.
+    const int other = 1 - mCurrentPanel;
+    if (mWasComparing && !mWindow->mVideoView->isPidVisible(mCurrentPanel) && mWindow->mVideoView->isPidVisible(other))
+        mCurrentPanel = other;
 
     QString broken = checkBoxes();
     if (broken.isEmpty() && mStepStall > stallLimitMs)
@@ -535,7 +572,8 @@ QString Walker::checkSourcePanel()
             .arg(shown.height())
             .arg(shortName(mExpected));
     for (const Thumbnail* cell : w.findChildren<Thumbnail*>())
-        if (cell->isFocusedCell() && (cell->viewId().name != mExpected || cell->itemNr() != w.mCurFrame))
+        if (cell->isVisible() && cell->isFocusedCell()
+            && (cell->viewId().name != mExpected || cell->itemNr() != w.mCurFrame))
             return QString("the strip highlights %1 while %2 is shown")
                 .arg(frameName(cell->viewId().name, cell->itemNr()), frameName(mExpected, w.mCurFrame));
     return QString();

@@ -55,6 +55,7 @@ private:
     void sharpness();
     void saveCurve();
     void waitForThumbnails();
+    void waitForDecoding();
 
     // Triggers an action the user can reach (its toolbar shown and enabled);
     // false when it is out of reach.
@@ -92,6 +93,7 @@ private:
     QString mPanelFile[2];
     int mCurrentPanel = 1;
     bool mWasComparing = false;
+    int mLoggedPid = 0;
     // The user hid the source panel through Panel Selection.
     bool mUserHidSource = false;
     // The file the next raw-settings dialog is about.
