@@ -334,7 +334,11 @@ void Walker::closeDock()
 
 void Walker::raiseDock()
 {
-    const QList<GraphView*> docks = mWindow->analysisDocks();
+    // A tab a user clicks: only an open dock has one.
+    QList<GraphView*> docks;
+    for (GraphView* dock : mWindow->analysisDocks())
+        if (Vantorel::isShown(dock))
+            docks << dock;
     if (docks.isEmpty())
         return;
     GraphView* dock = docks[pick(docks.size())];

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 #include <random>
 
@@ -65,7 +66,15 @@ private:
     void settle(int ms);
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(mRandom); }
     bool chance(int percent) { return pick(100) < percent; }
-    void note(const QString& action) { mActions << action; }
+    // VT_WALK_TRACE prints each action as it is taken, for a walk that
+    // ends the program (a sanitizer report) before it can print its actions.
+    void note(const QString& action)
+    {
+        mActions << action;
+        if (mTrace)
+            fprintf(stderr, "walk step %lld: %s\n", qlonglong(mActions.size()), qPrintable(action));
+    }
+    const bool mTrace = qEnvironmentVariableIsSet("VT_WALK_TRACE");
     const WalkFile* fileOf(const QString& path) const;
     QString shortName(const QString& path) const;
     // The dialogs, answered as a user would.
