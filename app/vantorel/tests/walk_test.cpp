@@ -22,9 +22,10 @@ namespace {
 qint64 defaultStallLimitMs()
 {
 #if defined(__SANITIZE_ADDRESS__)
-    // Sanitized code on a loaded machine runs several times slower: only a
-    // window that hangs fails here; long Release walks hold the true bound.
-    return 5000;
+    // Sanitized code on a loaded machine runs several times slower (pauses
+    // of 4 s were seen with four walks beside builds): only a window that
+    // hangs fails here; long Release walks hold the true bound.
+    return 10000;
 #else
     return 500;
 #endif
