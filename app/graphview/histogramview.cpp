@@ -118,7 +118,7 @@ void HistogramView::showGraph(int)
 
 QString HistogramView::getPosInfo(int x, int)
 {
-    if (x < 0 || x >= kLevels || mHist.width == 0)
+    if (x < 0 || x >= kLevels || mHist.width == 0 || !hasResult())
         return QString();
     auto count = [&](int c) { return QString::number(mHist.hist[c].at<float>(0, x), 'g', 6); };
     return tr("At %1(R:%2,G:%3,B:%4)").arg(x).arg(count(KVT_HIST_RED), count(KVT_HIST_GREEN), count(KVT_HIST_BLUE));
