@@ -18,9 +18,12 @@ struct BatchRun {
     // file. No report, chart or picture of the run may be one of them.
     std::set<std::pair<dev_t, ino_t>> inputs;
     // Reports opened so far, by device and inode, appended to from then on;
-    // charts and pictures written, by name, which no later one overwrites.
+    // charts and pictures named, which no later one overwrites, and those
+    // put in place, by device and inode: no report of the run is one of
+    // them, nor is a chart or picture one of its reports.
     std::set<std::pair<dev_t, ino_t>> reports;
     std::set<std::string> files;
+    std::set<std::pair<dev_t, ino_t>> written;
     int64_t maxPixels = 0;
     // The still-picture plug-in has been said to be missing.
     bool codecsProblemSaid = false;

@@ -96,7 +96,7 @@ std::string Report::newFile(const std::string& picture, const std::string& endin
     const size_t dot = ending.rfind('.');
     const std::string stem = ending.substr(0, dot), extension = dot == std::string::npos ? "" : ending.substr(dot);
     std::string name = picture + ending;
-    for (int counter = 2; mRun.files.count(canonicalName(name)); ++counter)
+    for (int counter = 2; mRun.files.count(canonicalName(name)) || isReport(name); ++counter)
         name = picture + stem + "." + std::to_string(counter) + extension;
     mRun.files.insert(canonicalName(name));
     return name;
@@ -148,6 +148,18 @@ std::string Report::link(const std::string& name) const
     return htmlEscape(percentEncodePath(relative.string()));
 }
 
+bool Report::isReport(const std::string& name) const
+{
+    struct stat info {
+    }, own {};
+    if (stat(name.c_str(), &info) == 0
+        && (mRun.reports.count({info.st_dev, info.st_ino})
+            || (!mPath.empty() && stat(mPath.c_str(), &own) == 0 && own.st_dev == info.st_dev
+                && own.st_ino == info.st_ino)))
+        return true;
+    return !mPath.empty() && canonicalName(name) == canonicalName(mPath);
+}
+
 std::string Report::refusal(const std::string& name, const char* kind) const
 {
     struct stat info { };
@@ -158,13 +170,18 @@ FILE* Report::openReport(std::string& why)
 {
     if (mPath.empty())
         return stdout;
+    const std::string written = "the report " + mPath + " is a chart or picture this run wrote: nothing was written";
+    if (mRun.files.count(canonicalName(mPath))) {
+        why = written;
+        return nullptr;
+    }
     // Opened without emptying it, so that an input is found before
     // anything of it is lost, and without waiting: a FIFO would hold the
     // open until a reader came.
     const int fd = open(mPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
     struct stat info { };
     if (fd >= 0 && fstat(fd, &info) == 0)
-        why = refusalOf(mRun, info, mPath, "report");
+        why = mRun.written.count({info.st_dev, info.st_ino}) ? written : refusalOf(mRun, info, mPath, "report");
     else
         why = refusal(mPath, "report"); // a FIFO without a reader does not open at all
     const int flags = fd < 0 ? -1 : fcntl(fd, F_GETFL);
@@ -202,10 +219,14 @@ Report::Commit Report::commit(std::vector<std::string>& why)
         return Commit::Refused;
     }
     why = mUnwritten;
-    for (const Pending& pending : mPending)
+    for (const Pending& pending : mPending) {
+        struct stat info { };
         if (!pending.file->commit())
             why.push_back(std::string("cannot write the ") + pending.kind + " " + pending.file->destination() + ": "
                           + std::strerror(errno));
+        else if (stat(pending.file->destination().c_str(), &info) == 0)
+            mRun.written.insert({info.st_dev, info.st_ino});
+    }
     mPending.clear();
     std::fflush(mText);
     bool written = std::fwrite(mBuffer, 1, mSize, report) == mSize;

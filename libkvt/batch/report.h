@@ -27,7 +27,8 @@ public:
     FILE* out() const { return mText; }
 
     // A new file beside the picture named picture + ending (".mtf.svg");
-    // a name the run has written already gets a counter (".mtf.2.svg").
+    // a name the run has written already, or one that leads to this or
+    // another report of the run, gets a counter (".mtf.2.svg").
     std::string newFile(const std::string& picture, const std::string& ending);
 
     // Writes the chart or picture to file and then format, whose one %s is
@@ -47,9 +48,10 @@ public:
     // report, which the first time the run names it is emptied and after
     // that appended to; a report that cannot be opened (said on stderr) is
     // standard output. Refused, with one reason in why and nothing written,
-    // when the report or a linked file is one of the run's inputs, or its
-    // name leads to anything but a regular file or nothing (a FIFO, a device,
-    // a folder): such a name is never opened in a way that could wait.
+    // when the report or a linked file is one of the run's inputs, the
+    // report is a chart or picture the run has written, or a name leads to
+    // anything but a regular file or nothing (a FIFO, a device, a folder):
+    // such a name is never opened in a way that could wait.
     // NotWritten, with a reason per file in why, when a linked file or the
     // report that opened could not be written; the rest was.
     Commit commit(std::vector<std::string>& why);
@@ -58,6 +60,8 @@ private:
     // The file's bytes to be put in place on commit, and its link in the
     // text; kind ("chart", "picture") names it in messages.
     void linkFile(const std::string& file, const void* bytes, size_t size, const char* kind, const char* format);
+    // name leads to this line's report or to one the run has opened.
+    bool isReport(const std::string& name) const;
     // Why the file's name cannot be written to; empty when it can.
     std::string refusal(const std::string& file, const char* kind) const;
     // The report, opened without waiting on it; stdout when it cannot be

@@ -134,6 +134,64 @@ TEST(BatchHostileInput, ReplacesAPlantedSymlinkInsteadOfFollowingIt)
         EXPECT_EQ(p.string().find(".tmp"), std::string::npos) << p;
 }
 
+TEST(BatchHostileInput, ChartsAndReportsOfOneRunNeverReplaceEachOther)
+{
+    TempDir dir("batch_hostile");
+    const std::string picture = writePicture(dir.path / "a.png", 64, 48);
+    const fs::path chart = dir.path / "a.png.hist.svg", next = dir.path / "a.png.hist.2.svg";
+    const fs::path report = dir.path / "r.html", link = dir.path / "link.html";
+    const std::string histogram = " 8 " + picture + "\n", size = " 99 " + picture + "\n";
+    const std::string written = " is a chart or picture this run wrote: nothing was written\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> command; // empty: the argument file
+        std::string file;
+        int status;
+        std::string err;
+        fs::path sizeReport; // holds "64x48\n" afterwards
+    } cases[] = {
+        {"the report has the name of its own chart", {chart.string(), "8", picture}, "", 0, "", {}},
+        {"a chart has the name of an earlier line's report",
+         {},
+         "x " + chart.string() + size + "x " + report.string() + histogram,
+         0,
+         "",
+         chart},
+        {"a report has the name of an earlier line's chart",
+         {},
+         "x " + report.string() + histogram + "x " + chart.string() + size,
+         1,
+         "Wrong input\n" + (dir.path / "arguments.txt").string() + ":2: the report " + chart.string() + written,
+         {}},
+        {"a report is a link to an earlier line's chart",
+         {},
+         "x " + report.string() + histogram + "x " + link.string() + size,
+         1,
+         "Wrong input\n" + (dir.path / "arguments.txt").string() + ":2: the report " + link.string() + written,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& p : {chart, next, report, link})
+            fs::remove(p);
+        fs::create_symlink(chart, link);
+        const fs::path arguments = dir.path / "arguments.txt";
+        std::ofstream(arguments) << c.file;
+        const Outcome o = runZelkMain(c.command.empty() ? std::vector<std::string> {arguments.string()} : c.command);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_EQ(o.err, c.err);
+        // Every chart written is still a chart, and every report a report.
+        const fs::path histogramReport = c.command.empty() ? report : chart;
+        const fs::path histogramChart = fs::exists(next) ? next : chart;
+        EXPECT_NE(contents(histogramReport).find("Over exposure"), std::string::npos);
+        EXPECT_NE(contents(histogramReport).find("src='" + histogramChart.filename().string() + "'"),
+                  std::string::npos);
+        EXPECT_NE(contents(histogramChart).find("<svg"), std::string::npos);
+        if (!c.sizeReport.empty())
+            EXPECT_EQ(contents(c.sizeReport), "64x48\n");
+    }
+}
+
 TEST(BatchHostileInput, ReadsOnlyRegularFilesOfBoundedSize)
 {
     TempDir dir("batch_hostile");
