@@ -41,6 +41,12 @@ int runArgumentFile(const char* path, BatchRun& run)
         std::vector<char*> tokens;
         for (size_t i = 0; i < line.tokens.size(); ++i)
             tokens.push_back(file.token(line, i));
+        // A line holds no empty token: "" as its REPORT means standard
+        // output, as the empty name does on the command line, not a file
+        // of that name.
+        static char standardOutput[] = "";
+        if (tokens.size() > 1 && std::strcmp(tokens[1], "\"\"") == 0)
+            tokens[1] = standardOutput;
         tokens.push_back(nullptr);
         allRan = normal_app(int(line.tokens.size()), tokens.data(), run) == 0 && allRan;
     }

@@ -361,6 +361,14 @@ TEST(BatchProgram, RunsArgumentFilesLineByLine)
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "cannot write the report " + report + ": File too large\n");
 
+    // "" as the report of a line is standard output, as on the command line.
+    std::ofstream(arguments, std::ios::binary) << "x \"\" 99 " + other + "\n";
+    o = runZelkMain({arguments.string()});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "32x16\n");
+    EXPECT_FALSE(fs::exists("\"\""));
+    EXPECT_FALSE(fs::exists(dir.path / "\"\""));
+
     // On the command line, with a name no shell would take unquoted.
     o = runBatch({"", "99", picture});
     EXPECT_EQ(o.status, 0);
