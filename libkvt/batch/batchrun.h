@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -24,6 +25,8 @@ struct BatchRun {
     std::set<std::pair<dev_t, ino_t>> reports;
     std::set<std::string> files;
     std::set<std::pair<dev_t, ino_t>> written;
+    // The counter each chart or picture name was last given (0: none).
+    std::map<std::string, int> lastCounters;
     int64_t maxPixels = 0;
     // The still-picture plug-in has been said to be missing.
     bool codecsProblemSaid = false;

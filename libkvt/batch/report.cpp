@@ -5,6 +5,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -95,11 +96,18 @@ std::string Report::newFile(const std::string& picture, const std::string& endin
 {
     const size_t dot = ending.rfind('.');
     const std::string stem = ending.substr(0, dot), extension = dot == std::string::npos ? "" : ending.substr(dot);
-    std::string name = picture + ending;
-    for (int counter = 2; mRun.files.count(canonicalName(name)) || isReport(name); ++counter)
-        name = picture + stem + "." + std::to_string(counter) + extension;
-    mRun.files.insert(canonicalName(name));
-    return name;
+    // The search goes on from the counter this name was last given, so
+    // that a picture named on every line of a long argument file costs no
+    // more per line than on the first.
+    int& counter = mRun.lastCounters[canonicalName(picture + ending)];
+    for (;; counter = std::max(counter, 1) + 1) {
+        const std::string name
+            = counter < 2 ? picture + ending : picture + stem + "." + std::to_string(counter) + extension;
+        if (!mRun.files.count(canonicalName(name)) && !isReport(name)) {
+            mRun.files.insert(canonicalName(name));
+            return name;
+        }
+    }
 }
 
 void Report::linkSvg(const std::string& name, const std::string& svg, const char* format)
