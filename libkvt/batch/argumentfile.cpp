@@ -58,7 +58,9 @@ void splitLines(ArgumentFile& file)
         // after line, would make a file of many short lines quadratic.
         if (std::memchr(text.data() + begin, '\0', end - begin))
             return refuse("holds a NUL byte: not a text file");
-        if (end - begin > ArgumentFile::kMaxLineBytes)
+        // A CRLF line end is no part of the line, as a line feed is not.
+        const size_t length = end - begin - (end > begin && text[end - 1] == '\r');
+        if (length > ArgumentFile::kMaxLineBytes)
             return refuse("the line is longer than " + std::to_string(ArgumentFile::kMaxLineBytes) + " bytes");
         findTokens(text, begin, end, ArgumentFile::kMaxTokens, starts);
         if (starts.size() > ArgumentFile::kMaxTokens)

@@ -17,7 +17,7 @@
 // NUL byte, which would cut a token short, refuses the whole file.
 struct ArgumentFile {
     static constexpr size_t kMaxFileBytes = 1 << 20;
-    static constexpr size_t kMaxLineBytes = 10240; // a line's bytes before its line feed
+    static constexpr size_t kMaxLineBytes = 10240; // a line's bytes before its line feed or CRLF
     static constexpr size_t kMaxTokens = 64;
 
     struct Line {

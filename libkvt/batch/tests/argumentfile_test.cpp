@@ -96,10 +96,12 @@ TEST(ArgumentFile, SplitsLinesIntoNumberedTokens)
         {"empty file", "", {}},
         {"64 tokens", tokens(64), {{{1, many}}}},
         {"10240 bytes", std::string(10240, 'a'), {{{1, {std::string(10240, 'a')}}}}},
+        {"10240 bytes and CRLF", std::string(10240, 'a') + "\r\n", {{{1, {std::string(10240, 'a')}}}}},
         {"the largest file", full, {fullLines}},
         // Any line over a limit refuses the whole file: nothing of it runs.
         {"65 tokens", "x o 5 b.png\n" + tokens(65) + "\nx o 5 b.png", refusedAt(2)},
         {"10241 bytes", "x o 5 b.png\n\n" + std::string(10241, 'a') + "\nx o 5 b.png\n", refusedAt(3)},
+        {"10241 bytes and CRLF", std::string(10241, 'a') + "\r\n", refusedAt(1)},
         {"a NUL byte", std::string("x o 5 b.png\0.txt\n", 17), refusedAt(1)},
         {"a byte more than the largest file", full + "a", refusedAt(0)},
     };
