@@ -61,11 +61,14 @@ void plotMat(Plotter& plotter, const cv::Mat& m, const char* seriesTitle, int st
     const bool surface = m.rows >= 2 && m.cols >= 2;
     const char* command = surface ? "splot" : "plot";
     const char* columns = surface ? "" : " using 1:2";
+    // Luma takes the numbered styles' line width, in black: the plot's own
+    // default style is drawn thinner than the series beside it.
+    const std::string lineStyle = style == kLumaSeriesStyle ? "ls 1 lc rgb 'black'" : "ls " + std::to_string(style);
     if (seriesTitle)
-        plotter.cmd("%s '-'%s title '%s' with lines ls %d", command, columns, Plotter::escapeTitle(seriesTitle).c_str(),
-                    style);
+        plotter.cmd("%s '-'%s title '%s' with lines %s", command, columns, Plotter::escapeTitle(seriesTitle).c_str(),
+                    lineStyle.c_str());
     else
-        plotter.cmd("%s '-'%s with lines ls %d notitle", command, columns, style);
+        plotter.cmd("%s '-'%s with lines %s notitle", command, columns, lineStyle.c_str());
     if (surface)
         addSurface(plotter, m);
     else

@@ -36,8 +36,8 @@
 #include "colorchecker/colorcheck.h"
 #include "plot/plotter.h"
 
-// The luma series of the histogram charts: the plot's own default style,
-// black. Style 4 is white, which vanishes on the chart's white page.
+// The luma series of the histogram charts: black, as wide as the other
+// series. Style 4 is white, which vanishes on the chart's white page.
 constexpr int kLumaSeriesStyle = -1;
 
 // Adds m to plotter: a series as "plot '-' ... with lines ls style", a

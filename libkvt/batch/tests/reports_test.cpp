@@ -74,20 +74,35 @@ double numberAfter(const std::string& text, const std::string& label)
     return at == std::string::npos ? -1 : std::strtod(text.c_str() + at + label.size(), nullptr);
 }
 
-// The stroke of the key sample drawn after a series' title, "#rrggbb"; the
-// translucent halo drawn under a light colour is passed over. Empty when
-// there is none.
-std::string keyColour(const std::string& svg, const std::string& title)
+// The path of the key sample drawn after a series' title; the translucent
+// halo drawn under a light colour is passed over. Empty when there is none.
+std::string keySample(const std::string& svg, const std::string& title)
 {
     const size_t text = svg.find(">" + title + "</text>");
     const size_t next = svg.find("<text", text + 1);
     for (size_t path = svg.find("<path", text); path < next; path = svg.find("<path", path + 1)) {
         const std::string element = svg.substr(path, svg.find('>', path) - path);
-        const size_t stroke = element.find("stroke=\"");
-        if (stroke != std::string::npos && element.find("stroke-opacity") == std::string::npos)
-            return element.substr(stroke + 8, 7);
+        if (element.find("stroke=\"") != std::string::npos && element.find("stroke-opacity") == std::string::npos)
+            return element;
     }
     return {};
+}
+
+// The value of the key sample's attribute name ("stroke", "stroke-width").
+std::string keyAttribute(const std::string& svg, const std::string& title, const std::string& name)
+{
+    const std::string sample = keySample(svg, title);
+    const size_t value = sample.find(" " + name + "=\"");
+    if (value == std::string::npos)
+        return {};
+    const size_t begin = value + name.size() + 3;
+    return sample.substr(begin, sample.find('"', begin) - begin);
+}
+
+// The stroke of the key sample, "#rrggbb".
+std::string keyColour(const std::string& svg, const std::string& title)
+{
+    return keyAttribute(svg, title, "stroke");
 }
 
 // The contrast ratio of an sRGB colour "#rrggbb" with white, from the
@@ -252,4 +267,7 @@ TEST(BatchReports, HistogramSharesOfAKnownPicture)
         EXPECT_GE(paths, 2u) << colour;
     }
     EXPECT_GE(contrastWithWhite(keyColour(svg, "Luma")), 3.0) << keyColour(svg, "Luma");
+    // Each drawn as wide as the others: line width 2.2.
+    for (const char* series : {"Red", "Green", "Blue", "Luma"})
+        EXPECT_EQ(keyAttribute(svg, series, "stroke-width"), "2.2") << series;
 }
