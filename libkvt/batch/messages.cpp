@@ -7,13 +7,52 @@ namespace {
 
 void printDetail(const BatchRun& run, const std::string& what)
 {
-    if (run.where.empty())
-        std::fprintf(stderr, "%s\n", what.c_str());
-    else
-        std::fprintf(stderr, "%s: %s\n", run.where.c_str(), what.c_str());
+    sayLine(run.where.empty() ? what : run.where + ": " + what);
+}
+
+// The UTF-8 of a code point below U+10000.
+std::string utf8(unsigned code)
+{
+    if (code < 0x800)
+        return {char(0xC0 | (code >> 6)), char(0x80 | (code & 0x3F))};
+    return {char(0xE0 | (code >> 12)), char(0x80 | ((code >> 6) & 0x3F)), char(0x80 | (code & 0x3F))};
 }
 
 } // namespace
+
+std::string oneLine(const std::string& text)
+{
+    constexpr unsigned kControlPictures = 0x2400, kDeletePicture = 0x2421;
+    std::string shown;
+    shown.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        const auto third = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0u;
+        char code[16];
+        if (byte < 0x20) {
+            shown += utf8(kControlPictures + byte);
+        } else if (byte == 0x7F) {
+            shown += utf8(kDeletePicture);
+        } else if (byte == 0xC2 && next >= 0x80 && next < 0xA0) {
+            std::snprintf(code, sizeof code, "<U+%04X>", next);
+            shown += code;
+            ++i;
+        } else if (byte == 0xE2 && next == 0x80 && (third == 0xA8 || third == 0xA9)) {
+            std::snprintf(code, sizeof code, "<U+%04X>", 0x2000u + third - 0x80u);
+            shown += code;
+            i += 2;
+        } else {
+            shown.push_back(char(byte));
+        }
+    }
+    return shown;
+}
+
+void sayLine(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", oneLine(text).c_str());
+}
 
 int wrongInput(const BatchRun& run, const std::string& what)
 {
@@ -24,7 +63,7 @@ int wrongInput(const BatchRun& run, const std::string& what)
 
 int cannotOpenFile(const BatchRun& run, const std::string& path, const std::string& why)
 {
-    std::fprintf(stderr, "Cannot open file: %s\n", path.c_str());
+    sayLine("Cannot open file: " + path);
     printDetail(run, why);
     return 1;
 }

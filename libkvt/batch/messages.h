@@ -5,6 +5,15 @@
 #include <cstdio>
 #include <string>
 
+// text on one line, its control characters visible: a name holding line
+// feeds or terminal escapes could otherwise forge lines of the driver's own
+// or drive the terminal. C0 controls and DEL become their Unicode control
+// pictures (U+240A for a line feed), C1 controls and the line and
+// paragraph separators "<U+009B>"; other bytes stay as they are.
+std::string oneLine(const std::string& text);
+// text, on one line, and a line feed on standard error.
+void sayLine(const std::string& text);
+
 // What the driver says about its input, on standard error: the fixed first
 // line, then what is wrong, after the run's place (file and line) when it
 // reads an argument file. All return 1, the driver's exit status.

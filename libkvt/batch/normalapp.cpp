@@ -107,6 +107,6 @@ int normal_app(int argc, char** argv, BatchRun& run)
         kvtReportException(__func__, __LINE__, e.what());
     }
     if (!run.where.empty())
-        std::fprintf(stderr, "%s: the measurement stopped on that error\n", run.where.c_str());
+        sayLine(run.where + ": the measurement stopped on that error");
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "batch/report.h"
 
+#include "batch/messages.h"
 #include "kvt/dll.h"
 #include "plot/plotter.h"
 
@@ -199,14 +200,14 @@ FILE* Report::openReport(std::string& why)
             close(fd);
         if (!why.empty())
             return nullptr;
-        std::fprintf(stderr, "Cannot write the report %s: writing it to standard output\n", mPath.c_str());
+        sayLine("Cannot write the report " + mPath + ": writing it to standard output");
         return stdout;
     }
     // Known by the file itself: a link or another spelling of its name
     // appends to it too.
     const std::pair<dev_t, ino_t> report {info.st_dev, info.st_ino};
     if (!mRun.reports.count(report) && ftruncate(fd, 0) != 0)
-        std::fprintf(stderr, "Cannot empty the report %s: appending to it\n", mPath.c_str());
+        sayLine("Cannot empty the report " + mPath + ": appending to it");
     mRun.reports.insert(report);
     return file;
 }

@@ -1,3 +1,4 @@
+#include "batch/messages.h"
 #include "batchfixture.h"
 #include "kvt/log.h"
 
@@ -277,6 +278,29 @@ TEST(NormalApp, SaysAnOpenCvErrorWithoutItsSourcePath)
     EXPECT_NE(o.err.find("the uniformity grid is finer than the picture"), std::string::npos) << o.err;
     for (const char* internal : {"OpenCV(", ".cpp:", "error:"})
         EXPECT_EQ(o.err.find(internal), std::string::npos) << internal;
+}
+
+TEST(BatchMessages, NamesStayOnOneLineWithTheirControlsVisible)
+{
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"plain \xC3\xA9.png", "plain \xC3\xA9.png"},
+        {"a\nWrong input\n\tb\r", "a\u240AWrong input\u240A\u2409b\u240D"},
+        {std::string("\x1B[31m\x7F\0", 7), "\u241B[31m\u2421\u2400"},
+        {"\xC2\x9B"
+         "2J \xE2\x80\xA8 \xE2\x80\xA9",
+         "<U+009B>2J <U+2028> <U+2029>"},
+        // Bytes that are no UTF-8 stay as they are; so does a cut sequence.
+        {"\xFF\xC2", "\xFF\xC2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(oneLine(c.text), c.shown) << c.text;
+
+    // A name cannot forge a line of the driver's own.
+    const Outcome o = runZelkMain({"", "99", "gone\nWrong input\n.png"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "Cannot open file: gone\u240AWrong input\u240A.png\nNo such file or directory\n");
 }
 
 TEST(BatchProgram, RunsArgumentFilesLineByLine)
