@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <exception>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Why the picture with that header could not be loaded, in the driver's
@@ -24,6 +26,9 @@ std::string whyNotLoaded(KvtImageLoad loaded, const KvtPictureHeader& header, co
     switch (loaded) {
     case KvtImageLoad::NotAPicture: {
         const std::string why = kvtRegularFileError(path.c_str());
+        struct stat info { };
+        if (why.empty() && stat(path.c_str(), &info) == 0 && info.st_size == 0)
+            return "the file is empty";
         return why.empty() ? "not a picture in a format the codecs read" : why;
     }
     case KvtImageLoad::TooLarge:

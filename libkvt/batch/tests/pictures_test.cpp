@@ -104,6 +104,15 @@ TEST(BatchPictures, DamagedPicturesAreSaidInPlainWords)
         for (const char* internal : {"OpenCV", ".cpp", "imread", "imdecode"})
             EXPECT_EQ((o.out + o.err).find(internal), std::string::npos) << internal;
     }
+
+    // Nothing at all is said to be nothing, not an unknown format.
+    const fs::path empty = dir.path / "empty.png", text = dir.path / "text.png";
+    writeBytes(empty, {});
+    writeBytes(text, {'h', 'i', '\n'});
+    EXPECT_EQ(runZelkMain({"", "99", empty.string()}).err,
+              "Cannot open file: " + empty.string() + "\nthe file is empty\n");
+    EXPECT_EQ(runZelkMain({"", "99", text.string()}).err,
+              "Cannot open file: " + text.string() + "\nnot a picture in a format the codecs read\n");
 }
 
 // The driver beside no libpictures.so: a copy of it in a folder of its own.
