@@ -1,5 +1,6 @@
 #include "kvt/replacementfile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -14,8 +15,14 @@ KvtReplacementFile::KvtReplacementFile(const std::string& destination)
     // O_EXCL never follows or reuses what lies there already; mode 0666 lets
     // the kernel apply the umask, which a multi-threaded process cannot read
     // safely.
+    // The temporary name is the destination's cut short enough that the
+    // serial fits in a name of at most 255 bytes, whatever the
+    // destination's own length.
+    constexpr size_t kLongestBase = 200;
+    const size_t slash = destination.rfind('/'), base = slash == std::string::npos ? 0 : slash + 1;
+    const std::string stem = destination.substr(0, base + std::min(destination.size() - base, kLongestBase));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = destination + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+        const std::string name = stem + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(serial++);
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)

@@ -109,6 +109,19 @@ TEST(Report, NothingIsWrittenBeforeCommit)
     EXPECT_TRUE(fs::is_empty(dir.path / "pictures"));
 }
 
+TEST(Report, ChartsWhoseNamesAreAsLongAsANameCanBeAreWritten)
+{
+    Folders dir;
+    BatchRun run;
+    Report report((dir.path / "report.html").string(), run);
+    const std::string longest = (dir.path / "pictures" / std::string(255, 'a')).string();
+    report.linkSvg(longest, "<svg/>", "<img src='%s'>");
+    std::vector<std::string> why;
+    EXPECT_EQ(report.commit(why), Report::Commit::Written) << (why.empty() ? "" : why.front());
+    EXPECT_EQ(contents(longest), "<svg/>");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / "pictures"), fs::directory_iterator()), 1);
+}
+
 TEST(Report, FilesThatCannotBeWrittenLeaveTheirTagOutAndFailTheLine)
 {
     Folders dir;
