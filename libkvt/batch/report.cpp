@@ -159,14 +159,15 @@ std::string Report::link(const std::string& name) const
 
 bool Report::isReport(const std::string& name) const
 {
-    struct stat info {
-    }, own {};
-    if (stat(name.c_str(), &info) == 0
-        && (mRun.reports.count({info.st_dev, info.st_ino})
-            || (!mPath.empty() && stat(mPath.c_str(), &own) == 0 && own.st_dev == info.st_dev
-                && own.st_ino == info.st_ino)))
+    if (!mPath.empty() && canonicalName(name) == canonicalName(mPath))
         return true;
-    return !mPath.empty() && canonicalName(name) == canonicalName(mPath);
+    struct stat info { };
+    if (stat(name.c_str(), &info) != 0)
+        return false;
+    if (mRun.reports.count({info.st_dev, info.st_ino}))
+        return true;
+    struct stat own { };
+    return !mPath.empty() && stat(mPath.c_str(), &own) == 0 && own.st_dev == info.st_dev && own.st_ino == info.st_ino;
 }
 
 std::string Report::refusal(const std::string& name, const char* kind) const
