@@ -3,6 +3,7 @@
 #include "kvt/saturate.h"
 #include "uniformity/uniformity.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <sstream>
@@ -19,13 +20,30 @@ cv::Rect clipToPicture(int64_t x, int64_t y, int64_t w, int64_t h, const cv::Siz
     return cv::Rect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
 }
 
+// A whole decimal number, sign allowed, and nothing else, held to +-2^61:
+// a region's x + w then stays in range however large either is.
+bool readLongNumber(const std::string& text, int64_t& value)
+{
+    constexpr long long kLargest = 1LL << 61;
+    const char* start = text.c_str();
+    const char* digits = start + (*start == '-' || *start == '+');
+    if (*digits < '0' || *digits > '9')
+        return false;
+    char* end = nullptr;
+    const long long number = std::strtoll(start, &end, 10);
+    if (end != start + text.size())
+        return false;
+    value = std::clamp(number, -kLargest, kLargest);
+    return true;
+}
+
 // Each of args, up to names' count, as a whole number into values.
-bool readNumbers(const std::vector<std::string>& args, const std::vector<const char*>& names, std::vector<int>& values,
-                 std::string& why)
+bool readNumbers(const std::vector<std::string>& args, const std::vector<const char*>& names,
+                 std::vector<int64_t>& values, std::string& why)
 {
     for (size_t i = 0; i < args.size() && i < names.size(); ++i) {
-        int value = 0;
-        if (!readWholeNumber(args[i], value)) {
+        int64_t value = 0;
+        if (!readLongNumber(args[i], value)) {
             why = "'" + args[i] + "' is not a whole number (" + names[i] + ")";
             return false;
         }
@@ -39,7 +57,7 @@ bool readRegion(const std::vector<std::string>& args, Measurement& m, std::strin
     const bool withType = m.test == kTestSinglePatch;
     const std::vector<const char*> names = withType ? std::vector<const char*> {"x", "y", "w", "h", "the target type"}
                                                     : std::vector<const char*> {"x", "y", "w", "h"};
-    std::vector<int> v;
+    std::vector<int64_t> v;
     if (!readNumbers(args, names, v, why))
         return false;
     if (v.size() < names.size()) {
@@ -64,17 +82,17 @@ bool readRegion(const std::vector<std::string>& args, Measurement& m, std::strin
             why = "'" + args[4] + "' is not a target type: 0 to 4 (the target type)";
             return false;
         }
-        m.targetType = v[4];
+        m.targetType = kvtSaturatingCast<int>(double(v[4]));
     }
     return true;
 }
 
 bool readGrid(const std::vector<std::string>& args, Measurement& m, std::string& why)
 {
-    std::vector<int> v;
+    std::vector<int64_t> v;
     if (!readNumbers(args, {"the reference mode", "columns", "rows"}, v, why))
         return false;
-    m.referenceMode = v[0];
+    m.referenceMode = kvtSaturatingCast<int>(double(v[0]));
     const char* names[] = {"columns", "rows"};
     for (size_t i = 1; i < v.size(); ++i)
         if (v[i] < 0 || v[i] > kKvtMaxUniformityGrid) {
@@ -85,7 +103,7 @@ bool readGrid(const std::vector<std::string>& args, Measurement& m, std::string&
     // One count alone, or a 0, leaves the grid to the aspect ratio.
     if (v.size() < 3 || v[1] == 0 || v[2] == 0)
         return true;
-    m.grid = cv::Size(v[1], v[2]);
+    m.grid = cv::Size(int(v[1]), int(v[2]));
     if (m.grid.width > m.picture.cols || m.grid.height > m.picture.rows) {
         why = "the grid " + args[1] + " " + args[2] + " is finer than the " + std::to_string(m.picture.cols) + "x"
             + std::to_string(m.picture.rows) + " picture: some blocks would be empty";
@@ -157,13 +175,8 @@ bool readPatches(const std::string& text, Measurement& m, std::string& why)
 
 bool readWholeNumber(const std::string& text, int& value)
 {
-    const char* start = text.c_str();
-    const char* digits = start + (*start == '-' || *start == '+');
-    if (*digits < '0' || *digits > '9')
-        return false;
-    char* end = nullptr;
-    const long long number = std::strtoll(start, &end, 10);
-    if (end != start + text.size())
+    int64_t number = 0;
+    if (!readLongNumber(text, number))
         return false;
     value = kvtSaturatingCast<int>(double(number));
     return true;

@@ -128,6 +128,11 @@ TEST(NormalApp, ChecksItsInputBeforeItWritesAReport)
          "<b>Noise Result</b><br><pre> Summary:<br>   Mean: (90.00, 140.00, 200.00)   StdDev: (0.00, 0.00, "
          "0.00)</pre>"},
         {"a test number past the range of int", {"", "99999999999999999999", picture}, 0, "640x480\n"},
+        {"a region past the range of int on both sides, cut to the picture",
+         {"", "10", picture, "-3000000000", "-3000000000", "9000000000", "99999999999999999999"},
+         0,
+         "<b>Noise Result</b><br><pre> Summary:<br>   Mean: (90.00, 140.00, 200.00)   StdDev: (0.00, 0.00, "
+         "0.00)</pre>"},
         {"patch finder region past the corner",
          {"", "1", picture, "640", "480", "5", "5"},
          1,
