@@ -207,8 +207,10 @@ void Vantorel::onDoWaveform()
     VBlock* column = VBlock::createVBlock(VBlock::LineBlock);
     column->setValue(mRoiX, 0, 1, source.height, kWaveformPen);
     mVideoView->addLayer(SourcePanel, "Waveform", {row, column});
-    mVideoView->showLayer(SourcePanel, "Waveform", true);
     runDock(analysisDock(mWaveformView), &region, region);
+    // Lines through a picture the dock cannot measure would stand for a
+    // waveform it does not show.
+    mVideoView->showLayer(SourcePanel, "Waveform", mWaveformView->hasResult());
 }
 
 void Vantorel::onPixelInfo()

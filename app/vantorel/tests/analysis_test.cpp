@@ -826,6 +826,24 @@ private slots:
         QCOMPARE(mModal.boxLines(), QStringList());
     }
 
+    // Beside a picture the dock cannot measure, no lines on the panel stand
+    // for a waveform it does not show.
+    void theWaveformDrawsNoLinesWithoutAResult()
+    {
+        GraphView*& waveform = mWindow->mWaveformView;
+        QVERIFY(openPicture("wide.png", cv::Mat(60, 80, CV_8UC3, cv::Scalar(20, 90, 160))));
+        select(30, 20, 0, 0);
+        action("Waveform")->trigger();
+        QVERIFY(waveform->hasResult());
+        QVERIFY(layer("Waveform").visible);
+        QVERIFY(openPicture("tiny.png", cv::Mat(16, 16, CV_8UC3, cv::Scalar(20, 90, 160))));
+        QVERIFY(!waveform->hasResult());
+        QVERIFY(!layer("Waveform").visible);
+        QVERIFY(openPicture("wide2.png", cv::Mat(60, 80, CV_8UC3, cv::Scalar(160, 90, 20))));
+        QVERIFY(waveform->hasResult());
+        QVERIFY(layer("Waveform").visible);
+    }
+
     void noiseOfSeededGaussianNoise()
     {
         const cv::Mat picture = noiseBlocks();
