@@ -279,6 +279,25 @@ private slots:
                      + values.join('\t') + "\n");
     }
 
+    // Beside a Bayer dump, a dock that could not measure the picture before
+    // names the dump's cause, not that picture's size.
+    void docksBesideABayerDumpSayWhyForTheDump()
+    {
+        QVERIFY(openPicture("wide.png", cv::Mat(60, 80, CV_8UC3, cv::Scalar(20, 90, 160))));
+        action("Histogram")->trigger();
+        action("Waveform")->trigger();
+        QVERIFY(openPicture("tiny.png", cv::Mat(8, 8, CV_8UC3, cv::Scalar(20, 90, 160))));
+        const QList<GraphView*> docks = {mWindow->mHistogramView, mWindow->mWaveformView};
+        for (GraphView* dock : docks)
+            QVERIFY2(readout(dock).contains("8 x 8"), qPrintable(readout(dock)));
+        writeBayer16(path("mosaic_160x120.raw"), 160, 120);
+        QVERIFY(openRaw("mosaic_160x120.raw", 160, 120, "Raw(Bayer)", 1, 1));
+        for (GraphView* dock : docks) {
+            QVERIFY(Vantorel::isShown(dock) && !dock->hasResult());
+            QCOMPARE(readout(dock), QString("Bayer dumps are measured by Bayer Information only."));
+        }
+    }
+
     void everyActionReachesItsDock()
     {
         QVERIFY(openPicture("chart.png", chartPicture()));
