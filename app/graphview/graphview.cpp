@@ -26,19 +26,30 @@ constexpr int kMinFrameSide = 16;
 // A read-out is a few short lines whose last figures matter most: it asks
 // for the width of its longest line, so that its dock opens wide enough to
 // show each line whole. Among many docks it still yields down to the dock's
-// minimum width, and scrolls.
+// minimum width, and scrolls. Why a dock has no result is a sentence instead:
+// it wraps to the width the dock has and asks for none, so that a tiny
+// picture does not push its docks wide and squeeze the picture.
 class ReadoutPane : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
     QSize sizeHint() const override
     {
+        QSize hint = QTextBrowser::sizeHint();
+        if (lineWrapMode() != NoWrap)
+            return hint;
         // Room for a vertical scroll bar too, should the lines outgrow the height.
         const int chrome = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-        QSize hint = QTextBrowser::sizeHint();
         hint.setWidth(std::max(hint.width(), int(std::ceil(document()->idealWidth())) + chrome));
         return hint;
     }
 };
+
+// Figures keep their lines; a sentence wraps.
+void wrapReadout(QTextBrowser* readout, bool wrapped)
+{
+    readout->setLineWrapMode(wrapped ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    readout->setWordWrapMode(wrapped ? QTextOption::WordWrap : QTextOption::NoWrap);
+}
 
 template <class Pane = QTextBrowser>
 QTextBrowser* newTextPane(QWidget* parent)
@@ -149,6 +160,7 @@ void GraphView::doProcess(KvtFrame& frame, void* arg)
         return;
     }
     mShowsResult = true;
+    wrapReadout(mpMsg, false);
     if (!runGuarded(StepProcess, [this, arg] { processSelf(arg); }))
         // The box told what failed; what the dock showed is of another picture.
         showNoResult(tr("The measurement of this picture failed."));
@@ -161,6 +173,7 @@ void GraphView::showNoResult(const QString& readout)
 {
     mShowsResult = false;
     mWhyNoResult = readout;
+    wrapReadout(mpMsg, true);
     mpMsg->setPlainText(readout);
     mpGraph->render(0, QImage(), QString());
     setDataText(QString());

@@ -207,8 +207,10 @@ void Vantorel::onDoWaveform()
     VBlock* column = VBlock::createVBlock(VBlock::LineBlock);
     column->setValue(mRoiX, 0, 1, source.height, kWaveformPen);
     mVideoView->addLayer(SourcePanel, "Waveform", {row, column});
-    mVideoView->showLayer(SourcePanel, "Waveform", true);
     runDock(analysisDock(mWaveformView), &region, region);
+    // Lines through a picture the dock cannot measure would stand for a
+    // waveform it does not show.
+    mVideoView->showLayer(SourcePanel, "Waveform", mWaveformView->hasResult());
 }
 
 void Vantorel::onPixelInfo()
@@ -283,7 +285,9 @@ void Vantorel::roiDone(int pid, int x, int y, int w, int h)
 
 void Vantorel::dropResultOfOtherFrame(GraphView* dock, const QString& why)
 {
-    if (!isShown(dock) || !dock->hasResult())
+    // A dock without a result still reads why for the frame it last saw: that
+    // cause is as much another frame's as a result would be.
+    if (!isShown(dock))
         return;
     const GraphView::Subject& measured = dock->subject();
     if (measured.file == mCurFile && measured.frame == mCurFrame && measured.opening == mOpenings)

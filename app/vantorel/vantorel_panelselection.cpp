@@ -72,13 +72,15 @@ void Vantorel::makeCurrent(int pid)
         return;
 
     // Each compared panel steps through its own source: its file and frame
-    // become current again, and its file is read again when another one is
-    // open, so that the video decoder follows the panel.
-    mPanelSources[previous] = {mCurFile, mCurFrame};
+    // become current again, and its frame is read again when the panel left
+    // showed another one, also of the same file, so that the video decoder,
+    // the tools and the strip follow the panel.
+    const PanelSource left {mCurFile, mCurFrame};
+    mPanelSources[previous] = left;
     const PanelSource source = mPanelSources[pid];
     if (source.file.isEmpty())
         return;
     mCurFrame = source.frame;
-    if (source.file != mCurFile)
+    if (source.file != left.file || source.frame != left.frame)
         showFrame(source.frame, source.file, mInputType[pid]);
 }

@@ -279,6 +279,25 @@ private slots:
                      + values.join('\t') + "\n");
     }
 
+    // Beside a Bayer dump, a dock that could not measure the picture before
+    // names the dump's cause, not that picture's size.
+    void docksBesideABayerDumpSayWhyForTheDump()
+    {
+        QVERIFY(openPicture("wide.png", cv::Mat(60, 80, CV_8UC3, cv::Scalar(20, 90, 160))));
+        action("Histogram")->trigger();
+        action("Waveform")->trigger();
+        QVERIFY(openPicture("tiny.png", cv::Mat(8, 8, CV_8UC3, cv::Scalar(20, 90, 160))));
+        const QList<GraphView*> docks = {mWindow->mHistogramView, mWindow->mWaveformView};
+        for (GraphView* dock : docks)
+            QVERIFY2(readout(dock).contains("8 x 8"), qPrintable(readout(dock)));
+        writeBayer16(path("mosaic_160x120.raw"), 160, 120);
+        QVERIFY(openRaw("mosaic_160x120.raw", 160, 120, "Raw(Bayer)", 1, 1));
+        for (GraphView* dock : docks) {
+            QVERIFY(Vantorel::isShown(dock) && !dock->hasResult());
+            QCOMPARE(readout(dock), QString("Bayer dumps are measured by Bayer Information only."));
+        }
+    }
+
     void everyActionReachesItsDock()
     {
         QVERIFY(openPicture("chart.png", chartPicture()));
@@ -824,6 +843,24 @@ private slots:
         select(101, 64, 0, 0);
         check(101, 64);
         QCOMPARE(mModal.boxLines(), QStringList());
+    }
+
+    // Beside a picture the dock cannot measure, no lines on the panel stand
+    // for a waveform it does not show.
+    void theWaveformDrawsNoLinesWithoutAResult()
+    {
+        GraphView*& waveform = mWindow->mWaveformView;
+        QVERIFY(openPicture("wide.png", cv::Mat(60, 80, CV_8UC3, cv::Scalar(20, 90, 160))));
+        select(30, 20, 0, 0);
+        action("Waveform")->trigger();
+        QVERIFY(waveform->hasResult());
+        QVERIFY(layer("Waveform").visible);
+        QVERIFY(openPicture("tiny.png", cv::Mat(16, 16, CV_8UC3, cv::Scalar(20, 90, 160))));
+        QVERIFY(!waveform->hasResult());
+        QVERIFY(!layer("Waveform").visible);
+        QVERIFY(openPicture("wide2.png", cv::Mat(60, 80, CV_8UC3, cv::Scalar(160, 90, 20))));
+        QVERIFY(waveform->hasResult());
+        QVERIFY(layer("Waveform").visible);
     }
 
     void noiseOfSeededGaussianNoise()

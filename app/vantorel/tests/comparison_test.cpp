@@ -8,6 +8,7 @@
 #include "kvt/tests/textbook_psnr.h"
 #include "kvt/tests/textbook_ssim.h"
 #include "rawanswer.h"
+#include "thumbnail/thumbnail.h"
 #include "thumbnail/thumbnailview.h"
 #include "vantorel/analysissettings.h"
 #include "vantorel/analysisthread.h"
@@ -828,6 +829,32 @@ private slots:
         select(ShowDestination);
         QCOMPARE(mWindow->mCurPid, int(DestinationPanel));
         QCOMPARE(mWindow->mCurFile, path("reference.png"));
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+    }
+
+    // Both compared panels showing frames of one file: each, made current,
+    // hands the tools and the strip its own frame, also after leaving.
+    void panelsOfOneFileEachKeepTheirFrame()
+    {
+        compareTwoScenes();
+        const QString a = path("a_160x120.yuv");
+        QVERIFY(mWindow->showFrame(2, a, -1));
+        QCOMPARE(mWindow->mCurPid, int(DestinationPanel));
+        const auto focusedCell = [this] {
+            for (Thumbnail* cell : mWindow->findChildren<Thumbnail*>())
+                if (cell->isFocusedCell())
+                    return QString("%1#%2").arg(cell->viewId().name).arg(cell->itemNr());
+            return QString();
+        };
+        QCOMPARE(focusedCell(), a + "#2");
+
+        emit view()->onPanelChange(SourcePanel);
+        QCOMPARE(mWindow->mCurFrame, 0);
+        QCOMPARE(mWindow->mWorkFrame.mat.data, mWindow->mFrames[SourcePanel].mat.data);
+        QCOMPARE(focusedCell(), a + "#0");
+        action("VideoQuality", "Compare")->trigger();
+        QVERIFY(!mWindow->mCompareMode);
+        QCOMPARE(focusedCell(), a + "#0");
         QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
     }
 

@@ -48,6 +48,16 @@ private:
         return QString();
     }
 
+    // Paints and lays the window out a few times, as the screen does: each
+    // paint lays out the read-outs, whose new width wishes move the docks.
+    void settle()
+    {
+        for (int pass = 0; pass < 10; ++pass) {
+            mWindow->grab();
+            QCoreApplication::processEvents();
+        }
+    }
+
 private slots:
     void init()
     {
@@ -141,6 +151,33 @@ private slots:
         action("MTF")->trigger();
         QCOMPARE(mModal.boxLines(),
                  QStringList({"Error: Cannot find edge!!!\nThe region holds no single slanted edge across it."}));
+    }
+
+    // A dock that cannot measure the picture says why in a sentence that
+    // wraps to the dock: the picture keeps its room.
+    void aReasonTakesNoRoomFromThePicture()
+    {
+        cv::Mat scene(480, 640, CV_8UC3);
+        cv::randu(scene, 0, 255);
+        const QString picture = path("scene.png");
+        QVERIFY(cv::imwrite(picture.toStdString(), scene));
+        QString name = picture;
+        QVERIFY(mWindow->fileOpen(name, false));
+        for (const char* tool : {"Histogram", "Waveform"})
+            action(tool)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(decodingDone(*mWindow, picture), 20000);
+        settle();
+        const int room = pictureWidth();
+
+        const QString tiny = path("tiny.png");
+        QVERIFY(cv::imwrite(tiny.toStdString(), cv::Mat(8, 8, CV_8UC3, cv::Scalar(20, 90, 160))));
+        name = tiny;
+        QVERIFY(mWindow->fileOpen(name, false));
+        for (GraphView* dock : frontDocks())
+            QVERIFY2(dock->whyNoResult().contains("too small"), qPrintable(dock->name()));
+        QTRY_VERIFY_WITH_TIMEOUT(decodingDone(*mWindow, tiny), 20000);
+        settle();
+        QVERIFY2(pictureWidth() >= room - 8, qPrintable(QString("%1 against %2").arg(pictureWidth()).arg(room)));
     }
 
     // Closed docks give their width back to the picture; one opened again
