@@ -102,15 +102,14 @@ cv::Mat Vantorel::onRawSettings(const char* filename, QString msg)
     }
     mWorkFrame = frame;
 
-    if (rawType & KVT_RAW_BAYER) {
+    if (rawType & KVT_RAW_BAYER)
         mInputType[mCurPid] = BayerFileInput;
-    } else if (rawType & KVT_RAW_RGB) {
+    else if (rawType & KVT_RAW_RGB)
         mInputType[mCurPid] = RgbFileInput;
-        setPlaybackVisible(false);
-    } else {
+    else
         mInputType[mCurPid] = YuvFileInput;
-        setPlaybackVisible(true);
-    }
+    // Only YUV dumps are stepped through, as when a frame of one is read again.
+    setPlaybackVisible(rawType & KVT_RAW_YUV);
     // The "Raw Settings" action re-opens the current file with the new
     // settings: its thumbnails and panel must not keep the old ones.
     if (!filename)

@@ -248,8 +248,13 @@ private slots:
 
     void bayerFileReachesOnlyTheBayerDock()
     {
+        // After a dump that plays, a Bayer dump has nothing to step through.
+        writeYuv420(path("clip_64x48.yuv"), 64, 48, 2);
+        QVERIFY(openRaw("clip_64x48.yuv", 64, 48, "YUV", 0, 0));
+        QVERIFY(!mWindow->mToolBars.value("Playback")->isHidden());
         writeBayer16(path("mosaic_160x120.raw"), 160, 120);
         QVERIFY(openRaw("mosaic_160x120.raw", 160, 120, "Raw(Bayer)", 1, 1));
+        QVERIFY(mWindow->mToolBars.value("Playback")->isHidden());
         QCOMPARE(visibleDocks(), QStringList({"BayerInfo"}));
 
         hideDocks();
