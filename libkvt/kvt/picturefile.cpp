@@ -5,6 +5,7 @@
 
 #include "kvt/netpbm.h"
 #include "kvt/picturecodecs.h"
+#include "kvt/pngtext.h"
 #include "kvt/regularfile.h"
 
 int64_t kvtPictureFileBytes(int64_t pixels)
@@ -30,6 +31,7 @@ KvtImageLoad kvtReadPictureFile(FILE* fp, int flags, int64_t maxPixels, cv::Mat&
     std::vector<unsigned char> bytes;
     if (!kvtReadFileStart(fp, kvtPictureFileBytes(read.pixels()), bytes))
         return KvtImageLoad::Failed;
+    kvtDropPngText(bytes);
     cv::Size found;
     const KvtDecode decoded = kvtIsNetpbm(bytes.data(), bytes.size())
         ? kvtDecodeNetpbm(bytes, limit, picture, &found)

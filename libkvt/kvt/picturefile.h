@@ -10,8 +10,9 @@
 // Reading a still picture from a file opened once: its header through the
 // descriptor that passed the regular-file check, then its bytes through the
 // same descriptor, decoded from memory. Memory is bounded before it is
-// taken: the pixels by the header, the bytes by the pixels, and the readers
-// by the same limit as the header.
+// taken: the pixels by the header, the bytes by the pixels, the readers by
+// the same limit as the header, and a PNG's text, which its reader would
+// inflate whole, is not read at all (pngtext.h).
 
 // What loading a still picture gave.
 enum class KvtImageLoad {

@@ -9,10 +9,12 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "claimedjpeg.h"
+#include "exif/tests/png_builder.h"
 #include "exif/tests/temp_dir.h"
 #include "greytiff.h"
 #include "kvt/netpbm.h"
 #include "kvt/picturecodecs.h"
+#include "kvt/pngtext.h"
 #include "kvt/rawload.h"
 #include "largestallocation.h"
 
@@ -38,6 +40,25 @@ protected:
 Bytes tiffDeclaring20000Squared()
 {
     return greyTiff({{256, 20000}, {256, 40}, {257, 20000}, {257, 30}}, 1200 * 1000);
+}
+
+// A PNG chunk: length, type, data and a CRC that nothing here checks.
+Bytes pngChunk(const char* type, const std::string& data)
+{
+    const auto length = uint32_t(data.size());
+    Bytes chunk = {uchar(length >> 24), uchar(length >> 16), uchar(length >> 8), uchar(length)};
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    chunk.insert(chunk.end(), 4, 0xC5);
+    return chunk;
+}
+
+Bytes joined(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 } // namespace
@@ -94,6 +115,59 @@ TEST_F(PictureFile, RepeatedTiffSizesAreRefusedBeforeAnyLargeAllocation)
               KvtDecode::TooLarge);
     EXPECT_EQ(found, cv::Size(20000, 20000));
     EXPECT_LT(largest.bytes(), size_t(16) << 20);
+}
+
+TEST_F(PictureFile, PngTextIsDroppedBeforeDecoding)
+{
+    const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const Bytes header = pngChunk("IHDR", std::string(13, 'h'));
+    const Bytes data = pngChunk("IDAT", "pixels");
+    const Bytes end = pngChunk("IEND", "");
+    const Bytes texts[] = {pngChunk("tEXt", "Title\0x"), pngChunk("zTXt", "Comment\0\0deflated"),
+                           pngChunk("iTXt", "XML\0\0\0\0\0<x/>")};
+    const Bytes ahead = pngChunk("IDAT", std::string(100, 'p'));
+    const Bytes runsPastTheEnd(ahead.begin(), ahead.end() - 1);
+    const struct {
+        const char* what;
+        Bytes file, dropped;
+    } cases[] = {
+        {"text before and after the pixels", joined({signature, texts[0], header, texts[1], data, texts[2], end}),
+         joined({signature, header, data, end})},
+        {"no text", joined({signature, header, data, end}), joined({signature, header, data, end})},
+        {"a chunk cut short keeps the rest as it was", joined({signature, header, texts[0], runsPastTheEnd}),
+         joined({signature, header, runsPastTheEnd})},
+        {"a trailing scrap", joined({signature, header, texts[1], Bytes {0, 0, 0}}),
+         joined({signature, header, Bytes {0, 0, 0}})},
+        {"no PNG", joined({Bytes {'P', '5'}, texts[0]}), joined({Bytes {'P', '5'}, texts[0]})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = c.file;
+        kvtDropPngText(file);
+        EXPECT_EQ(file, c.dropped);
+    }
+}
+
+TEST_F(PictureFile, PngTextIsNotInflatedToReadThePicture)
+{
+    // 16 x 16 pixels after three compressed text chunks that inflate to 4 MB
+    // each, as a few kilobytes of file: a thousand such chunks took 7.8 GB.
+    exiftest::PngSpec spec;
+    spec.width = spec.height = 16;
+    spec.textCompression = PNG_TEXT_COMPRESSION_zTXt;
+    for (const char* key : {"Comment", "Title", "Author"})
+        spec.texts.emplace_back(key, std::string(size_t(4) << 20, 'A'));
+    const std::string path = scratch.file("text.png");
+    ASSERT_TRUE(exiftest::writePng(path, spec));
+    const LargestAllocation largest;
+    if (!largest.available())
+        GTEST_SKIP() << "no allocation hooks without AddressSanitizer";
+
+    KvtFrame frame;
+    ASSERT_EQ(kvtLoadImage(path.c_str(), frame, VIDLET_DEFAULT_MAX_PIXELS), KvtImageLoad::Loaded);
+    EXPECT_EQ(frame.mat.size(), cv::Size(16, 16));
+    EXPECT_EQ(cv::countNonZero(frame.mat.reshape(1)), 0);
+    EXPECT_LT(largest.bytes(), size_t(1) << 20);
 }
 
 TEST_F(PictureFile, TheReadersLimitsHoldWhateverLimitIsAsked)
