@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "exif/exif_internal.h"
 #include "kvt/regularfile.h"
 
 namespace {
@@ -199,8 +201,10 @@ int dumpPng(const char* path, char* out, int size)
     int used = 0;
     if (count > 0 && append(out, size, &used, "%s%s", "@PNG MetaData\n", "")) {
         for (int i = 0; i < count && used < size - kEntryMargin; ++i) {
-            const char* text = texts[i].text ? texts[i].text : "";
-            if (!append(out, size, &used, " -%s: %s\n", texts[i].key, text))
+            // Text chunks may hold line breaks; each is shown on its line.
+            const std::string key = exif_internal::visibleControls(texts[i].key ? texts[i].key : "");
+            const std::string text = exif_internal::visibleControls(texts[i].text ? texts[i].text : "");
+            if (!append(out, size, &used, " -%s: %s\n", key.c_str(), text.c_str()))
                 break;
         }
     }

@@ -103,11 +103,12 @@ TEST_F(PngTextTest, NonPngFilesFail)
 TEST_F(PngTextTest, TextDump)
 {
     PngSpec spec;
-    spec.texts = {{"Title", "x"}, {"Author", "y"}};
+    spec.texts = {{"Title", "x"}, {"Author", "y"}, {"Comment", "two\r\nlines\t\x1b"}};
     const std::string path = png(spec);
     char out[10240];
     ASSERT_EQ(dumpPng(path.c_str(), out, sizeof out), 1);
-    EXPECT_STREQ(out, "@PNG MetaData\n -Title: x\n -Author: y\n");
+    // A text's line breaks are shown on its own line.
+    EXPECT_STREQ(out, "@PNG MetaData\n -Title: x\n -Author: y\n -Comment: two\\r\\nlines\\t\\x1b\n");
 
     memset(out, 'z', sizeof out);
     EXPECT_EQ(dumpPng(png(PngSpec {}, "plain.png").c_str(), out, sizeof out), 1);
