@@ -1,6 +1,7 @@
 #include "kvt/picturefile.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "kvt/netpbm.h"
@@ -29,8 +30,12 @@ KvtImageLoad kvtReadPictureFile(FILE* fp, int flags, int64_t maxPixels, cv::Mat&
         return KvtImageLoad::TooLarge;
 
     std::vector<unsigned char> bytes;
-    if (!kvtReadFileStart(fp, kvtPictureFileBytes(read.pixels()), bytes))
-        return KvtImageLoad::Failed;
+    try {
+        if (!kvtReadFileStart(fp, kvtPictureFileBytes(read.pixels()), bytes))
+            return KvtImageLoad::Failed;
+    } catch (const std::bad_alloc&) {
+        return KvtImageLoad::NoMemory;
+    }
     kvtDropPngText(bytes);
     cv::Size found;
     const KvtDecode decoded = kvtIsNetpbm(bytes.data(), bytes.size())
@@ -39,6 +44,7 @@ KvtImageLoad kvtReadPictureFile(FILE* fp, int flags, int64_t maxPixels, cv::Mat&
     switch (decoded) {
     case KvtDecode::Decoded: return KvtImageLoad::Loaded;
     case KvtDecode::NoCodecs: return KvtImageLoad::NoCodecs;
+    case KvtDecode::NoMemory: return KvtImageLoad::NoMemory;
     case KvtDecode::TooLarge:
         // The header said less: a reader that stopped without saying what it
         // found leaves a picture that cannot be decoded.

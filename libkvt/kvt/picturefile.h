@@ -21,6 +21,7 @@ enum class KvtImageLoad {
     TooLarge, // the header declares more pixels than allowed, or more than the readers read: nothing decoded
     LargerThanItsHeader, // a reader found more pixels than allowed, and than the header declared: nothing decoded
     Failed, // a picture that cannot be decoded: damaged or cut short
+    NoMemory, // a picture within the limits, but memory ran out decoding it
     NoCodecs, // a picture, but the still-picture plug-in cannot be loaded (kvtPictureCodecsProblem says why)
 };
 

@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <string>
 #include <iostream>
 #include <mutex>
+#include <new>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,6 +29,9 @@ public:
     {
     }
     ~QuietCerr() { std::cerr.rdbuf(previous_); }
+
+    // What the readers said holds text.
+    bool said(const char* text) const { return kept_.str().find(text) != std::string::npos; }
 
 private:
     static std::mutex& mutex()
@@ -47,6 +51,13 @@ private:
 bool pastReadersLimits(const cv::Exception& e)
 {
     return e.func.find("validateInputImageSize") != std::string::npos;
+}
+
+// OpenCV's allocator says so when memory runs out; so does the limit of
+// allocation_limit.h, which has a refusal of its own.
+bool outOfMemory(const cv::Exception& e)
+{
+    return e.code == cv::Error::StsNoMem;
 }
 
 int raised(const std::exception& e, char* error, int errorCapacity)
@@ -75,12 +86,17 @@ int picturesDecode(const unsigned char* data, size_t size, int flags, long long 
     const QuietCerr quiet;
     const AllocationLimit limit(maxPixels);
     bool tooLarge = false;
+    bool noMemory = false;
     try {
         const cv::Mat bytes(1, int(size), CV_8U, const_cast<unsigned char*>(data));
         *picture = cv::imdecode(bytes, flags);
     } catch (const cv::Exception& e) {
         *picture = cv::Mat();
         tooLarge = pastReadersLimits(e);
+        noMemory = outOfMemory(e);
+    } catch (const std::bad_alloc&) {
+        *picture = cv::Mat();
+        noMemory = true;
     } catch (const std::exception&) {
         *picture = cv::Mat();
     }
@@ -92,6 +108,10 @@ int picturesDecode(const unsigned char* data, size_t size, int flags, long long 
             *height = limit.refusedSize().height;
         return PICTURES_TOO_LARGE;
     }
+    // A reader that runs out of memory while it reads says so, and gives
+    // nothing.
+    if (noMemory || (picture->empty() && quiet.said("(-4:Insufficient memory)")))
+        return PICTURES_NO_MEMORY;
     return picture->empty() ? PICTURES_FAILED : PICTURES_DONE;
 }
 

@@ -5,6 +5,8 @@
 // are offered.
 #include "exifjpeg.h"
 #include "kvt/picturecodecs.h"
+#include "kvt/rawload.h"
+#include "kvt/tests/exhaustedmemory.h"
 #include "kvt/tests/greytiff.h"
 #include "kvt/tests/largestallocation.h"
 #include "rawanswer.h"
@@ -136,6 +138,26 @@ private slots:
             QCOMPARE(mModal.dialogs.size(), 1);
             QCOMPARE(mModal.dialogs[0].title, QString("Raw Image Settings"));
         }
+    }
+
+    // An intact picture is not called damaged when memory runs out, nor
+    // offered as a raw dump: no raw settings would make it smaller.
+    void aPictureThatMemoryCannotHoldIsSaidSo()
+    {
+        const QString picture = path("large.png");
+        QVERIFY(cv::imwrite(picture.toStdString(), cv::Mat(480, 640, CV_8UC3, cv::Scalar(1, 2, 3))));
+        // The codecs load, and hold their readers to the limits, first.
+        KvtFrame loaded;
+        QVERIFY(kvtLoadImage(QFile::encodeName(picture).constData(), loaded));
+        {
+            const ExhaustedMemory exhausted(640 * 480 - 1);
+            QVERIFY(!open(picture));
+        }
+        QCOMPARE(mModal.boxLines(),
+                 QStringList({"Error: Vantorel failed to open " + picture
+                              + "!!!\nThere is not enough memory to decode its picture of 640 x "
+                                "480 pixels."}));
+        QVERIFY(mModal.dialogs.isEmpty());
     }
 
     void readsOfAShownFileReplacedByAFifoNeverWait()

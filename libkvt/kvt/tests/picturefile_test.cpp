@@ -9,6 +9,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "claimedjpeg.h"
+#include "exhaustedmemory.h"
 #include "exif/tests/png_builder.h"
 #include "exif/tests/temp_dir.h"
 #include "greytiff.h"
@@ -168,6 +169,28 @@ TEST_F(PictureFile, PngTextIsNotInflatedToReadThePicture)
     EXPECT_EQ(frame.mat.size(), cv::Size(16, 16));
     EXPECT_EQ(cv::countNonZero(frame.mat.reshape(1)), 0);
     EXPECT_LT(largest.bytes(), size_t(1) << 20);
+}
+
+TEST_F(PictureFile, MemoryRunningOutIsNotDamage)
+{
+    // Run out of memory, an intact picture read as "damaged or cut short".
+    const cv::Mat colours(150, 200, CV_8UC3, cv::Scalar(10, 20, 30));
+    for (const char* extension : {".png", ".jpg", ".tif", ".ppm"}) {
+        SCOPED_TRACE(extension);
+        Bytes bytes;
+        ASSERT_TRUE(cv::imencode(extension, colours, bytes));
+        const std::string path = write(std::string("intact") + extension, bytes);
+        KvtFrame frame;
+        // The codecs load, and hold their readers to the limits, first.
+        ASSERT_EQ(kvtLoadImage(path.c_str(), frame, VIDLET_DEFAULT_MAX_PIXELS), KvtImageLoad::Loaded);
+        KvtPictureHeader header;
+        {
+            const ExhaustedMemory exhausted(colours.total() - 1);
+            EXPECT_EQ(kvtLoadImage(path.c_str(), frame, VIDLET_DEFAULT_MAX_PIXELS, &header), KvtImageLoad::NoMemory);
+        }
+        EXPECT_EQ(header.width, 200);
+        EXPECT_EQ(header.height, 150);
+    }
 }
 
 TEST_F(PictureFile, TheReadersLimitsHoldWhateverLimitIsAsked)
