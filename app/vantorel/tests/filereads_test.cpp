@@ -198,6 +198,32 @@ private slots:
         QVERIFY(!watch.stop());
     }
 
+    // Asked again for its settings, a raw dump that is gone or has become
+    // something else says so.
+    void rawSettingsOfAFileNoLongerThereSayWhy()
+    {
+        const QString dump = path("bayer_8x8.raw");
+        writeFile(dump, QByteArray(8 * 8 * 2, '\x10'));
+        mModal.dialogAnswer = rawAnswer(8, 8, "Raw(Bayer)", 0, 1);
+        QVERIFY(open(dump));
+        const struct {
+            const char* what;
+            std::function<void()> make;
+            QString why;
+        } cases[] = {
+            {"a FIFO", [this, dump] { becomeFifo(dump); }, "not a regular file"},
+            {"removed", [dump] { QFile::remove(dump); }, "No such file or directory"},
+        };
+        for (const auto& c : cases) {
+            c.make();
+            mModal.clear();
+            mModal.dialogAnswer = [](QDialog*) { return int(QDialog::Accepted); };
+            QVERIFY2(mWindow->onRawSettings().empty(), c.what);
+            QCOMPARE(mModal.boxLines(),
+                     QStringList({"Error: Failed to load raw image!!!\n" + dump + " cannot be read: " + c.why + "."}));
+        }
+    }
+
     void picturesPastTheLimitAreRefusedBeforeAnyLargeAllocation()
     {
         // The first sizes of a TIFF are the ones libtiff decodes: 20000 x
