@@ -30,9 +30,6 @@ public:
     }
     ~QuietCerr() { std::cerr.rdbuf(previous_); }
 
-    // What the readers said holds text.
-    bool said(const char* text) const { return kept_.str().find(text) != std::string::npos; }
-
 private:
     static std::mutex& mutex()
     {
@@ -108,9 +105,7 @@ int picturesDecode(const unsigned char* data, size_t size, int flags, long long 
             *height = limit.refusedSize().height;
         return PICTURES_TOO_LARGE;
     }
-    // A reader that runs out of memory while it reads says so, and gives
-    // nothing.
-    if (noMemory || (picture->empty() && quiet.said("(-4:Insufficient memory)")))
+    if (noMemory)
         return PICTURES_NO_MEMORY;
     return picture->empty() ? PICTURES_FAILED : PICTURES_DONE;
 }
