@@ -132,8 +132,8 @@ bool Vantorel::chooseComparedFrames()
     if (Modal::execDialog(&dialog) != QDialog::Accepted)
         return false;
     mCompareMode = true;
-    const QString src = dialog.mSrcList->currentItem() ? dialog.mSrcList->currentItem()->text() : QString();
-    const QString ref = dialog.mRefList->currentItem() ? dialog.mRefList->currentItem()->text() : QString();
+    const QString src = DiffDlg::chosenKey(dialog.mSrcList);
+    const QString ref = DiffDlg::chosenKey(dialog.mRefList);
 
     ViewID a, b;
     mThumbnailView->getCellVid(src, 0, a);
