@@ -25,7 +25,6 @@
 #include "vantorel/vantorel.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -89,12 +88,7 @@ struct Setup {
         for (int k = 0; k < kFrames; ++k)
             window->mRefValues[k] = 1000.0f + 900.0f * float(std::sin(k * 0.0007));
         window->mRefMax = *std::max_element(window->mRefValues.begin(), window->mRefValues.end());
-        // What the window starts after its first paint (the video plug-in,
-        // the shared charts) is done before anything is timed.
-        QElapsedTimer started;
-        started.start();
-        while (!window->mDecoders[0] && started.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        waitForWindowStarted(*window);
     }
 };
 

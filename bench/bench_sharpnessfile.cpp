@@ -72,12 +72,7 @@ struct Setup {
         file.close();
         if (file.open(QIODevice::ReadOnly))
             bytes = file.readAll();
-        // What the window starts after its first paint (the video plug-in,
-        // the shared charts) is done before anything is timed.
-        QElapsedTimer started;
-        started.start();
-        while (!window->mDecoders[0] && started.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        waitForWindowStarted(*window);
     }
 };
 

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSettings>
 
 #include <clocale>
@@ -49,6 +50,16 @@ inline Vantorel* showBenchWindow(ModalHandler& answers)
     window->resize(1920, 1080);
     window->show();
     return window;
+}
+
+// Serves the window until what it starts after its first paint (the video
+// plug-in, the shared charts) is done, so that nothing of it is timed.
+inline void waitForWindowStarted(Vantorel& window)
+{
+    QElapsedTimer started;
+    started.start();
+    while (!window.mDecoders[0] && started.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // Serves the window until every decoding thread has finished, so that a

@@ -99,12 +99,18 @@ bool pluginReady()
 
 } // namespace
 
-Plotter::Plotter(const char* title, int width, int height, float lineWidth)
+bool Plotter::ready()
 {
     if (!ihplotter)
         ihplotter = loadDll("plotter");
     if (ihplotter && !plotCmd)
         resolveEntryPoints();
+    return pluginReady();
+}
+
+Plotter::Plotter(const char* title, int width, int height, float lineWidth)
+{
+    ready();
     for (int style = 1; style <= 9; ++style)
         cmd("set style line %d lt 1 lw %f lc rgb '%s'", style, static_cast<double>(lineWidth),
             kStyleColours[style - 1]);

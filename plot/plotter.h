@@ -82,6 +82,9 @@ public:
     static int yPos(const SvgInfo& info, int n, int py);
     // Releases the plug-in; called once at shutdown.
     static void destroy();
+    // The plug-in is loaded, or loads now, with all its entry points: false
+    // means no run can draw a graph.
+    static bool ready();
 
     // Makes a text safe inside a single-quoted command argument: a quote is
     // doubled and control characters are dropped.

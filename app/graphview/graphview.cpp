@@ -1,5 +1,6 @@
 #include "graphview/graphview.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -136,25 +137,53 @@ void GraphView::doProcess(KvtFrame& frame, void* arg)
     mFrame.storageType = KVT_UCHAR;
     mFrame.validBits = 8;
 
-    if (frame.mat.rows <= kMinFrameSide || frame.mat.cols <= kMinFrameSide) {
+    // The picture, not the matrix: a YUV frame's matrix stacks its planes.
+    const cv::Size picture = mFrame.mat.size();
+    if (picture.height <= kMinFrameSide || picture.width <= kMinFrameSide) {
         // What the dock shows belongs to another picture.
         showNoResult(tr("The picture of %1 x %2 pixels is too small to measure: more than %3 are needed "
                         "each way.")
-                         .arg(frame.mat.cols)
-                         .arg(frame.mat.rows)
+                         .arg(picture.width)
+                         .arg(picture.height)
                          .arg(kMinFrameSide));
         return;
     }
     mShowsResult = true;
-    runGuarded(StepProcess, [this, arg] { processSelf(arg); });
+    if (!runGuarded(StepProcess, [this, arg] { processSelf(arg); }))
+        // The box told what failed; what the dock showed is of another picture.
+        showNoResult(tr("The measurement of this picture failed."));
+    else if (mShowsResult)
+        setControlsEnabled(true);
     runGuarded(StepShow, [this] { setVisible(true); });
 }
 
 void GraphView::showNoResult(const QString& readout)
 {
     mShowsResult = false;
+    mWhyNoResult = readout;
     mpMsg->setPlainText(readout);
     mpGraph->render(0, QImage(), QString());
+    setDataText(QString());
+    // The dock's controls would redraw, list or recompute the result before:
+    // they rest until the next one.
+    setControlsEnabled(false);
+}
+
+void GraphView::setControlsEnabled(bool enabled)
+{
+    if (enabled) {
+        for (const QPointer<QAbstractButton>& control : std::as_const(mRestingControls))
+            if (control)
+                control->setEnabled(true);
+        mRestingControls.clear();
+        return;
+    }
+    for (QAbstractButton* control : widget()->findChildren<QAbstractButton*>()) {
+        if (control == mpExplain || !control->isEnabled())
+            continue;
+        control->setEnabled(false);
+        mRestingControls << control;
+    }
 }
 
 void GraphView::setDataText(const QString& text)

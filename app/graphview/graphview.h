@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
@@ -13,6 +15,7 @@
 #include "plot/plotter.h"
 
 class GraphWidget;
+class QAbstractButton;
 class QPushButton;
 class QTextBrowser;
 class QVBoxLayout;
@@ -30,8 +33,8 @@ public:
 
     // Builds the common widgets, then the dock's own; called once after construction.
     void setup(const QString& name);
-    // Converts the frame to 8-bit BGR and runs the dock on it. Frames of 16
-    // rows or columns or fewer are ignored.
+    // Converts the frame to 8-bit BGR and runs the dock on it. A picture of
+    // 16 rows or columns or fewer is not measured: the read-out says so.
     void doProcess(KvtFrame& frame, void* arg);
 
     // Plot size for a canvas width: at least 640, at most 1024, multiples of 16.
@@ -51,7 +54,30 @@ public:
     QString getPosInfo(int x, int y) override;
 
     const QString& name() const { return mName; }
+    // Open, but tabbed behind another dock: nothing of it is on screen.
+    bool isBehindTab() const { return isVisible() && visibleRegion().isEmpty(); }
     GraphWidget* graph() const { return mpGraph; }
+
+    // What the dock's result is of: the window names the file, frame and
+    // region (or point) before it runs the dock.
+    struct Subject {
+        QString file;
+        int frame = -1;
+        cv::Rect region;
+        // Which opening of the file: opened again, with other raw
+        // settings say, its frames are others.
+        int opening = 0;
+    };
+    void setSubject(const Subject& subject) { mSubject = subject; }
+    const Subject& subject() const { return mSubject; }
+    // Whether the dock shows a result of its subject; when it does not, its
+    // read-out says why, in these words.
+    bool hasResult() const { return mShowsResult; }
+    const QString& whyNoResult() const { return mWhyNoResult; }
+    // A measurement that found nothing to measure: the read-out says so and
+    // the canvas is blank, so no earlier result passes for this one, also
+    // when the dock is resized.
+    void showNoResult(const QString& readout);
 
 public slots:
     virtual void showGraph(int ignore = 0) = 0;
@@ -70,11 +96,6 @@ protected:
     // Every entry into a dock's measuring or drawing runs through here: an
     // OpenCV failure becomes a "Runtime Error" box instead of ending the program.
     bool runGuarded(int step, const std::function<void()>& work);
-
-    // A measurement that found nothing to measure: the read-out says so and
-    // the canvas is blank, so no earlier result passes for this one, also
-    // when the dock is resized.
-    void showNoResult(const QString& readout);
 
     // The text of the data pane. A long table takes longer to lay out than
     // to measure, so it reaches the pane only while the pane is shown.
@@ -113,8 +134,14 @@ protected:
     QString mName;
 
 private:
+    // Disables the dock's controls but the explanation, or enables again
+    // those it disabled.
+    void setControlsEnabled(bool enabled);
+    QList<QPointer<QAbstractButton>> mRestingControls;
+    Subject mSubject;
+    QString mWhyNoResult;
     QString mDataText;
     bool mDataStale = false;
     // Whether the canvas shows a result that a resize draws again.
-    bool mShowsResult = true;
+    bool mShowsResult = false;
 };

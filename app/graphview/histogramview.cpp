@@ -17,10 +17,9 @@
 
 namespace {
 
-// Series titles and line styles by channel; luma is drawn in the plot's own
-// default style.
+// Series titles and line styles by channel.
 const char* const kSeriesTitle[KVT_HIST_CHANNELS] = {"Red", "Green", "Blue", "Luma", "Saturation"};
-const int kSeriesStyle[KVT_HIST_CHANNELS] = {1, 2, 3, -1, 5};
+const int kSeriesStyle[KVT_HIST_CHANNELS] = {1, 2, 3, kLumaSeriesStyle, 5};
 const char* const kStatisticsRow[KVT_HIST_CHANNELS]
     = {"R:\t%.2f\t%.2f\t%.2f\t%.2f\n", "G:\t%.2f\t%.2f\t%.2f\t%.2f\n", "B:\t%.2f\t%.2f\t%.2f\t%.2f\n",
        "Y:\t%.2f\t%.2f\t%.2f\t%.2f\n", "Saturation:\t%.2f\t%.2f\t%.2f\t%.2f\n"};
@@ -119,7 +118,7 @@ void HistogramView::showGraph(int)
 
 QString HistogramView::getPosInfo(int x, int)
 {
-    if (x < 0 || x >= kLevels || mHist.width == 0)
+    if (x < 0 || x >= kLevels || mHist.width == 0 || !hasResult())
         return QString();
     auto count = [&](int c) { return QString::number(mHist.hist[c].at<float>(0, x), 'g', 6); };
     return tr("At %1(R:%2,G:%3,B:%4)").arg(x).arg(count(KVT_HIST_RED), count(KVT_HIST_GREEN), count(KVT_HIST_BLUE));

@@ -54,11 +54,16 @@ void MtfView::processSelf(void* arg)
     // shows none.
     mMtf = found ? mtf : KvtMTF();
     if (!found) {
-        const QString why = QString::fromUtf8(kvtMtfRefusal(mtf.status));
-        showNoResult(heading + "   " + why + ".");
-        Modal::warning(this, tr("Error"),
-                       mtf.status == KVT_MTF_NO_EDGE ? tr("Cannot find edge!!!\nmaybe the region is too small.")
-                                                     : tr("Cannot measure the MTF of this region:\n") + why + ".");
+        // The region's size is not the cause: a large one can hold no edge,
+        // or two.
+        const QString why = mtf.status == KVT_MTF_NO_EDGE ? tr("The region holds no single slanted edge across it.")
+                                                          : QString::fromUtf8(kvtMtfRefusal(mtf.status)) + ".";
+        showNoResult(heading + "   " + why);
+        // A dock the user cannot see reports in its read-out alone.
+        if (!isBehindTab())
+            Modal::warning(this, tr("Error"),
+                           mtf.status == KVT_MTF_NO_EDGE ? tr("Cannot find edge!!!\n") + why
+                                                         : tr("Cannot measure the MTF of this region:\n") + why);
         return;
     }
     mpMsg->setPlainText(heading + QString::asprintf("   MTF50: %.2f Cy/Pxl", mMtf.mtf50));

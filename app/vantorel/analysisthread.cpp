@@ -157,12 +157,17 @@ void AnalysisThread::analyzeFrame(const cv::Mat& frame, std::vector<cv::Rect>& f
         kvtCheckSharpness(grey, &result, faces, kLaplacian);
     } else if (mType == kCenterType) {
         const int x = part(0.4, grey.cols), y = part(0.4, grey.rows);
-        regions << DRect {x, y, x + part(0.2, grey.cols) - 1, y + part(0.2, grey.rows) - 1};
         const cv::Mat crop = grey(cv::Range(y, part(0.6, grey.rows)), cv::Range(x, part(0.6, grey.cols)));
+        // A frame too small for a box with anything in it cannot be measured.
+        if (crop.empty())
+            return sendZero();
+        regions << DRect {x, y, x + part(0.2, grey.cols) - 1, y + part(0.2, grey.rows) - 1};
         if (!kvtCheckSharpness(crop, &result, kLaplacian))
             return;
     } else if (mType == kNinePointsType) {
         const std::vector<cv::Rect> boxes = ninePoints(grey.size());
+        if (boxes.front().empty())
+            return sendZero();
         for (const cv::Rect& box : boxes)
             regions << fromRect(box);
         kvtCheckSharpness(grey, &result, boxes, kLaplacian);

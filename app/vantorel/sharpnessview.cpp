@@ -35,6 +35,8 @@ SharpnessView::SharpnessView(Vantorel* window)
     mpSave->setIcon(QIcon(QStringLiteral(":/icons/save.png")));
     mpSave->setToolTip(tr("Save Sharpness data to File"));
     connect(mpSave, &QPushButton::clicked, window, &Vantorel::saveSharpnessData);
+    // Nothing to save until a frame is measured.
+    mpSave->setEnabled(false);
     mpSave->show();
     setMinimumHeight(150);
 

@@ -1,5 +1,6 @@
 #include "vantorel/toolbars.h"
 
+#include "graphview/graphview.h"
 #include "vantorel/vantorel.h"
 #include "videoview/videoview.h"
 
@@ -17,6 +18,20 @@ QAction* addToolAction(QWidget* owner, const QString& text, const char* icon = n
     if (!data.isEmpty())
         action->setData(data);
     owner->addAction(action);
+    return action;
+}
+
+// The action of a tool whose result shows in a dock: a dock open behind a
+// tab comes to the front first, so that what the tool shows, a message
+// included, is seen.
+QAction* addDockTool(QWidget* owner, Vantorel* window, const QString& text, GraphView* Vantorel::*dock,
+                     const char* icon, const QString& data = QString())
+{
+    QAction* action = addToolAction(owner, text, icon, data);
+    QObject::connect(action, &QAction::triggered, window, [window, dock] {
+        if (Vantorel::isShown(window->*dock))
+            (window->*dock)->raise();
+    });
     return action;
 }
 
@@ -79,37 +94,39 @@ ToolBarKvt::ToolBarKvt(const QString& title, Vantorel* window)
                             addToolAction(components, "HSV", nullptr, "HSV")})
         connect(choice, &QAction::triggered, window, &Vantorel::onSelectComponent);
 
-    connect(addToolAction(this, tr("Pixel Information"), ":/images/pinfo.png"), &QAction::triggered, window,
-            &Vantorel::onPixelInfo);
-    connect(addToolAction(this, tr("Histogram"), ":/images/hist.png"), &QAction::triggered, window,
-            &Vantorel::onDoHistogram);
-    connect(addToolAction(this, tr("Vector Scope"), ":/images/hist.png"), &QAction::triggered, window,
-            &Vantorel::onDoVectorScope);
+    connect(addDockTool(this, window, tr("Pixel Information"), &Vantorel::mPixelInfoView, ":/images/pinfo.png"),
+            &QAction::triggered, window, &Vantorel::onPixelInfo);
+    connect(addDockTool(this, window, tr("Histogram"), &Vantorel::mHistogramView, ":/images/hist.png"),
+            &QAction::triggered, window, &Vantorel::onDoHistogram);
+    connect(addDockTool(this, window, tr("Vector Scope"), &Vantorel::mVectorScopeView, ":/images/hist.png"),
+            &QAction::triggered, window, &Vantorel::onDoVectorScope);
 
     QMenu* quality = addToolMenu(this, tr("Quality Tools"));
     const struct {
         const char* text;
         void (Vantorel::*slot)();
+        GraphView* Vantorel::*dock;
     } tools[] = {
-        {"Macbeth Color Checker", &Vantorel::onDoMacbeth},
-        {"Color Uniformity", &Vantorel::onDoColorUniformity},
-        {"MTF", &Vantorel::onDoMTF},
-        {"Noise", &Vantorel::onDoNoise},
+        {"Macbeth Color Checker", &Vantorel::onDoMacbeth, &Vantorel::mMacbethView},
+        {"Color Uniformity", &Vantorel::onDoColorUniformity, &Vantorel::mUniformityView},
+        {"MTF", &Vantorel::onDoMTF, &Vantorel::mMtfView},
+        {"Noise", &Vantorel::onDoNoise, &Vantorel::mNoiseView},
     };
     for (const auto& tool : tools)
-        connect(addToolAction(quality, tool.text, nullptr, tool.text), &QAction::triggered, window, tool.slot);
+        connect(addDockTool(quality, window, tool.text, tool.dock, nullptr, tool.text), &QAction::triggered, window,
+                tool.slot);
 
-    connect(addToolAction(this, tr("CCM/AWB Gain"), ":/images/noise.png"), &QAction::triggered, window,
-            &Vantorel::onDoCcm);
-    connect(addToolAction(this, tr("Waveform"), ":/images/noise.png"), &QAction::triggered, window,
-            &Vantorel::onDoWaveform);
+    connect(addDockTool(this, window, tr("CCM/AWB Gain"), &Vantorel::mCcmView, ":/images/noise.png"),
+            &QAction::triggered, window, &Vantorel::onDoCcm);
+    connect(addDockTool(this, window, tr("Waveform"), &Vantorel::mWaveformView, ":/images/noise.png"),
+            &QAction::triggered, window, &Vantorel::onDoWaveform);
 }
 
 ToolBarRaw::ToolBarRaw(const QString& title, Vantorel* window)
     : ToolBar(title, window)
 {
-    connect(addToolAction(this, tr("Bayer Information"), ":/images/pinfo.png"), &QAction::triggered, window,
-            &Vantorel::onPixelInfo);
+    connect(addDockTool(this, window, tr("Bayer Information"), &Vantorel::mBayerInfoView, ":/images/pinfo.png"),
+            &QAction::triggered, window, &Vantorel::onPixelInfo);
     connect(addToolAction(this, tr("Raw Settings"), ":/images/pinfo.png"), &QAction::triggered, window,
             [window] { window->onRawSettings(); });
 }

@@ -254,8 +254,16 @@ private:
     // for any other change of the window's layout.
     void fitDocksToScreen(GraphView* changed);
     // Tabs the dock just opened with its neighbour in the row while the
-    // docks and the picture need more than room pixels.
-    void tabWhereNoRoom(GraphView* opened, int room);
+    // docks and the picture need more than room pixels; true when it did.
+    bool tabWhereNoRoom(GraphView* opened, int room);
+    // Sets the columns of the row to their own widths, within what room
+    // leaves beside the picture's share.
+    void fitDockColumns(int room);
+    // The picture's share of room.
+    int pictureRoom(int room) const;
+    // The width of the docks open in area, or how much wider than their
+    // minimum they are.
+    int dockedWidth(Qt::DockWidgetArea area, bool beyondMinimum) const;
     // Shown in the row on the right, in front of its tab or behind it.
     bool inDockRow(QDockWidget* dock) const;
     // The analysis docks open, tabbed behind another or not.
@@ -358,6 +366,8 @@ private:
     int mAnalysisRun = 0;
     // Its curve (vantorel_sharpnesscurve.cpp).
     void drawSharpnessCurve(const QString& caption, int xFrom, int xTo);
+    // No curve on the dock, and nothing to save until a frame is measured.
+    void clearSharpnessCurve();
     void outlineSharpnessRegions(int index);
     // The current panel shows frame index of the file analysed, at the size
     // analysed.
@@ -369,6 +379,17 @@ private:
     // remain; otherwise the user is asked to select one.
     bool regionForTool(const KvtFrame& frame, cv::Rect& region);
     void runWholeFrameTool(GraphView* dock);
+    // Runs dock on the working frame, naming the file, frame and region it
+    // measures.
+    void runDock(GraphView* dock, void* arg, const cv::Rect& region = cv::Rect());
+    // The docks that do not follow the frame, or cannot measure it, say
+    // when their result is of another one.
+    void dropResultsOfOtherFrames();
+    // dock, when open with a result of a frame other than the one shown,
+    // shows none and says why.
+    void dropResultOfOtherFrame(GraphView* dock, const QString& why);
+    // Counts the files opened, the same one again included.
+    int mOpenings = 0;
     // The "Exif View" dock (vantorel_exif.cpp).
     bool showsStillPicture() const;
     // The open dock follows the file shown: refreshed for still pictures,

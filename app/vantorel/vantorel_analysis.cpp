@@ -73,6 +73,11 @@ cv::Mat greyPicture(const KvtFrame& frame)
     return grey;
 }
 
+QString pointOutside()
+{
+    return Vantorel::tr("The point picked lies outside this picture: click on the picture to measure it.");
+}
+
 } // namespace
 
 cv::Rect Vantorel::storedRegion() const
@@ -95,12 +100,18 @@ bool Vantorel::regionForTool(const KvtFrame& frame, cv::Rect& region)
     return false;
 }
 
+void Vantorel::runDock(GraphView* dock, void* arg, const cv::Rect& region)
+{
+    dock->setSubject({mCurFile, mCurFrame, region, mOpenings});
+    dock->doProcess(mWorkFrame, arg);
+}
+
 void Vantorel::runWholeFrameTool(GraphView* dock)
 {
     if (isBayer(mWorkFrame))
         return;
     mVideoView->showTabs(DestinationPanel, false);
-    dock->doProcess(mWorkFrame, nullptr);
+    runDock(dock, nullptr);
 }
 
 void Vantorel::onDoHistogram()
@@ -125,7 +136,7 @@ void Vantorel::onDoMTF()
     mVideoView->showTabs(DestinationPanel, false);
     cv::Rect region;
     if (regionForTool(mWorkFrame, region))
-        analysisDock(mMtfView)->doProcess(mWorkFrame, &region);
+        runDock(analysisDock(mMtfView), &region, region);
 }
 
 void Vantorel::onDoNoise()
@@ -136,7 +147,7 @@ void Vantorel::onDoNoise()
     if (!regionForTool(mWorkFrame, region))
         return;
     mVideoView->showTabs(DestinationPanel, false);
-    analysisDock(mNoiseView)->doProcess(mWorkFrame, &region);
+    runDock(analysisDock(mNoiseView), &region, region);
 }
 
 void Vantorel::onDoMacbeth()
@@ -171,7 +182,7 @@ void Vantorel::onDoMacbeth()
             }
         mVideoView->addLayer(SourcePanel, "Patches", boxes);
         mVideoView->showLayer(SourcePanel, "Patches", true);
-        analysisDock(mMacbethView)->doProcess(mWorkFrame, &patches);
+        runDock(analysisDock(mMacbethView), &patches, region);
     } catch (const cv::Exception& e) {
         Modal::warning(this, QString("Runtime Error:%1").arg(kPatchSearchStep), QString::fromStdString(e.what()));
     }
@@ -182,11 +193,14 @@ void Vantorel::onDoWaveform()
     if (isBayer(mWorkFrame))
         return;
     cv::Rect region;
-    if (!cutToPicture(storedRegion(), mWorkFrame, region))
+    if (!cutToPicture(storedRegion(), mWorkFrame, region)) {
+        dropResultOfOtherFrame(mWaveformView, pointOutside());
         return;
+    }
     mVideoView->showTabs(DestinationPanel, false);
 
-    // Lines across the whole source picture through the region's corner.
+    // Level and upright lines across the whole source picture through the
+    // picked pixel.
     const cv::Size source = shownSize(mFrames[SourcePanel]);
     VBlock* row = VBlock::createVBlock(VBlock::LineBlock);
     row->setValue(0, mRoiY, source.width, 1, kWaveformPen);
@@ -194,22 +208,28 @@ void Vantorel::onDoWaveform()
     column->setValue(mRoiX, 0, 1, source.height, kWaveformPen);
     mVideoView->addLayer(SourcePanel, "Waveform", {row, column});
     mVideoView->showLayer(SourcePanel, "Waveform", true);
-    analysisDock(mWaveformView)->doProcess(mWorkFrame, &region);
+    runDock(analysisDock(mWaveformView), &region, region);
 }
 
 void Vantorel::onPixelInfo()
 {
     // One pixel: a click without a drag still names it.
     const cv::Rect clicked(mRoiX, mRoiY, mRoiWidth ? mRoiWidth : 1, mRoiHeight ? mRoiHeight : 1);
-    cv::Rect point;
-    if (!cutToPicture(clicked, mWorkFrame, point))
-        return;
-    mVideoView->showTabs(DestinationPanel, false);
     const bool bayer = isBayer(mWorkFrame);
+    cv::Rect point;
+    if (!cutToPicture(clicked, mWorkFrame, point)) {
+        // The point of the frame before lies outside this one: neither
+        // read-out stands for it.
+        if (GraphView* other = bayer ? mPixelInfoView : mBayerInfoView)
+            other->hide();
+        dropResultOfOtherFrame(bayer ? mBayerInfoView : mPixelInfoView, pointOutside());
+        return;
+    }
+    mVideoView->showTabs(DestinationPanel, false);
     GraphView* dock = analysisDock(bayer ? mBayerInfoView : mPixelInfoView);
     if (GraphView* other = bayer ? mPixelInfoView : mBayerInfoView)
         other->hide();
-    dock->doProcess(mWorkFrame, &point);
+    runDock(dock, &point, point);
     dock->setVisible(true);
 }
 
@@ -225,7 +245,7 @@ void Vantorel::onDoCcm()
         return;
     }
     mVideoView->showTabs(DestinationPanel, true);
-    analysisDock(mCcmView)->doProcess(mWorkFrame, nullptr);
+    runDock(analysisDock(mCcmView), nullptr);
 }
 
 void Vantorel::focusedOn(int pid, int x, int y, int w, int h)
@@ -261,8 +281,41 @@ void Vantorel::roiDone(int pid, int x, int y, int w, int h)
         onDoWaveform();
 }
 
+void Vantorel::dropResultOfOtherFrame(GraphView* dock, const QString& why)
+{
+    if (!isShown(dock) || !dock->hasResult())
+        return;
+    const GraphView::Subject& measured = dock->subject();
+    if (measured.file == mCurFile && measured.frame == mCurFrame && measured.opening == mOpenings)
+        return;
+    dock->setSubject({mCurFile, mCurFrame, measured.region, mOpenings});
+    dock->showNoResult(why);
+}
+
+void Vantorel::dropResultsOfOtherFrames()
+{
+    if (isBayer(mWorkFrame)) {
+        // Only Bayer Information reads a mosaic: the other docks say so
+        // rather than keep figures of the picture before beside it, and a
+        // colour trial ends with its picture.
+        if (isShown(mCcmView))
+            mCcmView->hide();
+        for (GraphView* dock : analysisDocks())
+            if (dock != mBayerInfoView && dock != mPixelInfoView)
+                dropResultOfOtherFrame(dock, tr("Bayer dumps are measured by Bayer Information only."));
+    }
+    // These docks measure only when asked: a result of the frame shown
+    // before is not one of this frame.
+    for (GraphView* dock : {mMtfView, mUniformityView, mNoiseView, mMacbethView})
+        dropResultOfOtherFrame(dock,
+                               tr("This result was of another frame: use the tool again to measure the frame shown."));
+    if (isShown(mMacbethView))
+        mVideoView->showLayer(SourcePanel, "Patches", mMacbethView->hasResult());
+}
+
 bool Vantorel::updateInfo()
 {
+    dropResultsOfOtherFrames();
     // A picture shows its pixel read-out; comparison mode has the read-out's
     // action off, so there only a dock already open follows.
     if ((mInputType[mCurPid] == ImageInput && !mCompareMode) || isShown(mPixelInfoView) || isShown(mBayerInfoView))

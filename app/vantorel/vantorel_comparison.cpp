@@ -131,7 +131,14 @@ bool Vantorel::chooseComparedFrames()
     DiffDlg dialog(mThumbnailView, this);
     if (Modal::execDialog(&dialog) != QDialog::Accepted)
         return false;
+    // The reference takes the destination panel: a colour trial there ends.
+    if (isShown(mCcmView))
+        mCcmView->hide();
     mCompareMode = true;
+    // Both compared panels are shown from here on, so that neither counts as
+    // hidden while its frame is read; the comparison panels follow once the
+    // settings fit both frames.
+    mPanelMask = ShowSource | ShowDestination;
     const QString src = DiffDlg::chosenKey(dialog.mSrcList);
     const QString ref = DiffDlg::chosenKey(dialog.mRefList);
 
@@ -167,7 +174,8 @@ bool Vantorel::chooseComparedFrames()
 
 void Vantorel::leaveComparison()
 {
-    const PanelSource source = mCurPid == SourcePanel ? PanelSource {mCurFile, mCurFrame} : mPanelSources[SourcePanel];
+    const PanelSource shown {mCurFile, mCurFrame};
+    const PanelSource source = mCurPid == SourcePanel ? shown : mPanelSources[SourcePanel];
     mCurPid = SourcePanel;
     YuvWindow::mActivePid = mCurPid;
     mPanelMask = ShowSource;
@@ -181,7 +189,8 @@ void Vantorel::leaveComparison()
     // playback steps through: the source panel's frame and file.
     mWorkFrame = mFrames[SourcePanel];
     mCurFrame = source.frame;
-    if (!source.file.isEmpty() && source.file != mCurFile)
+    // Another frame of the same file too: the strip and the docks follow it.
+    if (!source.file.isEmpty() && (source.file != shown.file || source.frame != shown.frame))
         showFrame(source.frame, source.file, mInputType[SourcePanel]);
 }
 

@@ -111,6 +111,8 @@ void Vantorel::completeCaption(int index)
 
 void Vantorel::followWorkFrame(int index)
 {
+    // The docks that follow name the frame they measure.
+    mCurFrame = index;
     if (!mWorkFrame.mat.empty())
         // After the picture: a new picture drops the panel's layers, and the
         // docks re-run here draw theirs again.
@@ -135,7 +137,6 @@ void Vantorel::followWorkFrame(int index)
             mKindLabel->setText(kindText(mInputType[mCurPid]));
     }
 
-    mCurFrame = index;
     changeToolBarStatus();
     showPanels(mPanelMask);
     mPanelChanged = false;

@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -75,26 +76,48 @@ void Vantorel::fitDocksToScreen(GraphView* changed)
     // Opened or closed: a tab brought forward changes nothing.
     const bool opened = changed && !changed->isHidden();
     if (changed && opened != mOpenDocks.contains(changed)) {
+        // A column left by a dock that joined a tab, or closed, goes back
+        // to the picture, not to the docks beside it: the columns left take
+        // their own widths.
+        bool columnLeft = !opened;
         if (opened) {
             mOpenDocks.insert(changed);
-            tabWhereNoRoom(changed, room);
+            columnLeft = tabWhereNoRoom(changed, room);
             // Opened behind a tab, it would show its result to no one.
             changed->raise();
         } else {
             mOpenDocks.remove(changed);
         }
+        if (columnLeft)
+            fitDockColumns(room);
     }
     // The window's own minimum width stands in for the docks' sum, which
     // would push it past the screen before a dock could join a tab.
     setMinimumWidth(std::min(minimumSizeHint().width(), room));
 }
 
-void Vantorel::tabWhereNoRoom(GraphView* opened, int room)
+int Vantorel::pictureRoom(int room) const
 {
     // However many docks are open, the picture keeps a third of the room.
+    return std::max(centralWidget()->minimumSizeHint().width(), room / 3);
+}
+
+int Vantorel::dockedWidth(Qt::DockWidgetArea area, bool beyondMinimum) const
+{
+    int width = 0;
+    for (QDockWidget* dock : findChildren<QDockWidget*>())
+        if (dock->isVisible() && !dock->isFloating() && dockWidgetArea(dock) == area)
+            width += beyondMinimum ? std::max(0, dock->width() - dock->minimumSizeHint().width()) : dock->width();
+    return width;
+}
+
+bool Vantorel::tabWhereNoRoom(GraphView* opened, int room)
+{
+    // The docks on the left (Exif) take their width as it is, not their
+    // minimum.
     const int picture = centralWidget()->minimumSizeHint().width();
-    const int pictureRoom = std::max(picture, room / 3);
-    auto fits = [&] { return minimumSizeHint().width() - picture + pictureRoom <= room; };
+    const int left = dockedWidth(Qt::LeftDockWidgetArea, true);
+    auto fits = [&] { return minimumSizeHint().width() - picture + left + pictureRoom(room) <= room; };
     bool tabbed = false;
     while (!fits()) {
         // It joins the dock before it in the row, or the one after it when
@@ -115,9 +138,11 @@ void Vantorel::tabWhereNoRoom(GraphView* opened, int room)
         tabifyDockWidget(neighbour, opened);
         tabbed = true;
     }
-    if (!tabbed)
-        return;
-    // The column it left goes back to the picture, not to the docks beside it.
+    return tabbed;
+}
+
+void Vantorel::fitDockColumns(int room)
+{
     QList<QDockWidget*> columns;
     QList<int> widths;
     for (GraphView* dock : analysisDocks()) {
@@ -129,6 +154,15 @@ void Vantorel::tabWhereNoRoom(GraphView* opened, int room)
             widths << dock->sizeHint().width();
         }
     }
+    if (columns.isEmpty())
+        return;
+    // Each at its own width, all narrowed alike when they need more than the
+    // room the picture leaves them.
+    const int free = room - pictureRoom(room) - dockedWidth(Qt::LeftDockWidgetArea, false);
+    const int wanted = std::accumulate(widths.begin(), widths.end(), 0);
+    for (int i = 0; i < columns.size(); ++i)
+        if (wanted > free)
+            widths[i] = std::max(columns[i]->minimumWidth(), int(qint64(widths[i]) * std::max(free, 0) / wanted));
     resizeDocks(columns, widths, Qt::Horizontal);
 }
 

@@ -243,6 +243,7 @@ void Vantorel::adoptOpenedFile(const QString& name, KvtFrame* decodeFrame)
     mFrames[mCurPid] = mWorkFrame;
     mCurFrame = 0;
     mCurFile = name;
+    ++mOpenings;
     mRoiX = mRoiY = mRoiWidth = mRoiHeight = 0;
     // No panel may go on outlining a region of the last file that nothing measures.
     for (int pid = SourcePanel; pid <= SideBySidePanel; ++pid)

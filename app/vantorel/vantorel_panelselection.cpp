@@ -5,6 +5,7 @@
 #include "common/modal.h"
 #include "vantorel/choicedialog.h"
 #include "videoview/videoview.h"
+#include "videoview/yuvwindow.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -14,6 +15,13 @@ void Vantorel::showPanels(unsigned mask)
 {
     for (int pid = SourcePanel; pid <= SideBySidePanel; ++pid)
         mVideoView->setPidVisible(pid, mask & (1u << pid));
+    // A hidden panel is never current: frames and tools would go where no
+    // one sees them. The other compared panel takes over while it shows.
+    const int other = mCurPid == SourcePanel ? DestinationPanel : SourcePanel;
+    if (mCompareMode && !(mask & (1u << mCurPid)) && (mask & (1u << other))) {
+        makeCurrent(other);
+        YuvWindow::mActivePid = mCurPid;
+    }
 }
 
 void Vantorel::onSelectPanel()
@@ -47,8 +55,11 @@ void Vantorel::onSelectPanel()
 
 void Vantorel::onPanelChange(int pid)
 {
-    // The difference and side-by-side panels never become current.
-    if (pid == SourcePanel || pid == DestinationPanel)
+    // The difference and side-by-side panels never become current; outside
+    // comparison mode the source panel stays current, also when a click
+    // lands on a colour trial's corrected picture: what is opened or
+    // clicked next is shown there.
+    if (mCompareMode && (pid == SourcePanel || pid == DestinationPanel) && mVideoView->isPidVisible(pid))
         makeCurrent(pid);
 }
 

@@ -88,8 +88,10 @@ void Vantorel::startAnalysis(const QString& type)
     mSharpHeight = source.height;
     mSharpType = type;
     mSharpFile = mCurFile;
-    // The regions of the analysis before leave the frame shown.
+    // The regions and the curve of the analysis before leave the screen:
+    // nothing of them belongs to this one.
     outlineSharpnessRegions(mCurFrame);
+    clearSharpnessCurve();
 
     // A raw file is read as the settings its thumbnails were made with.
     KvtFrame rawSettings;
@@ -139,7 +141,12 @@ void Vantorel::onAnaDone(const QString&)
 {
     if (!mAnalysisThread)
         return;
+    const bool stopped = mAnalysisThread->stopRequested();
     mAnalysisThread->stopMe(1);
     mAnalysisThread = nullptr;
     mSharpnessView->flushRedraw();
+    // An analysis that ran to its end without one frame measured (a file
+    // gone since it was opened, a reference of no frames) says so once.
+    if (!stopped && mSharpValues.isEmpty())
+        Modal::warning(this, "Warning", tr("Sharpness analysis measured no frame of %1.").arg(mSharpFile));
 }

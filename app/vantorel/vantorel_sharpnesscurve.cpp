@@ -11,6 +11,8 @@
 #include "videoview/vblock.h"
 #include "videoview/videoview.h"
 
+#include <QPushButton>
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,6 +49,7 @@ void Vantorel::onAnaUpdate(const QString& type, int index, const QVector<DRect>&
     }
     mSharpValues[index] = val;
     mSharpRects[index] = pts;
+    mSharpnessView->mpSave->setEnabled(true);
     if (std::isfinite(val))
         mSharpMax = std::max(mSharpMax, val);
     mSharpnessView->scheduleRedraw();
@@ -74,6 +77,9 @@ void Vantorel::onGetPosInfo(int xx, int, QString& info)
 
 void Vantorel::onSharpnessCurveClicked(int x, int)
 {
+    // Only a frame on the curve: a curve of nothing shows no frame.
+    if (x < 0 || x >= mSharpValues.size())
+        return;
     ViewID analysed;
     if (mSharpFile.isEmpty() || mSharpFile == mCurFile)
         showFrame(x, QString(), -1);
@@ -103,6 +109,15 @@ void Vantorel::drawSharpnessCurve(const QString& caption, int xFrom, int xTo)
         mSharpnessView->mpGraph->render(0, caption);
     else
         mSharpnessView->mpGraph->render(0, mSharpnessView->mSvgInfo, caption);
+}
+
+void Vantorel::clearSharpnessCurve()
+{
+    mSharpnessView->mSvgInfo = Plotter::SvgInfo();
+    mSharpnessView->mCaption.clear();
+    mSharpnessView->mpGraph->render(0, QString());
+    // Nothing measured is nothing to save.
+    mSharpnessView->mpSave->setEnabled(!mSharpValues.isEmpty());
 }
 
 void Vantorel::outlineSharpnessRegions(int index)

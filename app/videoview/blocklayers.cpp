@@ -85,8 +85,10 @@ void LineLayer::drawInfo(QPointF const& origin, double scale, QPainter& painter)
     QPen pen(QBrush(BlockColor::lineColor(data[0])), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     if (data.size() > 1)
         pen.setStyle(BlockColor::penStyle(data[1]));
-    QPainterPath path(imagePoint(x, y, origin, scale));
-    path.lineTo(imagePoint(double(x) + w, double(y) + h, origin, scale));
+    // Through the pixels' middles: a level line covers its row alone, also
+    // when the picture is shown enlarged.
+    QPainterPath path(imagePoint(x + 0.5, y + 0.5, origin, scale));
+    path.lineTo(imagePoint(double(x) + w - 0.5, double(y) + h - 0.5, origin, scale));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.strokePath(path, pen);
 }

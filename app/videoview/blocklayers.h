@@ -35,7 +35,9 @@ public:
     void drawInfo(QPointF const& origin, double scale, QPainter& painter) override;
 };
 
-// Line from the block's top-left to (x + w, y + h): data[0] colour, data[1] pen style.
+// Line through the middles of the block's first and last pixels, (x, y) and
+// (x + w - 1, y + h - 1): a block one pixel high is a level line through its
+// row. data[0] colour, data[1] pen style.
 class LineLayer : public BaseLayer {
 public:
     void drawInfo(QPointF const& origin, double scale, QPainter& painter) override;

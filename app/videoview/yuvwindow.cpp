@@ -239,6 +239,11 @@ void YuvWindow::changeBgColor(QColor color)
 void YuvWindow::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    becomeActive();
+}
+
+void YuvWindow::becomeActive()
+{
     if (mActivePid == mPid)
         return;
     changeBgColor(Qt::gray);

@@ -134,6 +134,8 @@ protected:
 
 private:
     bool hasPicture() const;
+    // Makes this panel the active one and says so, unless it is already.
+    void becomeActive();
     // Shows the picture at its own size, or fitted into the viewport keeping its
     // shape, kFitMargin pixels inside each edge.
     void showImageUnscaled();

@@ -68,6 +68,9 @@ void YuvWindow::leaveEvent(QEvent* event)
 
 void YuvWindow::mousePressEvent(QMouseEvent* event)
 {
+    // A panel that kept the keyboard focus while another was made active
+    // gets no focus event: the click itself makes it active.
+    becomeActive();
     if (mTextMode || !hasPicture())
         return;
     const QPoint offset = getImageOffset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,23 @@ struct ArgumentFile {
 
     struct Line {
         int number = 0; // counted from 1, blank lines included
-        std::vector<std::string> tokens; // never empty
+        std::vector<uint32_t> tokens; // where each token starts in text; never empty
     };
 
+    // The file's bytes with every blank, tab, CR and LF made a NUL, so that
+    // each token is a C string inside it, as an argument vector takes them:
+    // a string of its own per token would take 32 bytes for each one-letter
+    // token of a full file.
+    std::string text;
     std::vector<Line> lines; // the lines that hold a token, in order
     std::string error; // why the file was refused; empty when it was read
     int errorLine = 0; // the line the error is about; 0 for the whole file
     dev_t device = 0; // the file read, for comparing it with the run's outputs
     ino_t inode = 0;
+
+    // Token i of line.
+    char* token(const Line& line, size_t i) { return text.data() + line.tokens[i]; }
+    const char* token(const Line& line, size_t i) const { return text.data() + line.tokens[i]; }
 };
 
 ArgumentFile readArgumentFile(const char* path);

@@ -7,34 +7,6 @@
 #include "colorchecker/singlepatch.h"
 
 #include <cstdio>
-#include <sstream>
-
-namespace {
-
-constexpr int kChartRows = 4;
-constexpr int kChartColumns = 6;
-
-// Boxes as test 1 prints them: "+row_column_x0_y0_x1_y1" per patch. Tokens
-// that do not read as six numbers, or name a cell outside the 4 x 6 chart,
-// are skipped; cells no token names stay zero.
-cv::Mat readPatches(const std::string& text)
-{
-    cv::Mat boxes = cv::Mat::zeros(kChartRows, kChartColumns, CV_16UC4);
-    std::stringstream tokens(text);
-    for (std::string token; std::getline(tokens, token, '+');) {
-        int row, col, x0, y0, x1, y1;
-        char end;
-        if (std::sscanf(token.c_str(), "%d_%d_%d_%d_%d_%d%c", &row, &col, &x0, &y0, &x1, &y1, &end) != 6)
-            continue;
-        if (row < 0 || row >= kChartRows || col < 0 || col >= kChartColumns)
-            continue;
-        boxes.at<cv::Vec4w>(row, col) = cv::Vec4w(cv::saturate_cast<ushort>(x0), cv::saturate_cast<ushort>(y0),
-                                                  cv::saturate_cast<ushort>(x1), cv::saturate_cast<ushort>(y1));
-    }
-    return boxes;
-}
-
-} // namespace
 
 void reportPatches(const Measurement& m, Report& report)
 {
@@ -51,10 +23,8 @@ void reportPatches(const Measurement& m, Report& report)
 
 void reportColorChecker(const Measurement& m, Report& report)
 {
-    cv::Mat patches;
-    if (m.test == kTestColorChecker) {
-        patches = readPatches(m.patches);
-    } else {
+    cv::Mat patches = m.patches;
+    if (m.test != kTestColorChecker) {
         cv::Rect whole = m.region;
         if (!kvtGetColorPatches(m.picture, whole, patches))
             return;
@@ -66,9 +36,8 @@ void reportColorChecker(const Measurement& m, Report& report)
 
 void reportSinglePatch(const Measurement& m, Report& report)
 {
-    const int type = m.numbers.empty() ? 0 : m.numbers[0];
     KvtColorChecker cc;
-    if (!kvtCheckSFS(m.picture, m.region, type, &cc))
+    if (!kvtCheckSFS(m.picture, m.region, m.targetType, &cc))
         return;
     FILE* out = report.out();
     if (cc.patchIndex < 4)

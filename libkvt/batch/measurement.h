@@ -13,8 +13,10 @@ struct Measurement {
     std::string picturePath;
     cv::Mat picture; // 8-bit BGR
     cv::Rect region; // inside the picture; the whole of it when none was given
-    std::vector<int> numbers; // test 2: mode, columns, rows; test 6: the target type
-    std::string patches; // test 4: the boxes as test 1 prints them
+    int referenceMode = 0; // test 2
+    cv::Size grid; // test 2: columns x rows; 0 x 0 from the aspect ratio
+    int targetType = 0; // test 6
+    cv::Mat patches; // test 4: 4 x 6 boxes (x0, y0, x1, y1), CV_16UC4, every one inside the picture
 };
 
 // The batch tests by number.
@@ -40,9 +42,11 @@ bool readTestNumber(const std::string& text, int& test);
 // of int.
 bool readWholeNumber(const std::string& text, int& value);
 
-// Reads the test's arguments into m; false, with why, when they are wrong:
-// not whole numbers, given only in part, or a region with nothing of the
-// picture in it.
+// Reads the test's arguments into m; false, with why, naming the token,
+// when they are wrong: not whole numbers, given only in part, a region with
+// nothing of the picture in it, a grid finer than the picture or than a chart
+// shows, a negative target type, or boxes that are missing, not boxes, or
+// not all inside the picture. Arguments a test does not read are ignored.
 bool parseTestArguments(const std::vector<std::string>& args, Measurement& m, std::string& why);
 
 // Runs the measurement and writes its result to the report; a measurement

@@ -13,9 +13,8 @@
 
 void reportUniformity(const Measurement& m, Report& report)
 {
-    const auto number = [&](size_t i) { return i < m.numbers.size() ? m.numbers[i] : 0; };
     KvtColorUniformity u;
-    kvtCheckColorUniformity(m.picture, &u, number(0), number(1), number(2));
+    kvtCheckColorUniformity(m.picture, &u, m.referenceMode, m.grid.width, m.grid.height);
     const std::string chart = report.newFile(m.picturePath, ".coloruniformity.svg");
     const Plotter::SvgInfo info = plotReportSeries(chart, u.distance, "Color Uniformity", cv::Mat());
     std::fprintf(report.out(),

@@ -1,6 +1,7 @@
 #include "batch/messages.h"
 
 #include "plugins/video/vidlet_abi.h"
+#include "uniformity/uniformity.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void printUsage(FILE* out)
                  "       vantorel-batch --help                               this text\n"
                  "REPORT is an HTML file (\"\": standard output); TEST and its ARGUMENTS:\n"
                  "  1    [x y w h]             ColorChecker patch boxes\n"
-                 "  2    [mode [cols [rows]]]  colour uniformity (mode 1: against the mean block)\n"
+                 "  2    [mode [cols [rows]]]  colour uniformity (mode 1: against the mean block; grid up to %dx%d)\n"
                  "  3                          lateral chromatic aberration of a dot chart\n"
                  "  4    BOXES                 ColorChecker grading of the boxes test 1 printed\n"
                  "  5                          nothing\n"
@@ -56,5 +57,6 @@ void printUsage(FILE* out)
                  "  100                        finds the ColorChecker and grades it\n"
                  "  other whole numbers        the picture's size\n"
                  "Pictures of more pixels than %s (default %lld) are refused.\n",
-                 kPixelLimitVariable, static_cast<long long>(VIDLET_DEFAULT_MAX_PIXELS));
+                 kKvtMaxUniformityGrid, kKvtMaxUniformityGrid, kPixelLimitVariable,
+                 static_cast<long long>(VIDLET_DEFAULT_MAX_PIXELS));
 }

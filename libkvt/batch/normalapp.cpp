@@ -91,10 +91,14 @@ int normal_app(int argc, char** argv, BatchRun& run)
             return wrongInput(run, why);
         Report report(argv[1], run);
         runMeasurement(m, report);
-        switch (report.commit(why)) {
+        std::vector<std::string> reasons;
+        switch (report.commit(reasons)) {
         case Report::Commit::Written: return 0;
-        case Report::Commit::OverAnInput: return wrongInput(run, why);
-        case Report::Commit::NotWritten: return cannotWrite(run, why);
+        case Report::Commit::Refused: return wrongInput(run, reasons.front());
+        case Report::Commit::NotWritten:
+            for (const std::string& reason : reasons)
+                cannotWrite(run, reason);
+            return 1;
         }
         return 1;
     } catch (const cv::Exception& e) {

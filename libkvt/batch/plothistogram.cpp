@@ -17,6 +17,6 @@ void plotHistogram(Report& report, const char* name, const KvtHist& hist)
     const std::vector<cv::Mat> series
         = {hist.hist[KVT_HIST_RED], hist.hist[KVT_HIST_GREEN], hist.hist[KVT_HIST_BLUE], hist.hist[KVT_HIST_GRAY]};
     const Plotter::SvgInfo info = plotCvMats(640, 480, series, chart.c_str(), {"Red", "Green", "Blue", "Luma"},
-                                             {1, 2, 3, 4}, cv::Mat(), 100, true, 2.2f);
+                                             {1, 2, 3, kLumaSeriesStyle}, cv::Mat(), 100, true, 2.2f);
     report.linkSvg(chart, info.svg, "HIST:<br><img src='%s' border='0'><br>");
 }

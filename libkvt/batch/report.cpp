@@ -1,12 +1,18 @@
 #include "batch/report.h"
 
+#include "kvt/dll.h"
+#include "plot/plotter.h"
+
 #include <opencv2/imgcodecs.hpp>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -36,6 +42,18 @@ std::string percentEncodePath(const std::string& path)
         }
     }
     return out;
+}
+
+// Why an output at name, which info describes, is refused; empty when it
+// is not.
+std::string refusalOf(const BatchRun& run, const struct stat& info, const std::string& name, const char* kind)
+{
+    const std::string what = std::string("the ") + kind + " " + name;
+    if (run.isInput(info))
+        return what + " is one of the run's inputs (the argument file or a picture): nothing was written";
+    if (!S_ISREG(info.st_mode))
+        return what + " is not a regular file: nothing was written";
+    return {};
 }
 
 } // namespace
@@ -86,6 +104,13 @@ std::string Report::newFile(const std::string& picture, const std::string& endin
 
 void Report::linkSvg(const std::string& name, const std::string& svg, const char* format)
 {
+    if (svg.empty()) {
+        mUnwritten.push_back(
+            "the chart " + name + " was not drawn: "
+            + (Plotter::ready() ? std::string("the plotting plug-in gave no graph")
+                                : "the plotting plug-in " + kvtProgramDirectory() + "libplotter.so cannot be loaded"));
+        return;
+    }
     linkFile(name, svg.data(), svg.size(), "chart", format);
 }
 
@@ -97,17 +122,21 @@ void Report::linkPng(const std::string& name, const cv::Mat& picture, const char
     } catch (const cv::Exception&) {
         png.clear();
     }
+    if (png.empty()) {
+        mUnwritten.push_back("the picture " + name + " could not be encoded as PNG");
+        return;
+    }
     linkFile(name, png.data(), png.size(), "picture", format);
 }
 
 void Report::linkFile(const std::string& name, const void* bytes, size_t size, const char* kind, const char* format)
 {
     auto file = std::make_unique<KvtReplacementFile>(name);
-    if (size == 0 || !file->stream() || std::fwrite(bytes, 1, size, file->stream()) != size) {
-        std::fprintf(stderr, "Cannot write the %s %s\n", kind, name.c_str());
+    if (!file->stream() || std::fwrite(bytes, 1, size, file->stream()) != size) {
+        mUnwritten.push_back(std::string("cannot write the ") + kind + " " + name + ": " + std::strerror(errno));
         return;
     }
-    mPending.push_back(std::move(file));
+    mPending.push_back({std::move(file), kind});
     std::fprintf(mText, format, link(name).c_str());
 }
 
@@ -119,57 +148,70 @@ std::string Report::link(const std::string& name) const
     return htmlEscape(percentEncodePath(relative.string()));
 }
 
+std::string Report::refusal(const std::string& name, const char* kind) const
+{
+    struct stat info { };
+    return stat(name.c_str(), &info) == 0 ? refusalOf(mRun, info, name, kind) : std::string();
+}
+
 FILE* Report::openReport(std::string& why)
 {
     if (mPath.empty())
         return stdout;
     // Opened without emptying it, so that an input is found before
-    // anything of it is lost.
-    const int fd = open(mPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0666);
-    FILE* file = fd < 0 ? nullptr : fdopen(fd, "a");
+    // anything of it is lost, and without waiting: a FIFO would hold the
+    // open until a reader came.
+    const int fd = open(mPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+    struct stat info { };
+    if (fd >= 0 && fstat(fd, &info) == 0)
+        why = refusalOf(mRun, info, mPath, "report");
+    else
+        why = refusal(mPath, "report"); // a FIFO without a reader does not open at all
+    const int flags = fd < 0 ? -1 : fcntl(fd, F_GETFL);
+    FILE* file = why.empty() && flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "a") : nullptr;
     if (!file) {
         if (fd >= 0)
             close(fd);
+        if (!why.empty())
+            return nullptr;
         std::fprintf(stderr, "Cannot write the report %s: writing it to standard output\n", mPath.c_str());
         return stdout;
-    }
-    struct stat info { };
-    if (fstat(fd, &info) != 0 || mRun.isInput(info)) {
-        std::fclose(file);
-        why = "the report " + mPath
-            + " is one of the run's inputs (the argument file or a picture): nothing was written";
-        return nullptr;
     }
     // Known by the file itself: a link or another spelling of its name
     // appends to it too.
     const std::pair<dev_t, ino_t> report {info.st_dev, info.st_ino};
-    if (!mRun.reports.count(report) && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0)
+    if (!mRun.reports.count(report) && ftruncate(fd, 0) != 0)
         std::fprintf(stderr, "Cannot empty the report %s: appending to it\n", mPath.c_str());
     mRun.reports.insert(report);
     return file;
 }
 
-Report::Commit Report::commit(std::string& why)
+Report::Commit Report::commit(std::vector<std::string>& why)
 {
-    for (const auto& file : mPending)
-        if (mRun.isInput(file->destination())) {
-            why = file->destination()
-                + " would replace one of the run's inputs (the argument file or a picture): "
-                  "nothing was written";
-            return Commit::OverAnInput;
+    for (const Pending& pending : mPending) {
+        const std::string refused = refusal(pending.file->destination(), pending.kind);
+        if (!refused.empty()) {
+            why = {refused};
+            return Commit::Refused;
         }
-    FILE* report = openReport(why);
-    if (!report)
-        return Commit::OverAnInput;
-    for (const auto& file : mPending)
-        if (!file->commit())
-            std::fprintf(stderr, "Cannot write %s\n", file->destination().c_str());
+    }
+    std::string refused;
+    FILE* report = openReport(refused);
+    if (!report) {
+        why = {refused};
+        return Commit::Refused;
+    }
+    why = mUnwritten;
+    for (const Pending& pending : mPending)
+        if (!pending.file->commit())
+            why.push_back(std::string("cannot write the ") + pending.kind + " " + pending.file->destination() + ": "
+                          + std::strerror(errno));
     mPending.clear();
     std::fflush(mText);
     bool written = std::fwrite(mBuffer, 1, mSize, report) == mSize;
     written = (report == stdout ? std::fflush(stdout) : std::fclose(report)) == 0 && written;
-    if (written)
-        return Commit::Written;
-    why = "cannot write the report " + (mPath.empty() ? std::string("to standard output") : mPath);
-    return Commit::NotWritten;
+    if (!written)
+        why.push_back("cannot write the report "
+                      + (mPath.empty() ? std::string("to standard output") : mPath + ": " + std::strerror(errno)));
+    return why.empty() ? Commit::Written : Commit::NotWritten;
 }

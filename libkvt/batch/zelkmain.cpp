@@ -12,7 +12,7 @@ namespace {
 
 int runArgumentFile(const char* path, BatchRun& run)
 {
-    const ArgumentFile file = readArgumentFile(path);
+    ArgumentFile file = readArgumentFile(path);
     run.where = path;
     if (!file.error.empty()) {
         if (file.errorLine > 0)
@@ -27,20 +27,20 @@ int runArgumentFile(const char* path, BatchRun& run)
     run.inputs.insert({file.device, file.inode});
     for (const ArgumentFile::Line& line : file.lines)
         if (line.tokens.size() > 3)
-            run.addInput(line.tokens[3]);
+            run.addInput(file.token(line, 3));
 
     bool allRan = true;
-    for (ArgumentFile::Line line : file.lines) {
+    for (const ArgumentFile::Line& line : file.lines) {
         run.where = std::string(path) + ":" + std::to_string(line.number);
-        if (line.tokens[0][0] == '#') {
+        if (file.token(line, 0)[0] == '#') {
             allRan = false;
-            const std::string what = "'" + line.tokens[0] + "' starts no comment: every line is ";
+            const std::string what = "'" + std::string(file.token(line, 0)) + "' starts no comment: every line is ";
             wrongInput(run, what + "NAME REPORT TEST PICTURE [ARGUMENTS...]");
             continue;
         }
         std::vector<char*> tokens;
-        for (std::string& token : line.tokens)
-            tokens.push_back(token.data());
+        for (size_t i = 0; i < line.tokens.size(); ++i)
+            tokens.push_back(file.token(line, i));
         tokens.push_back(nullptr);
         allRan = normal_app(int(line.tokens.size()), tokens.data(), run) == 0 && allRan;
     }

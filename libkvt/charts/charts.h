@@ -36,6 +36,10 @@
 #include "colorchecker/colorcheck.h"
 #include "plot/plotter.h"
 
+// The luma series of the histogram charts: the plot's own default style,
+// black. Style 4 is white, which vanishes on the chart's white page.
+constexpr int kLumaSeriesStyle = -1;
+
 // Adds m to plotter: a series as "plot '-' ... with lines ls style", a
 // surface as "splot '-' ... with lines ls style", both titled seriesTitle
 // (null: no key entry). A surface is drawn at twice its size, bilinearly

@@ -52,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (line.number <= previous || line.tokens.empty() || line.tokens.size() > ArgumentFile::kMaxTokens)
             abort();
         previous = line.number;
-        for (const std::string& token : line.tokens) {
+        for (size_t i = 0; i < line.tokens.size(); ++i) {
+            if (line.tokens[i] >= file.text.size())
+                abort();
+            const std::string token = file.token(line, i);
             if (token.empty() || token.size() > ArgumentFile::kMaxLineBytes)
                 abort();
             for (char c : token)

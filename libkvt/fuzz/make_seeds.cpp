@@ -1,7 +1,8 @@
-// Writes the seed corpora of the raw loader, picture header and batch
-// argument-file targets: a dump of every layout and storage the dialog
-// offers, a small picture in every format the still-picture loader decodes,
-// and argument files of the lines a user writes.
+// Writes the seed corpora of the raw loader, picture header, batch
+// argument-file and batch-line targets: a dump of every layout and storage
+// the dialog offers, a small picture in every format the still-picture
+// loader decodes, argument files of the lines a user writes, and a line for
+// every test on the pictures it measures.
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "batchline_pictures.h"
 #include "jpeg_builder.h"
 #include "kvt/tests/greytiff.h"
 #include "raw_fuzz_input.h"
@@ -84,11 +86,12 @@ std::vector<std::vector<uint8_t>> writtenPictures()
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s RAW-SEED-DIR PICTURE-SEED-DIR ARGUMENT-FILE-SEED-DIR\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s RAW-SEED-DIR PICTURE-SEED-DIR ARGUMENT-FILE-SEED-DIR BATCH-LINE-SEED-DIR\n",
+                     argv[0]);
         return 2;
     }
-    const std::string rawDir = argv[1], pictureDir = argv[2], argumentDir = argv[3];
+    const std::string rawDir = argv[1], pictureDir = argv[2], argumentDir = argv[3], lineDir = argv[4];
     bool ok = true;
     int n = 0;
     const KvtRawType types[] = {KVT_YUV420, KVT_YUV422,     KVT_YUV444,     KVT_YUV_NV12,   KVT_YUV_MONO,  KVT_RGB,
@@ -134,5 +137,30 @@ int main(int argc, char** argv)
     for (const char* text : argumentFiles)
         ok &= writeFile(argumentDir + "/arguments" + std::to_string(n++),
                         std::vector<uint8_t>(text, text + std::strlen(text)));
+
+    const cv::Rect sky = batchfuzz::chartLayout().patches[2];
+    const std::string skyRegion = std::to_string(sky.x) + " " + std::to_string(sky.y) + " " + std::to_string(sky.width)
+        + " " + std::to_string(sky.height);
+    const std::string lines[] = {
+        "1 chart.png",
+        "1 chart.png 0 0 320 240",
+        "2 noise.png 0 20 15",
+        "2 noise.png 1 128 128",
+        "2 flat.png",
+        "3 dots.png",
+        "4 chart.png " + batchfuzz::chartBoxes(),
+        "5 flat.png",
+        "6 chart.png " + skyRegion + " 2",
+        "7 edge.png 16 16 64 64",
+        "7 edge.png",
+        "8 chart.png",
+        "9 edge.png",
+        "10 flat.png 0 0 32 32",
+        "11 noise.png",
+        "100 chart.png",
+        "99 dot.png",
+    };
+    for (const std::string& line : lines)
+        ok &= writeFile(lineDir + "/line" + std::to_string(n++), std::vector<uint8_t>(line.begin(), line.end()));
     return ok ? 0 : 1;
 }

@@ -141,15 +141,11 @@ KvtRead KvtFrameReader::seek(int n, KvtFrame& frame)
     if (!mDecoder)
         return KvtRead::End;
     // The decoder's position is the number of its current frame: one step
-    // forward is a grab, anything else a seek; going back starts afresh.
+    // forward is a grab, anything else a seek. Going back seeks too, on the
+    // file already open: opening its name again could read another file
+    // put there since.
     const int position = decoderPosition();
-    int stepped;
-    if (n < position)
-        stepped = mDecoder->reopen() ? mDecoder->setProperty(VIDLET_PROP_POS_FRAMES, n) : 0;
-    else if (n - 1 == position)
-        stepped = mDecoder->grabFrame();
-    else
-        stepped = mDecoder->setProperty(VIDLET_PROP_POS_FRAMES, n);
+    const int stepped = n - 1 == position ? mDecoder->grabFrame() : mDecoder->setProperty(VIDLET_PROP_POS_FRAMES, n);
     if (stepped <= 0)
         return KvtRead::End;
     return retrieveVideo(n, frame);

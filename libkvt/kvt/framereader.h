@@ -84,7 +84,7 @@ public:
     // Failed the frame passed is left as it was.
     KvtRead next(KvtFrame& frame);
     // Frame n. A video steps to the following frame without seeking, and
-    // goes back by reopening the file.
+    // seeks back on the file it opened, never opening its name again.
     KvtRead seek(int n, KvtFrame& frame);
     // The frame after the one read last as its 8-bit picture at `size`
     // (kvtToBgr8Reduced), empty when the frame was read but cannot be shown.

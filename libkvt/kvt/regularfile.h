@@ -8,7 +8,8 @@
 
 // Every file the program reads is opened here, once: the descriptor that
 // passed the check is the one read, so a name swapped for something else
-// after the check is never followed.
+// after the check is never followed. The video plug-in builds this file
+// too, so it needs nothing beyond the C and C++ libraries.
 
 // Opens `path` for binary reading when it is a regular file; null when it
 // cannot be opened or is anything else. Opening a FIFO for reading blocks

@@ -55,6 +55,9 @@ bool KvtReplacementFile::commit()
     mStream = nullptr;
     if (ok && std::rename(mTemporary.c_str(), mDestination.c_str()) == 0)
         return true;
+    // The caller says why it failed: the clean-up keeps the reason.
+    const int error = errno;
     unlink(mTemporary.c_str());
+    errno = error;
     return false;
 }

@@ -19,7 +19,8 @@ public:
     FILE* stream() const { return mStream; }
     const std::string& destination() const { return mDestination; }
     // Closes the file and renames it over the destination, keeping the
-    // permissions of a destination that exists already.
+    // permissions of a destination that exists already; false, with errno
+    // saying why, when it could not.
     bool commit();
 
 private:

@@ -66,15 +66,19 @@ cv::Mat linearise(const cv::Mat& codes, double gamma)
 }
 
 // The edge's 1-based column in every row: the centroid of the row's
-// derivative D(x) = L(x) - L(x - 1) (0 in column 0) times window, with its
-// fraction. Empty when any row has no edge.
-std::vector<float> getCentroids(const cv::Mat& linear, const cv::Mat& window)
+// derivative D(x) = L(x) - L(x - 1) (0 in column 0) times the row's window
+// (windowOf(r), CV_32F, one value per column), with its fraction. Empty when
+// any row has no edge.
+template <class WindowOf>
+std::vector<float> getCentroids(const cv::Mat& linear, const WindowOf& windowOf)
 {
-    CV_Assert(linear.type() == CV_32F && window.type() == CV_32F && window.cols == linear.cols);
-    const float* win = window.ptr<float>();
+    CV_Assert(linear.type() == CV_32F);
     std::vector<float> centroids;
     centroids.reserve(linear.rows);
     for (int r = 0; r < linear.rows; ++r) {
+        const cv::Mat& window = windowOf(r);
+        CV_Assert(window.type() == CV_32F && window.cols == linear.cols);
+        const float* win = window.ptr<float>();
         const float* l = linear.ptr<float>(r);
         float total = 0, moment = 0;
         for (int j = 1; j < linear.cols; ++j) {
@@ -110,6 +114,35 @@ EdgeLine fitLine(const std::vector<float>& centroids)
     }
     const double slope = variance > 0 ? covariance / variance : 0;
     return {slope, meanCol - slope * meanRow};
+}
+
+// A window centred in the region pulls every centroid towards the middle,
+// the more the farther the edge runs from it and the wider its blur: a
+// long slanted edge, or one off the middle, fits a slope up to a quarter
+// too small, and its profile is smeared. Windows centred where the first
+// line puts the edge in each row read it where it is; the line is fitted
+// again to those centroids (kept as it was should a row read no edge, or
+// the first line not be a line: samples of infinite light).
+EdgeLine refitAlong(const cv::Mat& linear, const EdgeLine& first)
+{
+    if (!std::isfinite(first.slope) || !std::isfinite(first.offset))
+        return first;
+    const int w = linear.cols;
+    // Rows whose edge lies in the same column share a window; a slanted
+    // edge keeps to one column for many rows.
+    int peak = -1;
+    cv::Mat window;
+    const std::vector<float> centroids = getCentroids(linear, [&](int r) -> const cv::Mat& {
+        // Centroids are 1-based columns; the window's peak is an index.
+        const double column = std::clamp(first.offset + first.slope * r, 1.0, double(w));
+        const int rowPeak = int(std::lround(column)) - 1;
+        if (rowPeak != peak) {
+            peak = rowPeak;
+            window = ahamming(w, peak);
+        }
+        return window;
+    });
+    return centroids.empty() ? first : fitLine(centroids);
 }
 
 // Fills every empty bin from its nearest filled neighbours: linearly between
@@ -253,10 +286,11 @@ KvtMTF* kvtCheckMTF(const cv::Mat& roi, KvtMTF* mtf, double gamma)
     const cv::Mat linear = linearise(acrossTheRows(lumaOf(roi)), gamma);
     const int w = linear.cols, h = linear.rows;
 
-    const std::vector<float> centroids = getCentroids(linear, ahamming(w, (w + 1) / 2));
+    const cv::Mat centred = ahamming(w, (w + 1) / 2);
+    const std::vector<float> centroids = getCentroids(linear, [&](int) -> const cv::Mat& { return centred; });
     if (centroids.empty())
         return refuse(KVT_MTF_NO_EDGE);
-    const EdgeLine line = fitLine(centroids);
+    const EdgeLine line = refitAlong(linear, fitLine(centroids));
     // An edge that leaves the region sideways does not cross every row.
     const double drift = std::abs(line.slope) * (h - 1);
     if (!(drift <= w))
@@ -304,7 +338,7 @@ const char* kvtMtfRefusal(int32_t status)
     case KVT_MTF_OK: return "";
     case KVT_MTF_TWO_EDGES: return "Two edges side by side: the region must hold one";
     case KVT_MTF_TOO_LITTLE_SLANT:
-        return "Edge too close to vertical or horizontal: it must drift a pixel over the rows";
+        return "Edge too close to vertical or horizontal: it must drift a pixel sideways along the region";
     default: return "No edge found";
     }
 }

@@ -18,7 +18,7 @@ enum KvtMtfStatus {
 // pixels over the rows of the region (in the working orientation): a
 // profile of four bins per pixel needs samples at every quarter-pixel
 // phase, and an edge closer to vertical or horizontal reads its MTF50 up to
-// 14 % low. The slant this takes is atan(1 / (rows - 1)): 0.6 degrees for
+// 18 % low. The slant this takes is atan(1 / (rows - 1)): 0.6 degrees for
 // 100 rows, 2 degrees for 30.
 constexpr double kMtfMinEdgeDrift = 1.0;
 
@@ -41,7 +41,8 @@ struct KvtMTF {
 // more down its columns than along its rows holds a horizontal edge and is
 // measured transposed; w is the width in that working orientation.
 // The edge's position in every row (the centroid of the windowed row
-// derivative) is fitted with a line, all samples are projected along it
+// derivative) is fitted with a line, and again with each row's window
+// centred on that line; all samples are projected along it
 // into four bins per pixel (the ESF), and the MTF is the magnitude of the
 // transform of its derivative, corrected for the difference kernel and
 // normalised at frequency 0. MTF50 is interpolated linearly between the

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -31,10 +30,11 @@ cv::Size automaticGrid(const cv::Size& picture)
 cv::Size chooseGrid(const cv::Mat& img, int cols, int rows)
 {
     const cv::Size grid = (cols > 0 && rows > 0) ? cv::Size(cols, rows) : automaticGrid(img.size());
+    if (grid.width > kKvtMaxUniformityGrid || grid.height > kKvtMaxUniformityGrid)
+        CV_Error(cv::Error::StsOutOfRange,
+                 cv::format("the uniformity grid has more than %d blocks across or down", kKvtMaxUniformityGrid));
     if (grid.width > img.cols || grid.height > img.rows)
         CV_Error(cv::Error::StsBadSize, "the uniformity grid is finer than the picture: some blocks would be empty");
-    if (grid.width > std::numeric_limits<int16_t>::max() || grid.height > std::numeric_limits<int16_t>::max())
-        CV_Error(cv::Error::StsOutOfRange, "the uniformity grid has more blocks across or down than the record holds");
     return grid;
 }
 

@@ -15,6 +15,11 @@ enum KvtUniformityReference {
     KVT_REF_MEAN = 1, // the mean of all blocks
 };
 
+// The most blocks across and the most down: the distances are drawn as a
+// surface at twice the grid, and a 640-pixel chart shows no finer mesh than
+// 256 lines. It also bounds what a grid taken from outside costs.
+constexpr int kKvtMaxUniformityGrid = 128;
+
 struct KvtColorUniformity {
     int16_t cols = 0; // block columns used
     int16_t rows = 0; // block rows used
@@ -37,8 +42,9 @@ struct KvtColorUniformity {
 //
 // A grid with more columns than the picture has pixels across, or more rows
 // than it has down (an empty picture included), has empty blocks and is
-// refused with a cv::Exception, as is any other OpenCV error (a picture of
-// more than four channels); the record is then left as it was.
+// refused with a cv::Exception, as is a grid of more than
+// kKvtMaxUniformityGrid columns or rows and any other OpenCV error (a
+// picture of more than four channels); the record is then left as it was.
 // Returns out. Re-entrant.
 KvtColorUniformity* kvtCheckColorUniformity(const cv::Mat& img, KvtColorUniformity* out, int refMode, int cols,
                                             int rows);

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "kvt/regularfile.h"
 #include "kvt/replacementfile.h"
 #include "local_input.h"
 #include "vidlet_abi.h"
@@ -25,7 +26,9 @@ enum AnnexBError {
 };
 
 struct Resources {
-    AVFormatContext* format = nullptr;
+    // Declared first, so that it outlives the demuxer reading it.
+    KvtFilePtr input;
+    LocalInput format;
     AVBSFContext* filter = nullptr;
     AVPacket* packet = nullptr;
     std::unique_ptr<KvtReplacementFile> output;
@@ -34,7 +37,6 @@ struct Resources {
     {
         av_packet_free(&packet);
         av_bsf_free(&filter);
-        avformat_close_input(&format);
     }
 };
 
@@ -64,11 +66,14 @@ int dumpAnnexBStream(const char* in, const char* out)
     if (!in || !out || !*out)
         return kBadArguments;
     Resources r;
+    r.input.reset(kvtOpenRegularFile(in));
     // Only the stream information is decoded, under the plug-in's default limit.
-    r.format = openLocalInput(in, VIDLET_DEFAULT_MAX_PIXELS, VIDLET_DEFAULT_MAX_PIXELS, nullptr);
+    if (r.input)
+        r.format
+            = openLocalInput(fileno(r.input.get()), in, VIDLET_DEFAULT_MAX_PIXELS, VIDLET_DEFAULT_MAX_PIXELS, nullptr);
     if (!r.format)
         return kCannotOpenInput;
-    const int stream = av_find_best_stream(r.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int stream = av_find_best_stream(r.format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (stream < 0)
         return kNoH264OrHevcStream;
     const AVStream* video = r.format->streams[stream];
@@ -92,7 +97,7 @@ int dumpAnnexBStream(const char* in, const char* out)
         return kCannotWriteOutput;
 
     int written = 0;
-    while (av_read_frame(r.format, r.packet) >= 0) {
+    while (av_read_frame(r.format.get(), r.packet) >= 0) {
         if (r.packet->stream_index != stream) {
             av_packet_unref(r.packet);
             continue;

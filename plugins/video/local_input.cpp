@@ -1,26 +1,28 @@
-// Opening the one local file the caller named, and nothing else.
+// Demuxing the one local file the caller opened, and nothing else.
 //
-// Hostile input: the name is taken literally as a file name ("file:" in
-// front, only the file protocol allowed), so "concat:x" or "http:..." stay
-// plain names. Only the containers and elementary streams that the program
-// opens are accepted, so playlists, concat lists and numbered image
-// sequences, whose demuxers go on to open further files, are refused
-// before they read anything. Whatever is not a regular file (a FIFO blocks
-// its opener for ever, a device never ends) is refused before it is
-// opened: the named file and any file a demuxer would open on its behalf.
+// Hostile input: FFmpeg never opens a file by name here. It reads the
+// descriptor that passed the regular-file check (a FIFO blocks its opener
+// for ever, a device never ends), so a name swapped after the check is
+// never followed. Only the containers and elementary streams that the
+// program opens are accepted, so playlists, concat lists and numbered image
+// sequences, whose demuxers go on to open further files, are refused before
+// they read anything. None of the accepted demuxers opens a further file
+// unless asked to (QuickTime's external data references need its
+// "enable_drefs" option, which stays off), so any such request is refused.
 
 #include "local_input.h"
 
-#include <atomic>
-#include <cstring>
-#include <string>
+#include <cerrno>
+#include <new>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/mem.h>
 }
 
 namespace {
@@ -29,57 +31,128 @@ namespace {
 // mkv/webm, flv, and H.264 and HEVC elementary streams.
 const char kOpenedFormats[] = "mov,avi,asf,matroska,flv,h264,hevc";
 
-const char kFilePrefix[] = "file:";
+constexpr int kBufferBytes = 1 << 16;
 
-using IoOpen = int (*)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**);
+// The reading position of one demuxer; pread leaves the descriptor's own
+// offset alone.
+struct Descriptor {
+    int fd;
+    int64_t position;
+};
 
-// FFmpeg's own opener, the same for every context; wrapped below.
-std::atomic<IoOpen> gFfmpegIoOpen {nullptr};
-
-bool isRegularFile(const char* url)
+int readDescriptor(void* opaque, uint8_t* buffer, int size)
 {
-    if (std::strncmp(url, kFilePrefix, sizeof kFilePrefix - 1) == 0)
-        url += sizeof kFilePrefix - 1;
-    struct stat info { };
-    return stat(url, &info) == 0 && S_ISREG(info.st_mode);
+    Descriptor* file = static_cast<Descriptor*>(opaque);
+    for (;;) {
+        const ssize_t read = pread(file->fd, buffer, static_cast<size_t>(size), file->position);
+        if (read > 0) {
+            file->position += read;
+            return static_cast<int>(read);
+        }
+        if (read == 0)
+            return AVERROR_EOF;
+        if (errno != EINTR)
+            return AVERROR(errno);
+    }
 }
 
-int openRegularFileOnly(AVFormatContext* format, AVIOContext** io, const char* url, int flags, AVDictionary** options)
+int64_t seekDescriptor(void* opaque, int64_t offset, int whence)
 {
-    if (!isRegularFile(url)) {
-        av_log(format, AV_LOG_ERROR, "%s: not a regular file, not opened\n", url);
-        return AVERROR(EACCES);
+    Descriptor* file = static_cast<Descriptor*>(opaque);
+    struct stat info { };
+    const int origin = whence & ~AVSEEK_FORCE;
+    if ((origin == AVSEEK_SIZE || origin == SEEK_END) && fstat(file->fd, &info) != 0)
+        return AVERROR(errno);
+    int64_t target = 0;
+    switch (origin) {
+    case AVSEEK_SIZE: return info.st_size;
+    case SEEK_SET: target = offset; break;
+    case SEEK_CUR:
+        if (__builtin_add_overflow(file->position, offset, &target))
+            return AVERROR(EINVAL);
+        break;
+    case SEEK_END:
+        if (__builtin_add_overflow(int64_t {info.st_size}, offset, &target))
+            return AVERROR(EINVAL);
+        break;
+    default: return AVERROR(EINVAL);
     }
-    return gFfmpegIoOpen.load()(format, io, url, flags, options);
+    if (target < 0)
+        return AVERROR(EINVAL);
+    file->position = target;
+    return target;
+}
+
+AVIOContext* descriptorReader(int fd)
+{
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
+    if (!buffer)
+        return nullptr;
+    auto* file = new (std::nothrow) Descriptor {fd, 0};
+    AVIOContext* io
+        = !file ? nullptr : avio_alloc_context(buffer, kBufferBytes, 0, file, readDescriptor, nullptr, seekDescriptor);
+    if (!io) {
+        av_free(buffer);
+        delete file;
+    }
+    return io;
+}
+
+void freeDescriptorReader(AVIOContext* io)
+{
+    if (!io)
+        return;
+    delete static_cast<Descriptor*>(io->opaque);
+    // The context may have replaced the buffer it was given.
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+}
+
+int refuseFurtherFiles(AVFormatContext* format, AVIOContext**, const char* url, int, AVDictionary**)
+{
+    av_log(format, AV_LOG_ERROR, "%s: only the file opened is read\n", url);
+    return AVERROR(EPERM);
 }
 
 } // namespace
 
-AVFormatContext* openLocalInput(const char* path, int64_t maxPixels, int64_t decoderLimit, FrameSize* refused)
+void LocalInputCloser::operator()(AVFormatContext* format) const
 {
-    if (!path || !*path)
-        return nullptr;
-    AVFormatContext* format = avformat_alloc_context();
-    if (!format)
-        return nullptr;
-    gFfmpegIoOpen = format->io_open;
-    format->io_open = openRegularFileOnly;
+    // With a reader of the caller's own, closing leaves it to the caller.
+    AVIOContext* io = format->pb;
+    avformat_close_input(&format);
+    freeDescriptorReader(io);
+}
 
-    const std::string url = kFilePrefix + std::string(path);
+LocalInput openLocalInput(int fd, const char* name, int64_t maxPixels, int64_t decoderLimit, FrameSize* refused)
+{
+    if (fd < 0 || !name)
+        return nullptr;
+    AVIOContext* io = descriptorReader(fd);
+    AVFormatContext* format = io ? avformat_alloc_context() : nullptr;
+    if (!format) {
+        freeDescriptorReader(io);
+        return nullptr;
+    }
+    format->pb = io;
+    format->io_open = refuseFurtherFiles;
+
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", kOpenedFormats, 0);
-    // On failure avformat_open_input frees the context.
-    const int opened = avformat_open_input(&format, url.c_str(), nullptr, &options);
+    // On failure avformat_open_input frees the context, not the reader.
+    const int opened = avformat_open_input(&format, name, nullptr, &options);
     av_dict_free(&options);
-    if (opened < 0)
+    if (opened < 0) {
+        freeDescriptorReader(io);
         return nullptr;
+    }
+    LocalInput input(format);
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVCodecParameters* stream = format->streams[i]->codecpar;
         if (stream->codec_type == AVMEDIA_TYPE_VIDEO && int64_t {stream->width} * stream->height > maxPixels) {
             if (refused)
                 *refused = {stream->width, stream->height};
-            avformat_close_input(&format);
             return nullptr;
         }
     }
@@ -90,9 +163,7 @@ AVFormatContext* openLocalInput(const char* path, int64_t maxPixels, int64_t dec
     const int found = avformat_find_stream_info(format, streamOptions.data());
     for (AVDictionary*& streamOption : streamOptions)
         av_dict_free(&streamOption);
-    if (found < 0) {
-        avformat_close_input(&format);
+    if (found < 0)
         return nullptr;
-    }
-    return format;
+    return input;
 }

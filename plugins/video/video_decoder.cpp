@@ -15,8 +15,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "local_input.h"
-
 namespace {
 
 SwsContext* converterFor(SwsContext* cached, const AVFrame* frame, AVPixelFormat target)
@@ -41,9 +39,12 @@ SwsContext* converterFor(SwsContext* cached, const AVFrame* frame, AVPixelFormat
 }
 
 // Whether a frame's pixels are coded as luma and chroma, as a camera's YUV
-// is: grey, RGB, palette and Bayer formats are not.
+// is: grey, RGB, palette and Bayer formats are not, nor XYZ, which carries
+// no flag of its own.
 bool isYuvCoded(const AVFrame* frame)
 {
+    if (frame->format == AV_PIX_FMT_XYZ12LE || frame->format == AV_PIX_FMT_XYZ12BE)
+        return false;
     const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
     constexpr uint64_t kNotYuv = AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BAYER
         | AV_PIX_FMT_FLAG_FLOAT | AV_PIX_FMT_FLAG_HWACCEL;
@@ -79,15 +80,15 @@ void copyLuma(const AVFrame* frame, uint8_t* out)
     }
 }
 
-// Names a file by path, size and modification time, so that what was learned
-// about it is forgotten when it changes.
-std::string fileIdentity(const std::string& path)
+// Names the open file by device, inode, size and modification time, so
+// that what was learned about it is forgotten when it changes.
+std::string fileIdentity(int fd)
 {
     struct stat info { };
-    if (stat(path.c_str(), &info) != 0)
+    if (fstat(fd, &info) != 0)
         return {};
-    return path + '\n' + std::to_string(info.st_size) + '\n' + std::to_string(info.st_mtim.tv_sec) + '.'
-        + std::to_string(info.st_mtim.tv_nsec);
+    return std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + '\n' + std::to_string(info.st_size) + '\n'
+        + std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec);
 }
 
 } // namespace
@@ -99,13 +100,19 @@ VideoDecoder::~VideoDecoder()
 
 void VideoDecoder::close()
 {
+    closeStream();
+    file_.reset();
+}
+
+void VideoDecoder::closeStream()
+{
     sws_freeContext(toBgr_);
     sws_freeContext(toGrey_);
     toBgr_ = toGrey_ = nullptr;
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     avcodec_free_context(&codec_);
-    avformat_close_input(&format_);
+    format_.reset();
     std::vector<uint8_t>().swap(pixels_);
     stream_ = -1;
     current_ = -1;
@@ -118,27 +125,33 @@ void VideoDecoder::close()
 bool VideoDecoder::open(const char* path)
 {
     close();
+    path_ = path ? path : "";
+    // Opened once, without waiting: starting again from the first frame
+    // reads the same descriptor, whatever the name leads to by then.
+    file_.reset(kvtOpenRegularFile(path));
+    return start();
+}
+
+bool VideoDecoder::start()
+{
+    closeStream();
     declaredWidth_ = declaredHeight_ = 0;
     videoStreams_ = -1;
-    if (!path)
-        return false;
-    path_ = path;
-    const std::string identity = fileIdentity(path_);
+    const std::string identity = file_ ? fileIdentity(fileno(file_.get())) : std::string();
     if (identity.empty() || identity != knownTimestampsOf_) {
         knownTimestamps_.clear();
         knownTimestampsOf_ = identity;
     }
-    if (!openStream()) {
-        close();
-        return false;
-    }
-    return true;
+    if (file_ && openStream())
+        return true;
+    close();
+    return false;
 }
 
 bool VideoDecoder::openStream()
 {
     FrameSize refused;
-    format_ = openLocalInput(path_.c_str(), maxPixels_, decoderPixelLimit(), &refused);
+    format_ = openLocalInput(fileno(file_.get()), path_.c_str(), maxPixels_, decoderPixelLimit(), &refused);
     declaredWidth_ = refused.width;
     declaredHeight_ = refused.height;
     if (!format_)
@@ -150,7 +163,7 @@ bool VideoDecoder::openStream()
             ++videoStreams_;
     }
     const AVCodec* decoder = nullptr;
-    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    stream_ = av_find_best_stream(format_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (stream_ < 0 || !decoder)
         return false;
     AVStream* stream = format_->streams[stream_];
@@ -185,7 +198,7 @@ bool VideoDecoder::openStream()
         return false;
 
     timeBase_ = stream->time_base;
-    frameRate_ = av_guess_frame_rate(format_, stream, nullptr);
+    frameRate_ = av_guess_frame_rate(format_.get(), stream, nullptr);
 
     // A file is a video only when a frame really comes out of it.
     if (!decodeNext() || frame_->width <= 0 || frame_->height <= 0
@@ -224,7 +237,7 @@ bool VideoDecoder::decodeNext()
             return false;
         // The decoder wants more input: feed it the next packet of our stream.
         for (;;) {
-            if (av_read_frame(format_, packet_) < 0) {
+            if (av_read_frame(format_.get(), packet_) < 0) {
                 flushing_ = true;
                 avcodec_send_packet(codec_, nullptr);
                 break;
@@ -420,7 +433,7 @@ bool VideoDecoder::keyFrameAhead(int64_t index) const
 // at or past it; false when none comes out or the stream has no time stamps.
 bool VideoDecoder::seekToTimestamp(int64_t timestamp)
 {
-    if (av_seek_frame(format_, stream_, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+    if (av_seek_frame(format_.get(), stream_, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     avcodec_flush_buffers(codec_);
     firstPending_ = flushing_ = ended_ = haveFrame_ = false;
@@ -486,6 +499,5 @@ bool VideoDecoder::seek(int64_t index)
     }
     // Streams that cannot seek, or time stamps that do not map to frames:
     // start again from the beginning and count frames.
-    const std::string path = path_;
-    return open(path.c_str()) && skipForwardTo(index);
+    return start() && skipForwardTo(index);
 }

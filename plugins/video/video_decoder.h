@@ -8,10 +8,11 @@ extern "C" {
 #include <libavutil/avutil.h>
 }
 
+#include "kvt/regularfile.h"
+#include "local_input.h"
 #include "vidlet_abi.h"
 
 struct AVCodecContext;
-struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct SwsContext;
@@ -60,7 +61,11 @@ public:
     int videoStreams() const { return videoStreams_; }
 
 private:
+    // Demuxes the open file from its first frame.
+    bool start();
     bool openStream();
+    // Ends the demuxing, keeping the file open.
+    void closeStream();
     bool withinLimit(int width, int height) const;
     int64_t decoderPixelLimit() const;
     bool decodeNext();
@@ -73,12 +78,15 @@ private:
     int64_t timestampOf(int64_t index) const;
     void learnFromCurrentFrame();
 
-    std::string path_;
     int64_t maxPixels_ = VIDLET_DEFAULT_MAX_PIXELS;
     int declaredWidth_ = 0;
     int declaredHeight_ = 0;
     int videoStreams_ = -1;
-    AVFormatContext* format_ = nullptr;
+    // The name opened, which tells an elementary stream's kind.
+    std::string path_;
+    // The one descriptor every read of the file goes through; outlives format_.
+    KvtFilePtr file_;
+    LocalInput format_;
     AVCodecContext* codec_ = nullptr;
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
@@ -97,7 +105,7 @@ private:
     // learned while decoding.
     bool constantRate_ = false;
     // Time stamps of frames 0, 1, 2... as decoded, kept across reopening the
-    // same unchanged file.
+    // same unchanged file, found by the identity of the file opened.
     std::vector<int64_t> knownTimestamps_;
     std::string knownTimestampsOf_;
 

@@ -220,6 +220,33 @@ private slots:
         QVERIFY(modal.boxes.isEmpty());
     }
 
+    // A YUV frame's matrix stacks its planes: the picture's own size says
+    // whether it can be measured, and the read-out names that size.
+    void yuvFramesAreJudgedByTheirPictureSize()
+    {
+        struct Case {
+            int width, height;
+            bool measured;
+        };
+        for (const Case& c : {Case {16, 16, false}, Case {8, 8, false}, Case {20, 16, false}, Case {18, 18, true}}) {
+            ProbeDock dock;
+            dock.setup("Probe");
+            KvtFrame frame;
+            frame.rawType = KVT_YUV420;
+            frame.storageType = KVT_UCHAR;
+            frame.validBits = 8;
+            frame.width = c.width;
+            frame.height = c.height;
+            frame.mat = cv::Mat(c.height * 3 / 2, c.width, CV_8UC1, cv::Scalar(128));
+            dock.doProcess(frame, nullptr);
+            const QString size = QString("%1 x %2").arg(c.width).arg(c.height);
+            QCOMPARE(dock.processed, c.measured ? 1 : 0);
+            if (!c.measured)
+                QVERIFY2(dock.msg()->toPlainText().startsWith("The picture of " + size + " pixels is too small"),
+                         qPrintable(dock.msg()->toPlainText()));
+        }
+    }
+
     void deepFramesReachTheDockAs8BitBgr()
     {
         ProbeDock dock;
@@ -247,7 +274,12 @@ private slots:
         QCOMPARE(modal.boxes[0].title, QString("Runtime Error:2440 @ Probe"));
         QVERIFY(modal.boxes[0].text.contains("measurement failed"));
         QVERIFY(dock.isVisible()); // shown even so
+        // With nothing of an earlier result.
+        QVERIFY(!dock.hasResult());
+        QCOMPARE(dock.msg()->toPlainText(), QString("The measurement of this picture failed."));
 
+        dock.throwInProcess = false;
+        dock.doProcess(frame, nullptr);
         dock.throwInDraw = true;
         QResizeEvent grow(QSize(500, 500), QSize(400, 400));
         QApplication::sendEvent(&dock, &grow);
@@ -265,6 +297,8 @@ private slots:
     {
         ProbeDock dock;
         dock.setup("Probe");
+        KvtFrame frame = bgrFrame(20, 20);
+        dock.doProcess(frame, nullptr);
         dock.drawn = 0;
         QResizeEvent tiny(QSize(401, 401), QSize(400, 400));
         QApplication::sendEvent(&dock, &tiny);

@@ -465,6 +465,57 @@ private slots:
         QCOMPARE(mWindow->mVideoView->panel(SourcePanel)->roi(), QRect(0, 0, 0, 0));
     }
 
+    // Shown enlarged, the waveform's lines stay level and upright through
+    // the middle of the picked pixel.
+    void waveformLinesCrossThePickedPixelLevelAndUpright()
+    {
+        QVERIFY(openPicture("flat.png", cv::Mat(48, 64, CV_8UC3, cv::Scalar(200, 200, 200))));
+        const QPoint picked(20, 10);
+        select(picked.x(), picked.y(), 0, 0);
+        action("Waveform")->trigger();
+        QCoreApplication::processEvents();
+        YuvWindow* panel = mWindow->mVideoView->panel(SourcePanel);
+        mWindow->mVideoView->showLayer(SourcePanel, "Waveform", false);
+        const QImage before = panel->grab().toImage();
+        mWindow->mVideoView->showLayer(SourcePanel, "Waveform", true);
+        const QImage after = panel->grab().toImage();
+        // The picture as the grabs show it.
+        const double scale = double(panel->getVideoWidth()) / 64;
+        QVERIFY2(scale > 4, qPrintable(QString::number(scale)));
+
+        // The rows the horizontal line touches near either end of the
+        // picture, and the columns of the vertical one near its top and
+        // bottom (over a band, for the gaps of the dashes): the same at both
+        // ends, inside the picked pixel.
+        const QPoint origin = panel->getImageOffset();
+        const int width = panel->getVideoWidth(), height = panel->getVideoHeight();
+        auto touched = [&](bool rows, int from) {
+            QList<int> found;
+            for (int i = 0; i < (rows ? height : width); ++i)
+                for (int along = from; along < from + 30; ++along) {
+                    const QPoint p = origin + (rows ? QPoint(along, i) : QPoint(i, along));
+                    if (before.pixel(p) != after.pixel(p) && !found.contains(i))
+                        found << i;
+                }
+            return found;
+        };
+        const QList<int> left = touched(true, 0), right = touched(true, width - 30);
+        const QList<int> top = touched(false, 0), bottom = touched(false, height - 30);
+        for (const QList<int>& ends : {left, right, top, bottom})
+            QVERIFY(!ends.isEmpty() && ends.size() <= 2);
+        QCOMPARE(left, right);
+        QCOMPARE(top, bottom);
+        auto inPixel = [&](int at, int pixel) { return at >= pixel * scale && at < (pixel + 1) * scale; };
+        const QString where = QString("rows %1-%2, columns %3-%4 at scale %5")
+                                  .arg(left.first())
+                                  .arg(left.last())
+                                  .arg(top.first())
+                                  .arg(top.last())
+                                  .arg(scale);
+        QVERIFY2(inPixel(left.first(), picked.y()) && inPixel(left.last(), picked.y()), qPrintable(where));
+        QVERIFY2(inPixel(top.first(), picked.x()) && inPixel(top.last(), picked.x()), qPrintable(where));
+    }
+
     void newRegionRerunsTheOpenRegionDocks()
     {
         QVERIFY(openPicture("stripes.png", cv::Mat(60, 80, CV_8UC3, cv::Scalar(20, 90, 160))));
@@ -660,16 +711,18 @@ private slots:
         // No edge in a flat region: the box, and no MTF50 of the last region
         // beside this one.
         select(2, 10, 15, 60);
-        QCOMPARE(mModal.boxLines(), QStringList({"Error: Cannot find edge!!!\nmaybe the region is too small."}));
-        QCOMPARE(readout(mtf), QString("MTF Result(Position: 2x10, Size: 15x60)\n   No edge found."));
+        const QString why = "The region holds no single slanted edge across it.";
+        QCOMPARE(mModal.boxLines(), QStringList({"Error: Cannot find edge!!!\n" + why}));
+        QCOMPARE(readout(mtf), "MTF Result(Position: 2x10, Size: 15x60)\n   " + why);
         QVERIFY(!mtf->graph()->hasSvg());
         buttonNamed(mtf, "Edge Profile")->click();
         QVERIFY(!mtf->graph()->hasSvg());
 
-        // The edge again: its result again.
+        // The edge again: its result again, in the graph chosen before the
+        // controls rested.
         select(20, 20, 80, 80);
         QCOMPARE(readout(mtf), result);
-        QCOMPARE(mtf->graph()->shownCaption(), QString("MTF Edge Profile"));
+        QCOMPARE(mtf->graph()->shownCaption(), QString("MTF"));
     }
 
     void mtfSaysWhyItRefusesAnEdge()
@@ -692,7 +745,8 @@ private slots:
             cv::Rect region;
             QString why;
         } refused[] = {
-            {{100, 0, 100, 100}, "Edge too close to vertical or horizontal: it must drift a pixel over the rows"},
+            {{100, 0, 100, 100},
+             "Edge too close to vertical or horizontal: it must drift a pixel sideways along the region"},
             {{50, 100, 100, 100}, "Two edges side by side: the region must hold one"},
         };
         for (const auto& r : refused) {

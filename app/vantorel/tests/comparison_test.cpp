@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -774,6 +775,74 @@ private slots:
         QCOMPARE(mWindow->mCurFrame, 0);
         step.trigger();
         QVERIFY2(caption(DestinationPanel).startsWith(raw + "\nFrame 1\n"), qPrintable(caption(DestinationPanel)));
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+    }
+
+    // Outside comparison mode the source panel is current: a click on the
+    // reference before leaving, or on a colour trial's corrected picture,
+    // sends no later file to a hidden panel.
+    void filesOpenedAfterAClickElsewhereGoToTheSourcePanel()
+    {
+        const auto clickOn = [this](int pid) {
+            YuvWindow* panel = view()->panel(pid);
+            QTest::mouseClick(panel, Qt::LeftButton, {}, panel->getImageOffset() + QPoint(2, 2));
+        };
+        const auto showsInSource = [this](const QString& file, QSize size) {
+            return mWindow->mCurPid == SourcePanel && visible(SourcePanel)
+                && caption(SourcePanel).startsWith(file + "\n")
+                && mWindow->windowTitle().contains(QFileInfo(file).fileName())
+                && view()->panel(SourcePanel)->imageSize() == size;
+        };
+        mWindow->show();
+        QVERIFY(QTest::qWaitForWindowActive(mWindow));
+        QVERIFY(openPicture(path("source.png"), texture(96, 72)));
+        QVERIFY(openPicture(path("reference.png"), texture(80, 60)));
+        QVERIFY(compare(path("source.png"), path("reference.png")));
+        clickOn(DestinationPanel);
+        action("VideoQuality", "Compare")->trigger();
+        QVERIFY(!mWindow->mCompareMode);
+        for (const auto& [name, size] : {std::pair {"small64.png", QSize(64, 48)}, {"onepx.png", QSize(1, 1)}}) {
+            QVERIFY(openPicture(path(name), texture(size.width(), size.height())));
+            QVERIFY2(showsInSource(path(name), size), name);
+        }
+
+        // A click on the corrected picture of a trial, then the trial ends.
+        QVERIFY(openPicture(path("trial.png"), texture(96, 72)));
+        action("CCM/AWB Gain")->trigger();
+        QVERIFY(visible(DestinationPanel));
+        clickOn(DestinationPanel);
+        QCOMPARE(mWindow->mCurPid, int(SourcePanel));
+        action("CCM/AWB Gain")->trigger();
+        QVERIFY(!visible(DestinationPanel));
+        QVERIFY(openPicture(path("after.png"), texture(64, 48)));
+        QVERIFY(showsInSource(path("after.png"), QSize(64, 48)));
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+    }
+
+    // In comparison mode, a panel hidden by Panel Selection hands over to
+    // the compared panel still shown.
+    void aHiddenPanelIsNeverCurrent()
+    {
+        QVERIFY(openPicture(path("source.png"), texture(96, 72)));
+        QVERIFY(openPicture(path("reference.png"), texture(80, 60)));
+        QVERIFY(compare(path("source.png"), path("reference.png")));
+        QCOMPARE(mWindow->mCurPid, int(DestinationPanel));
+        const auto select = [this](unsigned mask) {
+            mModal.dialogAnswer = [mask](QDialog* dialog) {
+                const QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
+                for (int pid = 0; pid < boxes.size(); ++pid)
+                    boxes[pid]->setChecked(mask & (1u << pid));
+                return int(QDialog::Accepted);
+            };
+            action("Panel Selection")->trigger();
+            mModal.dialogAnswer = nullptr;
+        };
+        select(ShowSource | ShowDifference);
+        QCOMPARE(mWindow->mCurPid, int(SourcePanel));
+        QCOMPARE(mWindow->mCurFile, path("source.png"));
+        select(ShowDestination);
+        QCOMPARE(mWindow->mCurPid, int(DestinationPanel));
+        QCOMPARE(mWindow->mCurFile, path("reference.png"));
         QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
     }
 

@@ -103,6 +103,81 @@ private slots:
         QCOMPARE(pictureWidth(), wholeRoom);
         QCOMPARE(mWindow->minimumWidth(), windowMinimum);
     }
+
+    // A dock open behind a tab: its tool brings it to the front, and while
+    // it is behind, a result it cannot give shows in its read-out alone.
+    void docksBehindTabs()
+    {
+        cv::Mat flat(200, 260, CV_8UC3, cv::Scalar(90, 120, 150));
+        QString picture = path("flat.png");
+        QVERIFY(cv::imwrite(picture.toStdString(), flat));
+        QVERIFY(mWindow->fileOpen(picture, false));
+        mWindow->roiDone(SourcePanel, 20, 20, 80, 80);
+        for (const char* tool : {"MTF", "Histogram", "Vector Scope", "Noise", "Waveform", "Color Uniformity"})
+            action(tool)->trigger();
+        mModal.clear();
+        GraphView* mtf = mWindow->mMtfView;
+        QVERIFY(mtf->isBehindTab());
+
+        // A flat 80 x 80 region holds no edge: said in the read-out, no box.
+        mWindow->roiDone(SourcePanel, 30, 30, 80, 80);
+        QVERIFY(mModal.boxes.isEmpty());
+        QVERIFY2(mtf->whyNoResult().contains("no single slanted edge"), qPrintable(mtf->whyNoResult()));
+
+        for (GraphView* dock : mWindow->analysisDocks()) {
+            if (!dock->isBehindTab())
+                continue;
+            const QString tool = dock->windowTitle().remove(" View");
+            if (!action(tool))
+                continue;
+            mModal.clear();
+            action(tool)->trigger();
+            QCoreApplication::processEvents();
+            QVERIFY2(!dock->isBehindTab(), qPrintable(tool));
+            QVERIFY2(frontDocks().contains(dock), qPrintable(tool));
+        }
+        // Brought to the front by its tool, the box tells the cause too.
+        mModal.clear();
+        action("MTF")->trigger();
+        QCOMPARE(mModal.boxLines(),
+                 QStringList({"Error: Cannot find edge!!!\nThe region holds no single slanted edge across it."}));
+    }
+
+    // Closed docks give their width back to the picture; one opened again
+    // takes its own width, and the picture keeps a third of the screen with
+    // the Exif dock open on the left.
+    void closedDocksGiveTheirWidthBack()
+    {
+        cv::Mat scene(480, 640, CV_8UC3);
+        cv::randu(scene, 0, 255);
+        QString picture = path("scene.png");
+        QVERIFY(cv::imwrite(picture.toStdString(), scene));
+        QVERIFY(mWindow->fileOpen(picture, false));
+        QCoreApplication::processEvents();
+        GraphView* pixel = mWindow->mPixelInfoView;
+        const int pixelWidth = pixel->width();
+        mWindow->roiDone(SourcePanel, 100, 100, 200, 150);
+        action("Exif")->trigger();
+        QVERIFY(mWindow->mExifBrowser->isVisible());
+        for (const char* tool : {"Histogram", "Vector Scope", "MTF", "Noise", "Waveform", "Color Uniformity"}) {
+            action(tool)->trigger();
+            QCoreApplication::processEvents();
+            QVERIFY2(pictureWidth() >= available().width() / 3 - 8,
+                     qPrintable(QString("%1: picture %2 wide").arg(tool).arg(pictureWidth())));
+        }
+        for (GraphView* dock : mWindow->analysisDocks())
+            if (dock != pixel)
+                dock->close();
+        QCoreApplication::processEvents();
+        QVERIFY2(std::abs(pixel->width() - pixelWidth) <= 8,
+                 qPrintable(QString("%1 against %2").arg(pixel->width()).arg(pixelWidth)));
+        pixel->close();
+        QCoreApplication::processEvents();
+        action("Pixel Information")->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY2(std::abs(pixel->width() - pixelWidth) <= 8,
+                 qPrintable(QString("%1 against %2").arg(pixel->width()).arg(pixelWidth)));
+    }
 };
 
 int main(int argc, char** argv)

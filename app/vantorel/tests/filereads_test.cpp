@@ -4,6 +4,7 @@
 // and a picture that cannot be read said to be one before the raw settings
 // are offered.
 #include "exifjpeg.h"
+#include "fifo_watch.h"
 #include "kvt/picturecodecs.h"
 #include "kvt/rawload.h"
 #include "kvt/tests/exhaustedmemory.h"
@@ -20,69 +21,9 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-// Watches a FIFO while the window works: if something still waits in
-// opening it after a grace time, a writer opens it, which lets the waiting
-// reader go on (to an empty file), and the wait is recorded. A test that
-// would block for ever fails instead.
-class FifoWatch {
-public:
-    explicit FifoWatch(const QString& fifo)
-        : mPath(QFile::encodeName(fifo).toStdString())
-        , mThread([this] { watch(); })
-    {
-    }
-    ~FifoWatch() { stop(); }
-
-    // Ends the watch; whether anything waited on the FIFO.
-    bool stop()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mStopped = true;
-        }
-        mWake.notify_all();
-        if (mThread.joinable())
-            mThread.join();
-        return mWaited;
-    }
-
-private:
-    void watch()
-    {
-        std::unique_lock<std::mutex> lock(mMutex);
-        if (mWake.wait_for(lock, std::chrono::seconds(3), [this] { return mStopped; }))
-            return;
-        while (!mStopped) {
-            // Opening for writing without waiting succeeds only while a
-            // reader has it open, as one that is stuck in open() has.
-            const int fd = open(mPath.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                close(fd);
-                mWaited = true;
-            }
-            mWake.wait_for(lock, std::chrono::milliseconds(20), [this] { return mStopped; });
-        }
-    }
-
-    std::string mPath;
-    std::mutex mMutex;
-    std::condition_variable mWake;
-    bool mStopped = false;
-    std::atomic<bool> mWaited {false};
-    std::thread mThread;
-};
 
 void writeBytes(const QString& path, const std::vector<uchar>& bytes)
 {
@@ -181,9 +122,8 @@ private slots:
             {"frame shown again", [this, shot] { mWindow->showFrame(0, shot, ImageInput); }},
         };
         for (const auto& [name, read] : reads) {
-            FifoWatch watch(shot);
-            read();
-            QVERIFY2(!watch.stop(), name);
+            FifoWatch watch(QFile::encodeName(shot).toStdString());
+            QVERIFY2(!watch.waited(read), name);
         }
 
         // A 16-bit grey PNG asked for its settings again.
@@ -193,9 +133,10 @@ private slots:
         QVERIFY(open(grey16));
         QCOMPARE(mWindow->mInputType[0], int(PngRawInput));
         becomeFifo(grey16);
-        FifoWatch watch(grey16);
-        QVERIFY(mWindow->onRawSettings().empty());
-        QVERIFY(!watch.stop());
+        FifoWatch watch(QFile::encodeName(grey16).toStdString());
+        bool nothingRead = false;
+        QVERIFY(!watch.waited([&] { nothingRead = mWindow->onRawSettings().empty(); }));
+        QVERIFY(nothingRead);
     }
 
     // Asked again for its settings, a raw dump that is gone or has become

@@ -243,6 +243,58 @@ private slots:
         QCOMPARE(mWindow->mSharpRects, QVector<QVector<DRect>>({dRects(boxes)}));
     }
 
+    // Under 20 pixels a side, a twentieth of the side is no pixel: the
+    // boxes hold nothing and each frame stands at 0, with no box outlined.
+    void framesTooSmallForNinePointsStandAtZero()
+    {
+        QVERIFY(openClip(path("tiny_16x16.yuv"), 16, 16, 2, [](int, int x, int y) { return checker(x, y, 5); }));
+        QVERIFY(analyze("9-points"));
+        QCOMPARE(mWindow->mSharpValues, QVector<float>({0.0f, 0.0f}));
+        QCOMPARE(mWindow->mSharpRects, QVector<QVector<DRect>>(2));
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+    }
+
+    // An analysis that measures no frame leaves nothing of the one before:
+    // no curve, no legend, nothing to save or click; it says so once.
+    void analysisOfNoFrameClearsTheCurveAndSaysSo()
+    {
+        const QString clip = path("before_64x48.yuv");
+        QVERIFY(openClip(clip, 64, 48, 3, [](int, int x, int y) { return checker(x, y, 5); }));
+        QVERIFY(analyze("center"));
+        QCOMPARE(mWindow->mSharpValues.size(), 3);
+        QVERIFY(dock()->mpSave->isEnabled());
+
+        SharpnessData none;
+        none.width = 64;
+        none.height = 48;
+        QVERIFY(writeData(path("none.dat"), none));
+        struct Case {
+            const char* name;
+            QString type;
+            QString gone; // the file analysed, deleted after opening
+        };
+        const QString vanished = path("vanished_64x48.yuv");
+        for (const Case& c : {Case {"reference of no frames", kReferenceDataType, QString()},
+                              Case {"file deleted", "center", vanished}}) {
+            if (!c.gone.isEmpty()) {
+                QVERIFY(openClip(c.gone, 64, 48, 3, [](int, int x, int y) { return checker(x, y, 5); }));
+                QVERIFY(QFile::remove(c.gone));
+            }
+            mModal.clear();
+            mModal.openAnswer = path("none.dat");
+            QVERIFY(analyze(c.type));
+            const QString analysed = mWindow->mCurFile;
+            QVERIFY2(mWindow->mSharpValues.isEmpty(), c.name);
+            QVERIFY2(dock()->mCaption.isEmpty() && dock()->mSvgInfo.svg.empty(), c.name);
+            QVERIFY2(!dock()->mpSave->isEnabled(), c.name);
+            QCOMPARE(mModal.boxLines(),
+                     QStringList({"Warning: Sharpness analysis measured no frame of " + analysed + "."}));
+            const int shown = mWindow->mCurFrame;
+            mWindow->onSharpnessCurveClicked(1, 0);
+            QCOMPARE(mWindow->mCurFrame, shown);
+        }
+    }
+
     void framesWithoutAFaceGiveZero()
     {
         QVERIFY(openClip(path("flat_64x48.yuv"), 64, 48, 2, [](int, int x, int y) { return checker(x, y, 5); }));

@@ -244,18 +244,23 @@ private slots:
         v.render(1, picture(100, 100), "");
         QSignalSpy focused(&v, &VideoView::focusedOn);
         QSignalSpy done(&v, &VideoView::roiDone);
+        QSignalSpy change(&v, &VideoView::onPanelChange);
         YuvWindow* panel = v.panel(1);
         const QPoint offset = panel->getImageOffset();
         TestMouse::drag(panel, offset + QPoint(10, 10), offset + QPoint(30, 40));
         QCOMPARE(focused.count(), 1);
         QCOMPARE(done.count(), 1);
         QCOMPARE(done.at(0).at(3).toInt(), 20);
+        // The press made its panel the active one, focus or not.
+        QCOMPARE(change.count(), 1);
+        QCOMPARE(v.getActivePanel(), 1);
 
-        QSignalSpy change(&v, &VideoView::onPanelChange);
         QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
         QApplication::sendEvent(panel, &in);
         QCOMPARE(change.count(), 1);
-        QCOMPARE(v.getActivePanel(), 1);
+        QApplication::sendEvent(v.panel(0), &in);
+        QCOMPARE(change.count(), 2);
+        QCOMPARE(v.getActivePanel(), 0);
     }
 
     void clickOnAFrameFocusesItsPanel()

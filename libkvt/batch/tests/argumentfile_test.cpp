@@ -35,8 +35,12 @@ std::ostream& operator<<(std::ostream& os, const Read& r)
 Read readBack(const ArgumentFile& file)
 {
     Read r {{}, file.error, file.errorLine};
-    for (const ArgumentFile::Line& line : file.lines)
-        r.lines.push_back({line.number, line.tokens});
+    for (const ArgumentFile::Line& line : file.lines) {
+        Tokens tokens;
+        for (size_t i = 0; i < line.tokens.size(); ++i)
+            tokens.push_back(file.token(line, i));
+        r.lines.push_back({line.number, tokens});
+    }
     return r;
 }
 

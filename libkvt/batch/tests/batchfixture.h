@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,9 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +51,7 @@ struct Outcome {
     int status = -1;
     std::string out;
     std::string err;
+    long peakRssKb = 0; // of a child program, from wait4
 };
 
 // Calls an entry with "vantorel-batch" as argv[0], standard output and
@@ -74,38 +79,109 @@ inline Outcome runZelkMain(const std::vector<std::string>& args)
     return o;
 }
 
-// Runs argv[0] with argv, no shell between; its standard output and error
-// go through files in dir.
-inline Outcome runProgram(std::vector<std::string> args, const fs::path& dir)
+// How a child program is started.
+struct ChildSetup {
+    // As an unprivileged user when the test runs as root, whom no
+    // permission stops: a folder made read-only then holds for the child.
+    bool unprivileged = false;
+    // The largest file the child may write, in bytes (0: no limit); a write
+    // past it fails with EFBIG.
+    rlim_t fileSizeLimit = 0;
+    // Entries "NAME=value" in place of the test's own of those names.
+    std::vector<std::string> environment = {};
+};
+
+// The user nobody, who owns nothing here.
+constexpr uid_t kUnprivilegedId = 65534;
+
+// Runs argv[0] with argv, no shell between, its standard output and error
+// read through pipes.
+inline Outcome runProgram(std::vector<std::string> args, const ChildSetup& setup = {})
 {
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome o;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> environment = setup.environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e, name = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(setup.environment.begin(), setup.environment.end(),
+                         [&](const std::string& own) { return own.rfind(name, 0) == 0; }))
+            environment.push_back(entry);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    o.out = contents(out);
-    o.err = contents(err);
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    Outcome o;
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return o;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return o;
+    }
+    const bool dropPrivileges = setup.unprivileged && geteuid() == 0;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only calls that are safe between fork and exec.
+        const rlimit fileSize {setup.fileSizeLimit, setup.fileSizeLimit};
+        signal(SIGXFSZ, SIG_IGN);
+        if (dup2(out[1], STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0
+            || (setup.fileSizeLimit > 0 && setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+            || (dropPrivileges
+                && (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 || setuid(kUnprivilegedId) != 0)))
+            _exit(127);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&o.out, &o.err};
+    for (int openPipes = 2; pid > 0 && openPipes > 0;) {
+        if (poll(fds, 2, -1) < 0)
+            break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buffer[65536];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                texts[i]->append(buffer, size_t(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --openPipes;
+            }
+        }
+    }
+    for (const pollfd& f : fds)
+        if (f.fd >= 0)
+            close(f.fd);
+    int status = 0;
+    rusage usage {};
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        o.peakRssKb = usage.ru_maxrss;
+    }
     return o;
 }
 
-// Runs the program beside this test.
-inline Outcome runBatch(const std::vector<std::string>& args, const fs::path& dir)
+// The folder of this test, where the program and its plug-ins lie.
+inline fs::path programFolder()
 {
-    std::vector<std::string> all = {(fs::read_symlink("/proc/self/exe").parent_path() / "vantorel-batch").string()};
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+// Runs the program beside this test.
+inline Outcome runBatch(const std::vector<std::string>& args, const ChildSetup& setup = {})
+{
+    std::vector<std::string> all = {(programFolder() / "vantorel-batch").string()};
     all.insert(all.end(), args.begin(), args.end());
-    return runProgram(all, dir);
+    return runProgram(all, setup);
 }
 
 // Sets an environment variable for one scope.

@@ -31,7 +31,7 @@ Outcome runChromium(const fs::path& dir, std::vector<std::string> args)
                                     "--disable-sync",
                                     "--user-data-dir=" + profile.string()};
     all.insert(all.end(), args.begin(), args.end());
-    return runProgram(all, dir);
+    return runProgram(all);
 }
 
 std::string fileUrl(const fs::path& path)

@@ -61,6 +61,7 @@ TEST(NormalApp, ChecksItsInputBeforeItWritesAReport)
 {
     TempDir dir("batch_driver");
     const std::string picture = writePicture(dir.path / "vga.png", 640, 480);
+    const std::string small = writePicture(dir.path / "small.png", 100, 50);
     const std::string wrong = "Wrong input\n";
     const struct {
         const char* name;
@@ -131,6 +132,68 @@ TEST(NormalApp, ChecksItsInputBeforeItWritesAReport)
          1,
          "",
          wrong + "the region 640 480 5 5 holds nothing of the 640x480 picture\n"},
+        {"single patch of a negative type",
+         {"", "6", picture, "10", "10", "50", "50", "-1"},
+         1,
+         "",
+         wrong + "'-1' is not a target type: 0 to 4 (the target type)\n"},
+        {"grading without boxes",
+         {"", "4", picture},
+         1,
+         "",
+         wrong + "test 4 takes BOXES, the patch boxes test 1 prints: none given\n"},
+        {"grading a word",
+         {"", "4", picture, "boxes"},
+         1,
+         "",
+         wrong + "'boxes' is not a patch box row_column_x0_y0_x1_y1 (BOXES)\n"},
+        {"a box of five numbers",
+         {"", "4", picture, "+0_0_1_1_9+0_1_1_1_9_9"},
+         1,
+         "",
+         wrong + "'0_0_1_1_9' is not a patch box row_column_x0_y0_x1_y1 (BOXES)\n"},
+        {"a box past the picture",
+         {"", "4", picture, "+0_0_600_400_700_450"},
+         1,
+         "",
+         wrong + "the box '0_0_600_400_700_450' is empty or not inside the 640x480 picture (BOXES)\n"},
+        {"an empty box",
+         {"", "4", picture, "+3_5_9_9_9_20"},
+         1,
+         "",
+         wrong + "the box '3_5_9_9_9_20' is empty or not inside the 640x480 picture (BOXES)\n"},
+        {"boxes short of the chart",
+         {"", "4", picture, "+0_0_1_1_9_9+7_7_1_1_9_9"},
+         1,
+         "",
+         wrong + "BOXES give no box for patch 0_1: test 4 grades all 24\n"},
+        {"a negative grid",
+         {"", "2", picture, "0", "-4", "3"},
+         1,
+         "",
+         wrong + "'-4' is not a number of blocks from 0 to 128, the finest grid a chart shows (columns)\n"},
+        {"a grid past what a chart shows",
+         {"", "2", picture, "0", "20", "129"},
+         1,
+         "",
+         wrong + "'129' is not a number of blocks from 0 to 128, the finest grid a chart shows (rows)\n"},
+        {"a grid past the range of int",
+         {"", "2", picture, "0", "99999999999999999999", "2"},
+         1,
+         "",
+         wrong
+             + "'99999999999999999999' is not a number of blocks from 0 to 128, the finest grid a chart shows "
+               "(columns)\n"},
+        {"a grid finer than the picture",
+         {"", "2", small, "1", "101", "2"},
+         1,
+         "",
+         wrong + "the grid 101 2 is finer than the 100x50 picture: some blocks would be empty\n"},
+        {"a reference mode of letters",
+         {"", "2", picture, "mean"},
+         1,
+         "",
+         wrong + "'mean' is not a whole number (the reference mode)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,12 +269,12 @@ TEST(ZelkMain, SendsTheMeasurementLogToStandardOutput)
 TEST(NormalApp, SaysAnOpenCvErrorWithoutItsSourcePath)
 {
     TempDir dir("batch_driver");
-    const std::string picture = writePicture(dir.path / "small.png", 32, 16);
-    // Boxes of nothing: the grading raises.
-    const Outcome o = callNormalApp({"", "4", picture, "+0_0_1_1_9_9"});
+    const std::string picture = writePicture(dir.path / "small.png", 16, 8);
+    // The automatic grid of 20 x 15 blocks is finer than the picture.
+    const Outcome o = callNormalApp({"", "2", picture});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err.rfind("normal_app@", 0), 0u) << o.err;
-    EXPECT_NE(o.err.find("is empty or outside the 32x16 picture\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("the uniformity grid is finer than the picture"), std::string::npos) << o.err;
     for (const char* internal : {"OpenCV(", ".cpp:", "error:"})
         EXPECT_EQ(o.err.find(internal), std::string::npos) << internal;
 }
@@ -221,6 +284,7 @@ TEST(BatchProgram, RunsArgumentFilesLineByLine)
     TempDir dir("batch_driver");
     const std::string picture = writePicture(dir.path / "it's <a> & #1.png", 64, 48);
     const std::string other = writePicture(dir.path / "other.png", 32, 16);
+    const std::string tiny = writePicture(dir.path / "tiny.png", 16, 8);
     const std::string report = (dir.path / "report.html").string();
     const fs::path arguments = dir.path / "arguments.txt";
     const std::string at = arguments.string() + ":";
@@ -244,10 +308,10 @@ TEST(BatchProgram, RunsArgumentFilesLineByLine)
          1, "32x16\n", "Wrong input\n" + at + "3: the test number 'abc' is not a whole number\n"},
         {"a missing picture", "x " + report + " 99 " + other + ".gone\n", 1, "",
          "Cannot open file: " + other + ".gone\n" + at + "1: No such file or directory\n"},
-        // Boxes of nothing: the grading throws, and the next line still runs.
-        {"a failing measurement, then a good one",
-         "x " + report + " 4 " + other + " +0_0_1_1_9_9\nx " + report + " 99 " + other, 1, "32x16\n",
-         at + "1: the measurement stopped on that error\n"},
+        // A grid finer than the picture: the measurement throws, and the
+        // next line still runs.
+        {"a failing measurement, then a good one", "x " + report + " 2 " + tiny + "\nx " + report + " 99 " + other, 1,
+         "32x16\n", at + "1: the measurement stopped on that error\n"},
         // A file over a limit runs none of its lines.
         {"a good line, then one of too many tokens",
          "x " + report + " 99 " + other + "\n" + std::string(65, 't') +
@@ -284,13 +348,21 @@ TEST(BatchProgram, RunsArgumentFilesLineByLine)
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(contents(report), "32x16\n32x16\n32x16\n");
 
-    // A report that cannot be written is no wrong input.
-    o = runZelkMain({"/dev/full", "99", other});
+    // A report that cannot be opened is standard output and the line ran;
+    // one that opens and then cannot be written fails its line, and is no
+    // wrong input.
+    const std::string unopenable = (dir.path / "no-such-folder" / "r.html").string();
+    o = runBatch({unopenable, "99", other});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "32x16\n");
+    EXPECT_EQ(o.err, "Cannot write the report " + unopenable + ": writing it to standard output\n");
+    fs::remove(report);
+    o = runBatch({report, "99", other}, {false, 4});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "cannot write the report /dev/full\n");
+    EXPECT_EQ(o.err, "cannot write the report " + report + ": File too large\n");
 
     // On the command line, with a name no shell would take unquoted.
-    o = runBatch({"", "99", picture}, dir.path);
+    o = runBatch({"", "99", picture});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "64x48\n");
 }
@@ -311,13 +383,81 @@ TEST(BatchProgram, SaysHowItIsUsed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args[0]);
-        const Outcome o = runBatch(c.args, dir.path);
+        const Outcome o = runBatch(c.args);
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.out.substr(0, c.out.size()), c.out);
         EXPECT_EQ(o.err.substr(0, c.err.size()), c.err);
     }
     // One line for each test the driver knows.
-    const std::string usage = runBatch({"--help"}, dir.path).out;
+    const std::string usage = runBatch({"--help"}).out;
     for (const char* test : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "100"})
         EXPECT_NE(usage.find("\n  " + std::string(test) + " "), std::string::npos) << test;
+}
+
+TEST(BatchProgram, ALineWhoseChartOrPictureIsNotWrittenFails)
+{
+    TempDir dir("batch_driver");
+    // Pictures in a folder the driver cannot write to, reports in one it
+    // can; as root the driver runs as nobody, whom permissions hold.
+    const fs::path readOnly = dir.path / "ro", out = dir.path / "out";
+    fs::create_directories(readOnly);
+    fs::create_directories(out);
+    fs::permissions(out, fs::perms::all);
+    const std::string locked = writePicture(readOnly / "a.png", 64, 48);
+    const std::string picture = writePicture(out / "a.png", 64, 48);
+    fs::permissions(readOnly,
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec
+                        | fs::perms::others_read | fs::perms::others_exec);
+    // The program alone, without the plotting plug-in beside it.
+    const fs::path bare = dir.path / "bare";
+    fs::create_directories(bare);
+    for (const char* file : {"vantorel-batch", "libpictures.so"}) {
+        std::error_code linked;
+        fs::create_hard_link(programFolder() / file, bare / file, linked);
+        if (linked)
+            fs::copy_file(programFolder() / file, bare / file);
+    }
+    const std::string report = (out / "r.html").string();
+    const struct {
+        const char* name;
+        fs::path program;
+        std::vector<std::string> args;
+        std::string err;
+        std::string text; // the part of the report that was measured
+    } cases[] = {
+        {"a chart in a read-only folder",
+         programFolder(),
+         {"8", locked},
+         "cannot write the chart " + locked + ".hist.svg: Permission denied\n",
+         "<b>Histogram: </b>"},
+        {"the uniformity chart too",
+         programFolder(),
+         {"2", locked},
+         "cannot write the chart " + locked + ".coloruniformity.svg: Permission denied\n",
+         "<pre>Color Uniformity:"},
+        {"a picture in a read-only folder",
+         programFolder(),
+         {"6", locked, "8", "8", "40", "30", "0"},
+         "cannot write the picture " + locked + ".color_error.png: Permission denied\n",
+         "<b>SFS Evaluation Result</b>"},
+        {"no plotting plug-in",
+         bare,
+         {"8", picture},
+         "the chart " + picture + ".hist.svg was not drawn: the plotting plug-in " + bare.string()
+             + "/libplotter.so cannot be loaded\n",
+         "<b>Histogram: </b>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {(c.program / "vantorel-batch").string(), report};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome o = runProgram(args, {true});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+        // The numbers are kept; no tag links a file that is not there.
+        const std::string written = contents(report);
+        EXPECT_NE(written.find(c.text), std::string::npos) << written;
+        EXPECT_EQ(written.find("<img"), std::string::npos) << written;
+    }
+    fs::permissions(readOnly, fs::perms::owner_all);
 }

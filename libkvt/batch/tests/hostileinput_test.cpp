@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <cstdlib>
 
@@ -218,5 +219,104 @@ TEST(BatchHostileInput, NamesWithMarkupStayOutOfReports)
         EXPECT_EQ(o.out, "");
         EXPECT_FALSE(fs::exists(report));
         EXPECT_EQ(o.err, "Cannot open file: " + name + "\nNo such file or directory\n");
+    }
+}
+
+TEST(BatchHostileInput, RefusesOutputsThatAreNoRegularFiles)
+{
+    // Opening a FIFO to write waits for a reader: should the driver ever
+    // do so, the alarm ends the test instead of leaving it hanging.
+    alarm(120);
+    TempDir dir("batch_hostile");
+    const std::string picture = writePicture(dir.path / "a.png", 64, 48);
+    const fs::path fifo = dir.path / "fifo.html", folder = dir.path / "folder", report = dir.path / "r.html";
+    const fs::path arguments = dir.path / "arguments.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(folder);
+    const std::string refused = " is not a regular file: nothing was written\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* planted; // made a FIFO beside the picture
+        std::string err;
+    } cases[] = {
+        {"a FIFO as the report", {fifo.string(), "8", picture}, nullptr, "the report " + fifo.string() + refused},
+        {"a device as the report", {"/dev/null", "99", picture}, nullptr, "the report /dev/null" + refused},
+        {"a folder as the report",
+         {folder.string(), "99", picture},
+         nullptr,
+         "the report " + folder.string() + refused},
+        {"a FIFO at the chart's name",
+         {report.string(), "8", picture},
+         "a.png.hist.svg",
+         "the chart " + picture + ".hist.svg" + refused},
+        {"a FIFO at the picture's name",
+         {report.string(), "6", picture, "8", "8", "40", "30", "0"},
+         "a.png.color_error.png",
+         "the picture " + picture + ".color_error.png" + refused},
+        {"a FIFO as the report of an argument-file line",
+         {arguments.string()},
+         nullptr,
+         arguments.string() + ":1: the report " + fifo.string() + refused},
+    };
+    std::ofstream(arguments) << "x " << fifo.string() << " 99 " << picture << "\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path planted = c.planted ? dir.path / c.planted : fs::path();
+        if (c.planted) {
+            ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+        }
+        const Outcome o = runZelkMain(c.args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, "Wrong input\n" + c.err);
+        EXPECT_FALSE(fs::exists(report));
+        EXPECT_TRUE(fs::is_fifo(fifo));
+        if (c.planted) {
+            EXPECT_TRUE(fs::is_fifo(planted));
+            fs::remove(planted);
+        }
+        // Nothing of the line was written beside its picture.
+        for (const fs::path& p : fs::directory_iterator(dir.path))
+            EXPECT_EQ(p.filename().string().rfind("a.png.", 0), std::string::npos) << p;
+    }
+    alarm(0);
+}
+
+TEST(BatchHostileInput, UniformityOfALargePictureStaysSmallWhateverTheGrid)
+{
+    TempDir dir("batch_hostile");
+    // 4000 x 3000 pixels of blocks of random colours: what a grid of one
+    // block per pixel would have cost most on.
+    cv::Mat blocks(30, 40, CV_8UC3), picture;
+    cv::randu(blocks, 0, 256);
+    cv::resize(blocks, picture, {4000, 3000}, 0, 0, cv::INTER_NEAREST);
+    const std::string path = (dir.path / "large.png").string();
+    ASSERT_TRUE(cv::imwrite(path, picture));
+    const std::string report = (dir.path / "r.html").string();
+    // Peak RSS of the driver run alone, under the sanitizers as built, which
+    // count against it: freed memory is let go at once instead of being held
+    // in quarantine, so the figure is what the driver holds at its peak.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const ChildSetup measured {false,
+                               0,
+                               {"ASAN_OPTIONS=" + std::string(options ? options : "") + ":quarantine_size_mb=0"}};
+    constexpr long kLimitKb = 300 * 1024;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"0", "128", "128"}, 0}, // the finest grid
+        {{"1"}, 0}, // from the aspect ratio
+        {{"0", "4000", "3000"}, 1}, // a block per pixel: refused
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {report, "2", path};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        const Outcome o = runBatch(args, measured);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_GT(o.peakRssKb, 0);
+        EXPECT_LT(o.peakRssKb, kLimitKb);
+        std::printf("test 2 %s: peak RSS %ld MB\n", testing::PrintToString(c.args).c_str(), o.peakRssKb / 1024);
     }
 }

@@ -126,12 +126,12 @@ TEST(BatchPictures, AMissingPluginIsNamedOnce)
     const fs::path bin = dir.path / "bin", arguments = dir.path / "arguments.txt";
     fs::create_directories(bin);
     const fs::path driver = bin / "vantorel-batch";
-    fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path() / "vantorel-batch", driver);
+    fs::copy_file(programFolder() / "vantorel-batch", driver);
     const std::string a = writePicture(dir.path / "a.png", 64, 48), b = writePicture(dir.path / "b.png", 32, 16);
     const std::string report = (dir.path / "r.html").string();
     std::ofstream(arguments) << "x " << report << " 99 " << a << "\nx " << report << " 99 " << b << "\n";
 
-    const Outcome o = runProgram({driver.string(), arguments.string()}, dir.path);
+    const Outcome o = runProgram({driver.string(), arguments.string()});
     EXPECT_EQ(o.status, 1);
     const std::string at = arguments.string() + ":";
     EXPECT_EQ(o.err,

@@ -61,7 +61,7 @@ bool commitText(const std::string& path, BatchRun& run, const char* text)
 {
     Report report(path, run);
     std::fputs(text, report.out());
-    std::string why;
+    std::vector<std::string> why;
     return report.commit(why) == Report::Commit::Written;
 }
 
@@ -109,7 +109,7 @@ TEST(Report, NothingIsWrittenBeforeCommit)
     EXPECT_TRUE(fs::is_empty(dir.path / "pictures"));
 }
 
-TEST(Report, FilesThatCannotBeWrittenLeaveTheirTagOut)
+TEST(Report, FilesThatCannotBeWrittenLeaveTheirTagOutAndFailTheLine)
 {
     Folders dir;
     const fs::path path = dir.path / "report.html";
@@ -117,16 +117,20 @@ TEST(Report, FilesThatCannotBeWrittenLeaveTheirTagOut)
     Report report(path.string(), run);
     const std::string chart = report.newFile((dir.path / "pictures/a.png").string(), ".hist.svg");
     report.linkSvg(chart, "<svg/>", "<img src='%s'>");
-    testing::internal::CaptureStderr();
     report.linkSvg(report.newFile(chart, ".empty.svg"), "", "<img src='%s'>");
     report.linkSvg("/nonexistent/x.svg", "<svg/>", "<img src='%s'>");
     report.linkPng("/nonexistent/x.png", cv::Mat(4, 4, CV_8UC3, cv::Scalar::all(9)), "<img src='%s'>");
     report.linkPng((dir.path / "empty.png").string(), cv::Mat(), "<img src='%s'>");
-    const std::string err = testing::internal::GetCapturedStderr();
-    for (const char* name : {"a.png.hist.svg.empty.svg", "/nonexistent/x.svg", "/nonexistent/x.png", "empty.png"})
-        EXPECT_NE(err.find(name), std::string::npos) << name;
-    std::string why;
-    EXPECT_EQ(report.commit(why), Report::Commit::Written) << why;
+    std::vector<std::string> why;
+    EXPECT_EQ(report.commit(why), Report::Commit::NotWritten);
+    const std::vector<std::string> want = {
+        "the chart " + chart + ".empty.svg was not drawn: the plotting plug-in gave no graph",
+        "cannot write the chart /nonexistent/x.svg: No such file or directory",
+        "cannot write the picture /nonexistent/x.png: No such file or directory",
+        "the picture " + (dir.path / "empty.png").string() + " could not be encoded as PNG",
+    };
+    EXPECT_EQ(why, want);
+    // What could be written was.
     EXPECT_EQ(contents(chart), "<svg/>");
     EXPECT_EQ(contents(path), "<img src='pictures/a.png.hist.svg'>");
     EXPECT_FALSE(fs::exists(dir.path / "pictures/a.png.hist.svg.empty.svg"));

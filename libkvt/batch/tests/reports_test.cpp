@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <set>
 
 using namespace batchtest;
 
@@ -70,6 +72,35 @@ double numberAfter(const std::string& text, const std::string& label)
 {
     const size_t at = text.find(label);
     return at == std::string::npos ? -1 : std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+// The stroke of the key sample drawn after a series' title, "#rrggbb"; the
+// translucent halo drawn under a light colour is passed over. Empty when
+// there is none.
+std::string keyColour(const std::string& svg, const std::string& title)
+{
+    const size_t text = svg.find(">" + title + "</text>");
+    const size_t next = svg.find("<text", text + 1);
+    for (size_t path = svg.find("<path", text); path < next; path = svg.find("<path", path + 1)) {
+        const std::string element = svg.substr(path, svg.find('>', path) - path);
+        const size_t stroke = element.find("stroke=\"");
+        if (stroke != std::string::npos && element.find("stroke-opacity") == std::string::npos)
+            return element.substr(stroke + 8, 7);
+    }
+    return {};
+}
+
+// The contrast ratio of an sRGB colour "#rrggbb" with white, from the
+// colours' relative luminances (1 for the same colour, 21 for black).
+double contrastWithWhite(const std::string& colour)
+{
+    double luminance = 0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int c = 0; c < 3; ++c) {
+        const double v = std::stoi(colour.substr(1 + 2 * size_t(c), 2), nullptr, 16) / 255.0;
+        luminance += weights[c] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return 1.05 / (luminance + 0.05);
 }
 
 } // namespace
@@ -148,6 +179,7 @@ TEST(BatchReports, UniformityNamesItsReferenceAndGrid)
         {{"2", "2", "4", "3"}, "Center", "block_size=4x3"},
         {{"2", "1", "5", "5"}, "Mean", "block_size=5x5"},
         {{"2", "0"}, "Center", "block_size=20x15"},
+        {{"2", "0", "128", "128"}, "Center", "block_size=128x128"}, // the finest grid a chart shows
     };
     for (const auto& c : cases) {
         const std::string report = measure(dir.path, picture, c.args);
@@ -204,6 +236,20 @@ TEST(BatchReports, HistogramSharesOfAKnownPicture)
     EXPECT_NE(report.find("Over exposure: 0.25<br>    Under exposure: 0.10<br>"), std::string::npos) << report;
     EXPECT_NE(report.find("HIST:<br><img src='grey.png.hist.svg' border='0'><br>"), std::string::npos);
     const std::string svg = contents(dir.path / "grey.png.hist.svg");
-    for (const char* series : {"Red", "Green", "Blue", "Luma"})
-        EXPECT_NE(svg.find(series), std::string::npos) << series;
+    // Every series is drawn, its key sample and its curve, each in a colour
+    // of its own; the grey of luma stands out from the white page by a
+    // contrast of 3:1 at least, as graphics that must be seen do.
+    std::set<std::string> colours;
+    for (const char* series : {"Red", "Green", "Blue", "Luma"}) {
+        SCOPED_TRACE(series);
+        const std::string colour = keyColour(svg, series);
+        ASSERT_EQ(colour.size(), 7u) << svg;
+        EXPECT_TRUE(colours.insert(colour).second) << colour;
+        size_t paths = 0;
+        for (size_t at = svg.find("stroke=\"" + colour + "\""); at != std::string::npos;
+             at = svg.find("stroke=\"" + colour + "\"", at + 1))
+            ++paths;
+        EXPECT_GE(paths, 2u) << colour;
+    }
+    EXPECT_GE(contrastWithWhite(keyColour(svg, "Luma")), 3.0) << keyColour(svg, "Luma");
 }

@@ -244,6 +244,26 @@ TEST_F(FrameReader, VideoFrameBySeekingIsFrameBySteppingUntilTheEnd)
     EXPECT_EQ(frame.frameIndex, 1) << "a failed read leaves the frame alone";
 }
 
+// Going back reads the file that was opened, not whatever its name leads to
+// by then.
+TEST_F(FrameReader, GoesBackInTheFileItOpenedWhenItsNameIsTaken)
+{
+    ASSERT_TRUE(clipWritten_);
+    const std::string name = path("taken" + fs::path(clip_).extension().string());
+    writeBytes(name, readBytes(clip_));
+    KvtFrameReader reader;
+    ASSERT_TRUE(reader.openVideo(name.c_str()));
+    KvtFrame frame;
+    ASSERT_EQ(reader.seek(20, frame), KvtRead::Frame);
+    const std::string other = path("other.bin");
+    writeBytes(other, std::string(4096, '\x5a'));
+    fs::rename(other, name);
+    for (int n : {3, 0}) {
+        ASSERT_EQ(reader.seek(n, frame), KvtRead::Frame) << n;
+        EXPECT_NEAR(frame.mat.at<cv::Vec3b>(24, 32)[1], greyOfFrame(n), kGreyTolerance) << n;
+    }
+}
+
 TEST_F(FrameReader, GreyAndInPlaceVideoFrames)
 {
     ASSERT_TRUE(clipWritten_);

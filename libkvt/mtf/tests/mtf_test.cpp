@@ -173,7 +173,7 @@ TEST(SlantedEdgeMtf, CurveFollowsTheBlurAndPixelApertureUpToNyquist)
 
 // An edge that drifts less than a pixel sideways over the rows leaves
 // quarter-pixel phases of the profile without samples, and its MTF50 reads
-// up to 14.5 % low (7.8 % from a quarter pixel, 2.6 % from half a pixel):
+// up to 17.6 % low (8.2 % from half a pixel, 2.4 % from three quarters):
 // such edges are refused, whichever way they lie. The slant that takes is
 // the smaller the more rows the region has.
 TEST(SlantedEdgeMtf, EdgesThatDriftLessThanAPixelOverTheRowsAreRefused)
@@ -204,6 +204,43 @@ TEST(SlantedEdgeMtf, EdgesThatDriftLessThanAPixelOverTheRowsAreRefused)
                 }
             }
         }
+}
+
+// An edge off the middle of the region's rows, or running across most of
+// them, was found with a window centred on the rows, which pulls its
+// position towards the middle: the slope read up to 6.4 % low where the
+// blur stays clear of the region's sides (so that a drift just over a
+// pixel could be refused), and MTF50 up to 9.4 % low where it nears them.
+TEST(SlantedEdgeMtf, EdgesAwayFromTheMiddleOfTheRowsAreMeasuredWhereTheyLie)
+{
+    const struct {
+        cv::Size region;
+        int rightOfMiddle; // pixels, at the middle row
+        double sigma;
+        bool clearOfTheSides; // by three sigma or more: the slope is exact
+    } cases[] = {
+        {{40, 60}, 10, 2.0, true},  {{60, 100}, 20, 2.0, true}, {{60, 30}, 20, 2.0, true},  {{40, 13}, 10, 2.0, true},
+        {{60, 100}, 20, 1.0, true}, {{20, 200}, 0, 2.0, false}, {{20, 100}, 5, 2.0, false}, {{40, 400}, 0, 2.0, false},
+    };
+    constexpr double kAngle = 5;
+    const double slope = std::tan(kAngle * CV_PI / 180);
+    for (const auto& c : cases) {
+        // Drawn about the middle of a picture wider by twice the offset, and
+        // cut at its left.
+        const cv::Mat picture = renderErfEdge({c.region.width + 2 * c.rightOfMiddle, c.region.height}, kAngle, c.sigma);
+        const cv::Mat region = picture.colRange(0, c.region.width);
+        const double truth = QuantisedErfEdge(kAngle, c.sigma).mtf50();
+        for (const Layout& layout : {kLayouts[0], kLayouts[3]}) {
+            SCOPED_TRACE(testing::Message() << c.region << ", edge " << c.rightOfMiddle
+                                            << " px right of the middle, sigma " << c.sigma << ", " << layout.name);
+            KvtMTF m;
+            ASSERT_EQ(kvtCheckMTF(layout.apply(region), &m, kGamma), &m) << kvtMtfRefusal(m.status);
+            EXPECT_NEAR(m.mtf50, truth, 0.01 * truth);
+            if (c.clearOfTheSides) {
+                EXPECT_NEAR(std::abs(m.edgeSlope), slope, 0.005 * slope);
+            }
+        }
+    }
 }
 
 // Read as one edge, two equal steps of a pixel's blur (MTF50 0.187 each)

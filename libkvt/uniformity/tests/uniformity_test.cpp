@@ -59,8 +59,9 @@ TEST(ColorUniformity, GridFollowsTheAspectRatioOrTheCountsGiven)
         {{1000, 500}, 0, 0, {20, 15}}, // any other ratio
         {{640, 480}, 10, 0, {20, 15}}, // one count missing: automatic
         {{640, 480}, -3, 5, {20, 15}}, // negative counts: automatic
-        {{640, 480}, 5, -3, {20, 15}},  {{640, 480}, 8, 6, {8, 6}}, // given
+        {{640, 480}, 5, -3, {20, 15}},      {{640, 480}, 8, 6, {8, 6}}, // given
         {{50, 40}, 50, 40, {50, 40}}, // one pixel per block
+        {{256, 384}, 128, 128, {128, 128}}, // the finest grid a chart shows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.picture << " asked " << c.cols << "x" << c.rows);
@@ -157,7 +158,7 @@ TEST(ColorUniformity, ChromaShiftOfOneHalfIsMeasuredInAbUnits)
     EXPECT_NEAR(u.ref[2], -9, 0.5);
 }
 
-TEST(ColorUniformity, GridFinerThanThePictureIsRefusedAndTheRecordKept)
+TEST(ColorUniformity, GridFinerThanThePictureOrAChartIsRefusedAndTheRecordKept)
 {
     KvtColorUniformity u;
     u.maxD = 42;
@@ -165,6 +166,10 @@ TEST(ColorUniformity, GridFinerThanThePictureIsRefusedAndTheRecordKept)
     EXPECT_THROW(kvtCheckColorUniformity(small, &u, KVT_REF_CENTER, 31, 5), cv::Exception);
     EXPECT_THROW(kvtCheckColorUniformity(small, &u, KVT_REF_CENTER, 0, 0), cv::Exception); // 20 x 15 > 30 x 10
     EXPECT_THROW(kvtCheckColorUniformity(cv::Mat(), &u, KVT_REF_CENTER, 0, 0), cv::Exception);
+    // Past the finest grid a chart shows, however large the picture.
+    const cv::Mat large(3000, 4000, CV_8UC1, cv::Scalar(9));
+    EXPECT_THROW(kvtCheckColorUniformity(large, &u, KVT_REF_CENTER, 129, 2), cv::Exception);
+    EXPECT_THROW(kvtCheckColorUniformity(large, &u, KVT_REF_CENTER, 2, 129), cv::Exception);
     EXPECT_EQ(u.maxD, 42);
     EXPECT_TRUE(u.distance.empty());
 }

@@ -2,11 +2,13 @@
 // than the one it was given.
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <unistd.h>
 
 #include "claimed_size.h"
+#include "fifo_watch.h"
 #include "grey_clip.h"
 #include "kvt/vidlet.h"
 
@@ -128,15 +131,81 @@ TEST_F(HostileInput, NumberedImageSequencesAreRefused)
 
 TEST_F(HostileInput, WhatIsNotARegularFileIsRefusedWithoutBlocking)
 {
-    // Opening a FIFO for reading blocks until a writer comes: without the
-    // refusal this test hangs until ctest's timeout.
     for (const char* name : {"fifo.mp4", "fifo.264", "fifo.mkv"}) {
         ASSERT_EQ(mkfifo(path(name).c_str(), 0600), 0) << name;
-        expectRefused(path(name));
+        FifoWatch watch(path(name));
+        EXPECT_FALSE(watch.waited([&] { expectRefused(path(name)); })) << name;
     }
     fs::create_directory(path("folder.mp4"));
     expectRefused(path("folder.mp4"));
     expectRefused("/dev/zero");
+}
+
+// The name is checked and read in one opening: a name that leads to a
+// video when it is checked and to a FIFO when it is read would block.
+TEST_F(HostileInput, ANameFlippedBetweenAVideoAndAFifoNeverBlocks)
+{
+    const std::string decoy = path("decoy.mp4"), fifo = path("flip.fifo"), link = path("flip.mp4"),
+                      next = path("flip.next");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(decoy.c_str(), link.c_str()), 0);
+    std::atomic<bool> flipping {true};
+    std::thread flipper([&] {
+        for (bool toFifo = true; flipping; toFifo = !toFifo) {
+            unlink(next.c_str());
+            if (symlink((toFifo ? fifo : decoy).c_str(), next.c_str()) == 0)
+                rename(next.c_str(), link.c_str());
+        }
+    });
+    FifoWatch watch(fifo);
+    int opened = 0, refused = 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        bool read = false;
+        const bool waited = watch.waited([&] {
+            Vidlet decoder;
+            read = decoder.openFile(link.c_str()) && decoder.grabFrame() > 0;
+            decoder.dumpAnnexB(link.c_str(), path("flip.264").c_str());
+        });
+        if (waited) {
+            ADD_FAILURE() << "attempt " << attempt << " waited on the FIFO";
+            break;
+        }
+        ++(read ? opened : refused);
+    }
+    flipping = false;
+    flipper.join();
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(refused, 0);
+}
+
+// Going back in an elementary stream starts it again from its first frame:
+// from the file opened, whatever its name leads to by then.
+TEST_F(HostileInput, AnOpenedVideoIsReadOnWhenItsNameBecomesAFifo)
+{
+    GreyClip elementary;
+    elementary.container = "h264";
+    const std::string file = path("renamed.264");
+    std::string why;
+    if (!writeGreyClip(file, elementary, &why))
+        GTEST_SKIP() << why;
+    Vidlet decoder;
+    ASSERT_TRUE(decoder.openFile(file.c_str()));
+    ASSERT_GT(decoder.setProperty(VIDLET_PROP_POS_FRAMES, 20), 0);
+    ASSERT_TRUE(fs::remove(file));
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+
+    FifoWatch watch(file);
+    EXPECT_FALSE(watch.waited([&] {
+        ASSERT_GT(decoder.setProperty(VIDLET_PROP_POS_FRAMES, 3), 0);
+        unsigned char* data = nullptr;
+        int step = 0, width = 0, height = 0, channels = 0;
+        VidletFrameStats stats {};
+        ASSERT_GT(decoder.retrieveFrame(&data, &step, &width, &height, &channels, &stats, false), 0);
+        EXPECT_NEAR(data[(height / 2) * step + width / 2 * 3], greyOfFrame(3), 3);
+        // Opening the name again finds the FIFO.
+        EXPECT_FALSE(decoder.reopen());
+        EXPECT_LT(decoder.dumpAnnexB(file.c_str(), path("renamed.dump.264").c_str()), 0);
+    }));
 }
 
 TEST_F(HostileInput, FramesOverThePixelLimitAreRefused)
