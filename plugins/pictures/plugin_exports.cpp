@@ -1,6 +1,7 @@
 #include "pictures_abi.h"
 
 #include "allocation_limit.h"
+#include "private_file_decode.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -85,8 +86,12 @@ int picturesDecode(const unsigned char* data, size_t size, int flags, long long 
     bool tooLarge = false;
     bool noMemory = false;
     try {
-        const cv::Mat bytes(1, int(size), CV_8U, const_cast<unsigned char*>(data));
-        *picture = cv::imdecode(bytes, flags);
+        if (readsOnlyFromFiles(data, size)) {
+            *picture = decodeFromPrivateFile(data, size, flags);
+        } else {
+            const cv::Mat bytes(1, int(size), CV_8U, const_cast<unsigned char*>(data));
+            *picture = cv::imdecode(bytes, flags);
+        }
     } catch (const cv::Exception& e) {
         *picture = cv::Mat();
         tooLarge = pastReadersLimits(e);

@@ -2,7 +2,11 @@
 // check, with every size it states bounded before memory is taken: the
 // pixels by the limit asked for and the readers' own, the bytes read by the
 // pixels, and each reader by the same limit as the header.
+#include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -190,6 +194,63 @@ TEST_F(PictureFile, MemoryRunningOutIsNotDamage)
         }
         EXPECT_EQ(header.width, 200);
         EXPECT_EQ(header.height, 150);
+    }
+}
+
+// Points TMPDIR and OpenCV's own temporary folder at a folder of the test's
+// while it lives.
+class TemporaryFolderAt {
+public:
+    explicit TemporaryFolderAt(const std::string& folder)
+    {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            mKept.emplace_back(value != nullptr, value ? value : "");
+            ::setenv(name, folder.c_str(), 1);
+        }
+    }
+    ~TemporaryFolderAt()
+    {
+        for (size_t i = 0; i < kNames.size(); ++i) {
+            if (mKept[i].first)
+                ::setenv(kNames[i], mKept[i].second.c_str(), 1);
+            else
+                ::unsetenv(kNames[i]);
+        }
+    }
+    TemporaryFolderAt(const TemporaryFolderAt&) = delete;
+    TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
+
+private:
+    static constexpr std::array<const char*, 2> kNames = {"TMPDIR", "OPENCV_TEMP_PATH"};
+    std::vector<std::pair<bool, std::string>> mKept;
+};
+
+TEST_F(PictureFile, PicturesReadOnlyFromFilesLeaveNoCopyBehind)
+{
+    // OpenCV decodes these two from a copy in the temporary folder, which it
+    // left there, readable by all, whenever the picture was not allocated.
+    const exiftest::TempDir temporary("kvt_picturefile_tmp");
+    ASSERT_TRUE(temporary.made());
+    const TemporaryFolderAt redirected(temporary.dir());
+    const cv::Size size(64, 48);
+    for (const char* extension : {".ras", ".hdr"}) {
+        SCOPED_TRACE(extension);
+        Bytes whole;
+        ASSERT_TRUE(cv::imencode(
+            extension, cv::Mat(size, extension == std::string(".hdr") ? CV_32FC3 : CV_8UC3, cv::Scalar(0.25, 0.5, 1)),
+            whole));
+        const Bytes cut(whole.begin(), whole.begin() + whole.size() / 2);
+        cv::Mat picture;
+        EXPECT_EQ(kvtDecodePicture(whole, cv::IMREAD_COLOR, size.area(), picture), KvtDecode::Decoded);
+        EXPECT_EQ(picture.size(), size);
+        EXPECT_EQ(kvtDecodePicture(cut, cv::IMREAD_COLOR, size.area(), picture), KvtDecode::Damaged);
+        EXPECT_EQ(kvtDecodePicture(whole, cv::IMREAD_COLOR, size.area() - 1, picture), KvtDecode::TooLarge);
+        {
+            const ExhaustedMemory exhausted(size.area() - 1);
+            EXPECT_EQ(kvtDecodePicture(whole, cv::IMREAD_COLOR, size.area(), picture), KvtDecode::NoMemory);
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(temporary.dir()));
     }
 }
 
