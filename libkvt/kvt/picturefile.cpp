@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "kvt/jpegend.h"
 #include "kvt/netpbm.h"
 #include "kvt/picturecodecs.h"
 #include "kvt/pngtext.h"
@@ -36,6 +37,8 @@ KvtImageLoad kvtReadPictureFile(FILE* fp, int flags, int64_t maxPixels, cv::Mat&
     } catch (const std::bad_alloc&) {
         return KvtImageLoad::NoMemory;
     }
+    if (kvtJpegIsCutShort(bytes.data(), bytes.size()))
+        return KvtImageLoad::Failed;
     kvtDropPngText(bytes);
     cv::Size found;
     const KvtDecode decoded = kvtIsNetpbm(bytes.data(), bytes.size())

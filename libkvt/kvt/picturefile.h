@@ -20,7 +20,7 @@ enum class KvtImageLoad {
     NotAPicture, // not a regular file, or no format the loader decodes
     TooLarge, // the header declares more pixels than allowed, or more than the readers read: nothing decoded
     LargerThanItsHeader, // a reader found more pixels than allowed, and than the header declared: nothing decoded
-    Failed, // a picture that cannot be decoded: damaged or cut short
+    Failed, // a picture that cannot be decoded: damaged or cut short (a JPEG without its end, jpegend.h)
     NoMemory, // a picture within the limits, but memory ran out decoding it
     NoCodecs, // a picture, but the still-picture plug-in cannot be loaded (kvtPictureCodecsProblem says why)
 };

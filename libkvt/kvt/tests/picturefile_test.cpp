@@ -254,6 +254,54 @@ TEST_F(PictureFile, PicturesReadOnlyFromFilesLeaveNoCopyBehind)
     }
 }
 
+TEST_F(PictureFile, JpegsCutShortAreDamagedNotGreyFilled)
+{
+    // A JPEG reader fills what it misses with grey, without an error: a cut
+    // file would be shown and measured as a picture the camera never took.
+    cv::Mat scene(48, 64, CV_8UC3);
+    cv::randu(scene, cv::Scalar::all(0), cv::Scalar::all(255));
+    Bytes baseline, progressive;
+    ASSERT_TRUE(cv::imencode(".jpg", scene, baseline));
+    ASSERT_TRUE(cv::imencode(".jpg", scene, progressive, {cv::IMWRITE_JPEG_PROGRESSIVE, 1}));
+    const auto startOfScan = [](const Bytes& jpeg) {
+        for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+            if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA)
+                return i;
+        return jpeg.size();
+    };
+    const auto first = [](const Bytes& jpeg, size_t size) { return Bytes(jpeg.begin(), jpeg.begin() + size); };
+    // Metadata holding an EOI of its own, as an Exif thumbnail does, and
+    // bytes after the picture's EOI, as some cameras append.
+    const Bytes thumbnailEnd = {0xFF, 0xE1, 0x00, 0x06, 'E', 'x', 0xFF, 0xD9};
+    Bytes withMetadata = baseline;
+    withMetadata.insert(withMetadata.begin() + 2, thumbnailEnd.begin(), thumbnailEnd.end());
+    withMetadata.insert(withMetadata.end(), {'t', 'r', 'a', 'i', 'l', 0xFF, 0xD9});
+
+    const struct {
+        const char* what;
+        Bytes file;
+        KvtImageLoad expected;
+    } cases[] = {
+        {"whole", baseline, KvtImageLoad::Loaded},
+        {"whole, progressive", progressive, KvtImageLoad::Loaded},
+        {"an EOI inside metadata, bytes after the end", withMetadata, KvtImageLoad::Loaded},
+        {"cut in its scan", first(baseline, baseline.size() * 2 / 3), KvtImageLoad::Failed},
+        {"cut just past the scan's header", first(baseline, startOfScan(baseline) + 20), KvtImageLoad::Failed},
+        {"only its EOI missing", first(baseline, baseline.size() - 2), KvtImageLoad::Failed},
+        {"cut between scans", first(progressive, startOfScan(progressive) + 40), KvtImageLoad::Failed},
+        {"cut inside metadata", first(withMetadata, 6), KvtImageLoad::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = write("scene.jpg", c.file);
+        KvtFrame frame;
+        EXPECT_EQ(kvtLoadImage(path.c_str(), frame, VIDLET_DEFAULT_MAX_PIXELS), c.expected);
+        if (c.expected == KvtImageLoad::Loaded) {
+            EXPECT_EQ(frame.mat.size(), scene.size());
+        }
+    }
+}
+
 TEST_F(PictureFile, TheReadersLimitsHoldWhateverLimitIsAsked)
 {
     // 1.2 gigapixels, past the readers' 2^30; a side past their 2^20.
