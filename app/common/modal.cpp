@@ -1,5 +1,7 @@
 #include "common/modal.h"
 
+#include "common/plaintext.h"
+
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -122,8 +124,19 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& dir
     QString name = handler().saveFileName(parent, caption, dir, filter);
     // A name typed without an extension means the one the filter offers.
     const QString suffix = filterSuffix(filter);
-    if (!name.isEmpty() && !suffix.isEmpty() && QFileInfo(name).suffix().isEmpty())
-        name += name.endsWith(QLatin1Char('.')) ? suffix : QLatin1Char('.') + suffix;
+    if (name.isEmpty() || suffix.isEmpty() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    name += name.endsWith(QLatin1Char('.')) ? suffix : QLatin1Char('.') + suffix;
+    // The dialog asked before replacing the name it was given ("ccm_out."
+    // is none), not this one.
+    const QFileInfo file(name);
+    if (file.exists()
+        && question(
+               parent, caption,
+               QObject::tr("%1 already exists.\nDo you want to replace it?").arg(PlainText::oneLine(file.fileName())),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+        return QString();
     return name;
 }
 

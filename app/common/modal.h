@@ -46,7 +46,9 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& title, cons
                                      QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
-// A name without an extension gets the one the filter names first.
+// A name without an extension gets the one the filter names first; when a
+// file of that name exists, the user is asked before it is replaced, and a
+// No gives an empty name.
 QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 int execDialog(QDialog* dialog);
 bool openUrl(const QUrl& url);

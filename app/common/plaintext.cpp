@@ -1,5 +1,18 @@
 #include "common/plaintext.h"
 
+namespace {
+
+// The invisible marks, embeddings, overrides and isolates of the
+// bidirectional algorithm: each turns the text after it around, up to the
+// end of the line, the rest of a message included.
+bool changesDirection(char16_t code)
+{
+    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E)
+        || (code >= 0x2066 && code <= 0x2069);
+}
+
+} // namespace
+
 namespace PlainText {
 
 QString oneLine(const QString& text)
@@ -14,7 +27,7 @@ QString oneLine(const QString& text)
             shown += QChar(kControlPictures + code);
         else if (code == 0x7F)
             shown += QChar(kDeletePicture);
-        else if ((code >= 0x80 && code < 0xA0) || code == 0x2028 || code == 0x2029)
+        else if ((code >= 0x80 && code < 0xA0) || code == 0x2028 || code == 0x2029 || changesDirection(code))
             shown += QStringLiteral("<U+%1>").arg(int(code), 4, 16, QLatin1Char('0')).toUpper();
         else
             shown += c;

@@ -10,9 +10,11 @@ namespace PlainText {
 
 // The text on one line with its control characters visible: line feeds,
 // tabs and the other C0 controls as their Unicode control pictures (U+240A
-// for a line feed), the C1 controls and the line and paragraph separators
-// as <U+2028>. A name holding line breaks would otherwise make a caption or
-// box as tall as they are many, and a tab ends a menu entry's text.
+// for a line feed), the C1 controls, the line and paragraph separators and
+// the characters that set the writing direction as <U+2028>. A name holding
+// line breaks would otherwise make a caption or box as tall as they are
+// many, a tab ends a menu entry's text, and a right-to-left override shows
+// "r<U+202E>gpj.exe" as "rexe.jpg" and the rest of its message backwards.
 // Everything shown below applies it.
 QString oneLine(const QString& text);
 

@@ -1,5 +1,6 @@
 #include "vantorel/diffdlg.h"
 
+#include "common/plaintext.h"
 #include "thumbnail/thumbnailview.h"
 #include "thumbnail/viewid.h"
 
@@ -54,8 +55,13 @@ DiffDlg::DiffDlg(ThumbnailView* view, QWidget* parent)
     layout->addLayout(buttons);
 
     const QStringList keys = mThumbnails->getViewList();
-    mSrcList->addItems(keys);
-    mRefList->addItems(keys);
+    for (QListWidget* list : {mSrcList, mRefList}) {
+        for (const QString& key : keys) {
+            // The name on one line as written; the key picks the source.
+            auto* item = new QListWidgetItem(PlainText::oneLine(key), list);
+            item->setData(Qt::UserRole, key);
+        }
+    }
     connect(mSrcList, &QListWidget::currentTextChanged, this, &DiffDlg::textChanged);
     connect(mRefList, &QListWidget::currentTextChanged, this, &DiffDlg::textChanged);
     mSrcList->setCurrentRow(0);
@@ -65,17 +71,21 @@ DiffDlg::DiffDlg(ThumbnailView* view, QWidget* parent)
         mOkButton->setEnabled(false);
 }
 
+QString DiffDlg::chosenKey(const QListWidget* list)
+{
+    const QListWidgetItem* item = list->currentItem();
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
 void DiffDlg::textChanged(const QString&)
 {
-    const QListWidgetItem* source = mSrcList->currentItem();
-    const QListWidgetItem* reference = mRefList->currentItem();
-    if (!source || !reference)
+    if (!mSrcList->currentItem() || !mRefList->currentItem())
         return;
     // A row without cells leaves both identifiers default: it counts as the
     // same file, as nothing could be compared.
     ViewID a, b;
-    if (mThumbnails->getCellVid(source->text(), 0, a))
-        mThumbnails->getCellVid(reference->text(), 0, b);
+    if (mThumbnails->getCellVid(chosenKey(mSrcList), 0, a))
+        mThumbnails->getCellVid(chosenKey(mRefList), 0, b);
     const bool same = a.name == b.name && a.view == b.view;
     mOkButton->setEnabled(!same);
     mMsgLabel->setText(same ? "Not comparable: Same file!!!" : QString());

@@ -16,6 +16,10 @@ class DiffDlg : public QDialog {
 public:
     DiffDlg(ThumbnailView* view, QWidget* parent = nullptr);
 
+    // The strip's key of the source chosen in list (mSrcList or mRefList);
+    // empty when none is. The lists show each name on one line.
+    static QString chosenKey(const QListWidget* list);
+
     QListWidget* mSrcList = nullptr;
     QListWidget* mRefList = nullptr;
     QPushButton* mOkButton = nullptr;

@@ -139,8 +139,8 @@ bool Vantorel::chooseComparedFrames()
     // hidden while its frame is read; the comparison panels follow once the
     // settings fit both frames.
     mPanelMask = ShowSource | ShowDestination;
-    const QString src = dialog.mSrcList->currentItem() ? dialog.mSrcList->currentItem()->text() : QString();
-    const QString ref = dialog.mRefList->currentItem() ? dialog.mRefList->currentItem()->text() : QString();
+    const QString src = DiffDlg::chosenKey(dialog.mSrcList);
+    const QString ref = DiffDlg::chosenKey(dialog.mRefList);
 
     ViewID a, b;
     mThumbnailView->getCellVid(src, 0, a);

@@ -119,7 +119,9 @@ Vantorel::Recognised Vantorel::openByContent(const QString& name, KvtFrame*& dec
         setPlaybackVisible(false);
         return Recognised::Opened;
     case KvtImageLoad::TooLarge:
-    case KvtImageLoad::LargerThanItsHeader: warnPictureUnread(name, loaded, picture); return Recognised::Refused;
+    case KvtImageLoad::LargerThanItsHeader:
+    // The picture is what it says, and no raw settings would make it smaller.
+    case KvtImageLoad::NoMemory: warnPictureUnread(name, loaded, picture); return Recognised::Refused;
     // Said first; then the file goes on as every file no loader takes.
     case KvtImageLoad::Failed:
     case KvtImageLoad::NoCodecs: warnPictureUnread(name, loaded, picture); break;
@@ -180,6 +182,11 @@ void Vantorel::warnPictureUnread(const QString& name, KvtImageLoad why, const Kv
     case KvtImageLoad::Failed:
         warnFailedToOpen(
             name, tr("It starts as a %1 picture but cannot be decoded: it is damaged or cut short.").arg(format));
+        return;
+    case KvtImageLoad::NoMemory:
+        warnFailedToOpen(name,
+                         tr("There is not enough memory to decode its picture of %1 x %2 pixels.")
+                             .arg(QString::number(header.width), QString::number(header.height)));
         return;
     case KvtImageLoad::Loaded:
     case KvtImageLoad::NotAPicture: return;

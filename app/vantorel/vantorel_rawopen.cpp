@@ -82,13 +82,19 @@ cv::Mat Vantorel::onRawSettings(const char* filename, QString msg)
         return cv::Mat();
     // Settings the dialog would not accept are not read at all: a frame over
     // the pixel limit would take the window's memory and time first.
-    const QString problem = RawSettings::problemWith(frame, fileBytes, maxPixels());
+    QString problem = RawSettings::problemWith(frame, fileBytes, maxPixels());
     KvtRead read = KvtRead::Failed;
     if (problem.isEmpty()) {
         try {
+            const QByteArray path = QFile::encodeName(name);
             KvtFrameReader reader;
-            if (reader.openRaw(QFile::encodeName(name).constData(), frame))
+            if (reader.openRaw(path.constData(), frame))
                 read = reader.seek(0, frame);
+            else
+                // Gone or replaced since it was chosen: a FIFO, a folder.
+                problem = tr("%1 cannot be read: %2.")
+                              .arg(PlainText::oneLine(name),
+                                   QString::fromLocal8Bit(kvtRegularFileError(path.constData()).c_str()));
         } catch (const std::exception& e) {
             kvtReportException("onRawSettings", __LINE__, e.what());
         }

@@ -68,8 +68,14 @@ void freeTable(ExifIfdTable* table);
 bool firstNumber(const ExifTagNode* node, uint32_t* value);
 size_t arrayLength(ExifIfdTable** array);
 
+// The text with its control characters written as C escapes ("\n", "\t",
+// "\x1b"): a dump shows one entry a line, and a line feed in a value read
+// from the file would start what looks like another entry.
+std::string visibleControls(const std::string& text);
+
 // How a value reads: in the caption (ASCII bare, long UNDEFINED data end
-// with "Skipped") or in the dump (ASCII in brackets, "(omitted)").
+// with "Skipped") or in the dump (ASCII in brackets, its control
+// characters escaped, "(omitted)").
 enum class ValueStyle { Caption, Dump };
 // Hands the value text of `node` to `emit` piece by piece, in order, until
 // `emit` returns false. Nothing for a node without a usable value.

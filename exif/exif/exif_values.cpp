@@ -39,6 +39,25 @@ namespace {
 
 } // namespace
 
+std::string visibleControls(const std::string& text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '\n': shown += "\\n"; break;
+        case '\r': shown += "\\r"; break;
+        case '\t': shown += "\\t"; break;
+        default:
+            if (iscntrl(static_cast<unsigned char>(c)))
+                shown += format("\\x%02x", unsigned(static_cast<unsigned char>(c)));
+            else
+                shown += c;
+        }
+    }
+    return shown;
+}
+
 void formatValues(const ExifTagNode* node, ValueStyle style, const std::function<bool(const std::string&)>& emit)
 {
     if (!node || node->error)
@@ -47,7 +66,7 @@ void formatValues(const ExifTagNode* node, ValueStyle style, const std::function
         // The text ends at its first NUL or after count characters.
         const auto* text = reinterpret_cast<const char*>(node->bytes);
         std::string value(text, strnlen(text, node->count));
-        emit(style == ValueStyle::Dump ? "[" + value + "]" : value);
+        emit(style == ValueStyle::Dump ? "[" + visibleControls(value) + "]" : value);
     } else if (node->type == EXIF_TYPE_UNDEFINED && node->bytes) {
         constexpr uint32_t kShown = 16;
         for (uint32_t i = 0; i < node->count && i < kShown; ++i) {

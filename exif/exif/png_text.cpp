@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "exif/exif_internal.h"
 #include "kvt/regularfile.h"
 
 namespace {
@@ -19,6 +21,17 @@ namespace {
 constexpr size_t kSignatureSize = 8;
 // Entries stop once the text comes this close to the end of `out`.
 constexpr int kEntryMargin = 100;
+const png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
+
+// libpng's own handlers print on standard error; the callers say what
+// failed in their own words.
+void quietWarning(png_structp, png_const_charp)
+{
+}
+[[noreturn]] void quietError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
 
 struct PngHeader {
     png_uint_32 width;
@@ -84,17 +97,30 @@ bool readHeader(png_structp png, png_infop info, FILE* fp, PngHeader* header)
     return true;
 }
 
+// What of the text chunks is read with the header.
+enum class Text { Skipped, Bounded };
+
 // Reads the header of the PNG open on fp; on success the caller gets both
 // libpng structures, to be released with png_destroy_read_struct.
-bool readHeaderOf(FILE* fp, png_structp* png, png_infop* info, PngHeader* header)
+bool readHeaderOf(FILE* fp, Text text, png_structp* png, png_infop* info, PngHeader* header)
 {
     *png = nullptr;
     *info = nullptr;
     if (!fp || !startsAsPng(fp))
         return false;
-    *png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (*png)
+    *png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
+    if (*png) {
+        if (text == Text::Skipped) {
+            png_set_keep_unknown_chunks(*png, PNG_HANDLE_CHUNK_NEVER, kTextChunks, 3);
+        } else {
+            // A text chunk larger than the bound is left out; past the count,
+            // text chunks are skipped unread.
+            png_set_chunk_malloc_max(*png, kMaxPngTextChunkBytes);
+            // libpng keeps two fewer chunks than its cache holds.
+            png_set_chunk_cache_max(*png, kMaxPngTextChunks + 2);
+        }
         *info = png_create_info_struct(*png);
+    }
     if (*info && readHeader(*png, *info, fp, header))
         return true;
     png_destroy_read_struct(png, *info ? info : nullptr, nullptr);
@@ -138,7 +164,7 @@ int isPng(FILE* fp, int* width, int* height, int* rowBytes, int* channels, int* 
     PngHeader header {};
     png_structp png = nullptr;
     png_infop info = nullptr;
-    const bool ok = readHeaderOf(fp, &png, &info, &header);
+    const bool ok = readHeaderOf(fp, Text::Skipped, &png, &info, &header);
     if (ok)
         png_destroy_read_struct(&png, &info, nullptr);
     else
@@ -166,7 +192,7 @@ int dumpPng(const char* path, char* out, int size)
     const KvtFilePtr file(kvtOpenRegularFile(path));
     png_structp png = nullptr;
     png_infop info = nullptr;
-    if (!readHeaderOf(file.get(), &png, &info, &header))
+    if (!readHeaderOf(file.get(), Text::Bounded, &png, &info, &header))
         return -1;
 
     png_textp texts = nullptr;
@@ -175,8 +201,10 @@ int dumpPng(const char* path, char* out, int size)
     int used = 0;
     if (count > 0 && append(out, size, &used, "%s%s", "@PNG MetaData\n", "")) {
         for (int i = 0; i < count && used < size - kEntryMargin; ++i) {
-            const char* text = texts[i].text ? texts[i].text : "";
-            if (!append(out, size, &used, " -%s: %s\n", texts[i].key, text))
+            // Text chunks may hold line breaks; each is shown on its line.
+            const std::string key = exif_internal::visibleControls(texts[i].key ? texts[i].key : "");
+            const std::string text = exif_internal::visibleControls(texts[i].text ? texts[i].text : "");
+            if (!append(out, size, &used, " -%s: %s\n", key.c_str(), text.c_str()))
                 break;
         }
     }

@@ -14,6 +14,14 @@ int isPng(const char* path, int* width, int* height, int* rowBytes, int* channel
 // is left anywhere.
 int isPng(FILE* fp, int* width, int* height, int* rowBytes, int* channels, int* bitDepth);
 
+// libpng inflates a compressed text chunk whole, by default up to 8 MB and
+// a thousand of them: gigabytes for a file of a few megabytes. The dump
+// reads the first kMaxPngTextChunks text chunks of at most
+// kMaxPngTextChunkBytes each (inflated) and leaves out the others; isPng
+// reads none.
+constexpr int kMaxPngTextChunks = 32;
+constexpr int kMaxPngTextChunkBytes = 1 << 20;
+
 // Writes the text chunks of `path` into `out` (capacity `size`): a line
 // "@PNG MetaData" and one line " -keyword: text" per chunk. Returns 1, or -1
 // when the file cannot be opened, is not a PNG or libpng fails. `out` is

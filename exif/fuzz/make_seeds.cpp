@@ -42,6 +42,12 @@ int main(int argc, char** argv)
     texts.colorType = PNG_COLOR_TYPE_RGB;
     texts.texts = {{"Title", "x"}, {"Author", "y"}, {"Comment", std::string(200, 'c')}};
     ok &= writePng(pngDir + "/texts.png", texts);
+    // Compressed text that inflates far past its bytes, as a hostile file
+    // holds it many times over.
+    PngSpec deflated;
+    deflated.textCompression = PNG_TEXT_COMPRESSION_zTXt;
+    deflated.texts = {{"Comment", std::string(size_t(4) << 20, 'A')}, {"Title", "x"}};
+    ok &= writePng(pngDir + "/deflated.png", deflated);
     PngSpec palette;
     palette.colorType = PNG_COLOR_TYPE_PALETTE;
     palette.bitDepth = 1;

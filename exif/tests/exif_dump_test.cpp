@@ -85,6 +85,17 @@ TEST_F(ExifDumpTest, DockBufferOverflowReturnsMinus14)
     EXPECT_STREQ(dst.data(), "\n@ 0TH IFD\n - Make: [Big]\n - ExifIFDPointer: 20000 \n");
 }
 
+TEST_F(ExifDumpTest, ControlCharactersOfAValueAreEscapedOnItsLine)
+{
+    // A line feed in a value would show an entry the file does not hold.
+    TiffBuilder t(false);
+    t.add(8).entries = {t.ascii(271, "C\n - Model: [X]"), t.ascii(272, "a\tb\rc\x1b[3m\x7f\\n")};
+    EXPECT_EQ(dumpOf(t.build()),
+              "\n@ 0TH IFD\n"
+              " - Make: [C\\n - Model: [X]]\n"
+              " - Model: [a\\tb\\rc\\x1b[3m\\x7f\\n]\n");
+}
+
 TEST_F(ExifDumpTest, ValueTexts)
 {
     Bytes sixteen, twenty;

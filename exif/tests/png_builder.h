@@ -18,6 +18,7 @@ struct PngSpec {
     int colorType = PNG_COLOR_TYPE_GRAY;
     int bitDepth = 8;
     std::vector<std::pair<std::string, std::string>> texts;
+    int textCompression = PNG_TEXT_COMPRESSION_NONE; // PNG_TEXT_COMPRESSION_zTXt: deflated
 };
 
 // libpng jumps back here on failure: only plain objects live in this frame.
@@ -50,7 +51,7 @@ inline bool writePng(const std::string& path, const PngSpec& spec)
     std::vector<png_text> texts;
     for (const auto& [key, text] : spec.texts) {
         png_text t {};
-        t.compression = PNG_TEXT_COMPRESSION_NONE;
+        t.compression = spec.textCompression;
         t.key = const_cast<char*>(key.c_str());
         t.text = const_cast<char*>(text.c_str());
         t.text_length = text.size();

@@ -10,6 +10,7 @@
 
 #include "exif/png_text.h"
 #include "jpeg_builder.h"
+#include "kvt/tests/largestallocation.h"
 #include "png_builder.h"
 #include "temp_dir.h"
 
@@ -102,11 +103,12 @@ TEST_F(PngTextTest, NonPngFilesFail)
 TEST_F(PngTextTest, TextDump)
 {
     PngSpec spec;
-    spec.texts = {{"Title", "x"}, {"Author", "y"}};
+    spec.texts = {{"Title", "x"}, {"Author", "y"}, {"Comment", "two\r\nlines\t\x1b"}};
     const std::string path = png(spec);
     char out[10240];
     ASSERT_EQ(dumpPng(path.c_str(), out, sizeof out), 1);
-    EXPECT_STREQ(out, "@PNG MetaData\n -Title: x\n -Author: y\n");
+    // A text's line breaks are shown on its own line.
+    EXPECT_STREQ(out, "@PNG MetaData\n -Title: x\n -Author: y\n -Comment: two\\r\\nlines\\t\\x1b\n");
 
     memset(out, 'z', sizeof out);
     EXPECT_EQ(dumpPng(png(PngSpec {}, "plain.png").c_str(), out, sizeof out), 1);
@@ -129,6 +131,34 @@ TEST_F(PngTextTest, DumpStaysInsideTheBuffer)
         const std::string& expected = size > int(header.size()) + 100 ? full : header;
         EXPECT_EQ(std::string(out.data()), expected.substr(0, size_t(size) - 1));
         EXPECT_EQ(out[size_t(size)], 'z') << "wrote past the end";
+    }
+}
+
+TEST_F(PngTextTest, CompressedTextIsInflatedWithinItsBounds)
+{
+    // Deflated, each of these takes a few kilobytes of file; inflated whole,
+    // a thousand of them took 7.8 GB.
+    const std::string huge(size_t(4) << 20, 'A');
+    PngSpec spec;
+    spec.textCompression = PNG_TEXT_COMPRESSION_zTXt;
+    spec.texts = {{"Huge1", huge}, {"Small", "s"}, {"Huge2", huge}};
+    for (int i = 0; i < kMaxPngTextChunks; ++i)
+        spec.texts.emplace_back("K" + std::to_string(i), "v");
+    const std::string path = png(spec);
+    LargestAllocation largest;
+    char out[10240];
+    ASSERT_EQ(dumpPng(path.c_str(), out, sizeof out), 1);
+    // The huge ones are left out and count as read: the last small one is
+    // past the chunks read.
+    std::string expected = "@PNG MetaData\n -Small: s\n";
+    for (int i = 0; i < kMaxPngTextChunks - 3; ++i)
+        expected += " -K" + std::to_string(i) + ": v\n";
+    EXPECT_EQ(std::string(out), expected);
+    int width = 0, height = 0, rowBytes = 0, channels = 0, bitDepth = 0;
+    EXPECT_EQ(isPng(path.c_str(), &width, &height, &rowBytes, &channels, &bitDepth), 1);
+    EXPECT_EQ(width, spec.width);
+    if (largest.available()) {
+        EXPECT_LE(largest.bytes(), size_t(kMaxPngTextChunkBytes));
     }
 }
 

@@ -38,6 +38,7 @@ std::string whyNotLoaded(KvtImageLoad loaded, const KvtPictureHeader& header, co
             + std::to_string(kvtPictureReadersMaxSide) + " pixels the picture readers read";
     case KvtImageLoad::LargerThanItsHeader:
         return "its picture holds " + size + " pixels, more than its header declares and than the limit of " + limit;
+    case KvtImageLoad::NoMemory: return "there is not enough memory to decode its " + size + " pixels";
     case KvtImageLoad::NoCodecs:
         if (run.codecsProblemSaid)
             return "no picture can be decoded without libpictures.so (said above)";

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <opencv2/core.hpp>
+
 #include "kvt/textheader.h"
 
 namespace {
@@ -290,7 +292,13 @@ KvtDecode kvtDecodeNetpbm(const std::vector<unsigned char>& bytes, int64_t maxPi
     }
     if (leastSampleBytes(kind, h) > bytes.size() - h.data)
         return KvtDecode::Damaged;
-    picture.create(int(h.height), int(h.width), CV_8UC3);
+    try {
+        picture.create(int(h.height), int(h.width), CV_8UC3);
+    } catch (const cv::Exception& e) {
+        if (e.code != cv::Error::StsNoMem)
+            throw;
+        return KvtDecode::NoMemory;
+    }
     if (kind == Kind::Floats) {
         decodeFloats(h, bytes.data() + h.data, littleEndian, picture);
         return KvtDecode::Decoded;

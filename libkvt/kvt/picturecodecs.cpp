@@ -31,6 +31,7 @@ KvtDecode kvtDecodePicture(const std::vector<unsigned char>& bytes, int flags, i
         if (found)
             *found = cv::Size(width, height);
         return KvtDecode::TooLarge;
+    case PICTURES_NO_MEMORY: return KvtDecode::NoMemory;
     default: return KvtDecode::Damaged;
     }
 }

@@ -23,6 +23,7 @@ enum class KvtDecode {
     Decoded,
     Damaged, // no picture came out: damaged, cut short, or no reader for it
     TooLarge, // the reader found more pixels than allowed: nothing was allocated for them
+    NoMemory, // memory ran out for a picture within the limit
     NoCodecs, // the still-picture plug-in cannot be loaded
 };
 

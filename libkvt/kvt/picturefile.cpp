@@ -1,10 +1,13 @@
 #include "kvt/picturefile.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
+#include "kvt/jpegend.h"
 #include "kvt/netpbm.h"
 #include "kvt/picturecodecs.h"
+#include "kvt/pngtext.h"
 #include "kvt/regularfile.h"
 
 int64_t kvtPictureFileBytes(int64_t pixels)
@@ -28,8 +31,15 @@ KvtImageLoad kvtReadPictureFile(FILE* fp, int flags, int64_t maxPixels, cv::Mat&
         return KvtImageLoad::TooLarge;
 
     std::vector<unsigned char> bytes;
-    if (!kvtReadFileStart(fp, kvtPictureFileBytes(read.pixels()), bytes))
+    try {
+        if (!kvtReadFileStart(fp, kvtPictureFileBytes(read.pixels()), bytes))
+            return KvtImageLoad::Failed;
+    } catch (const std::bad_alloc&) {
+        return KvtImageLoad::NoMemory;
+    }
+    if (kvtJpegIsCutShort(bytes.data(), bytes.size()))
         return KvtImageLoad::Failed;
+    kvtDropPngText(bytes);
     cv::Size found;
     const KvtDecode decoded = kvtIsNetpbm(bytes.data(), bytes.size())
         ? kvtDecodeNetpbm(bytes, limit, picture, &found)
@@ -37,6 +47,7 @@ KvtImageLoad kvtReadPictureFile(FILE* fp, int flags, int64_t maxPixels, cv::Mat&
     switch (decoded) {
     case KvtDecode::Decoded: return KvtImageLoad::Loaded;
     case KvtDecode::NoCodecs: return KvtImageLoad::NoCodecs;
+    case KvtDecode::NoMemory: return KvtImageLoad::NoMemory;
     case KvtDecode::TooLarge:
         // The header said less: a reader that stopped without saying what it
         // found leaves a picture that cannot be decoded.

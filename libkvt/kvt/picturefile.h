@@ -10,8 +10,9 @@
 // Reading a still picture from a file opened once: its header through the
 // descriptor that passed the regular-file check, then its bytes through the
 // same descriptor, decoded from memory. Memory is bounded before it is
-// taken: the pixels by the header, the bytes by the pixels, and the readers
-// by the same limit as the header.
+// taken: the pixels by the header, the bytes by the pixels, the readers by
+// the same limit as the header, and a PNG's text, which its reader would
+// inflate whole, is not read at all (pngtext.h).
 
 // What loading a still picture gave.
 enum class KvtImageLoad {
@@ -19,7 +20,8 @@ enum class KvtImageLoad {
     NotAPicture, // not a regular file, or no format the loader decodes
     TooLarge, // the header declares more pixels than allowed, or more than the readers read: nothing decoded
     LargerThanItsHeader, // a reader found more pixels than allowed, and than the header declared: nothing decoded
-    Failed, // a picture that cannot be decoded: damaged or cut short
+    Failed, // a picture that cannot be decoded: damaged or cut short (a JPEG without its end, jpegend.h)
+    NoMemory, // a picture within the limits, but memory ran out decoding it
     NoCodecs, // a picture, but the still-picture plug-in cannot be loaded (kvtPictureCodecsProblem says why)
 };
 

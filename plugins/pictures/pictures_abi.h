@@ -17,13 +17,15 @@ extern "C" {
 #define PICTURES_FAILED 0 // no picture decoded (damaged, cut short, no reader), or nothing encoded
 #define PICTURES_RAISED (-1) // encoding: OpenCV raised, its reason in the error text
 #define PICTURES_TOO_LARGE (-2) // decoding: the reader found more pixels than it was allowed
+#define PICTURES_NO_MEMORY (-3) // decoding: memory ran out for the picture
 
 // Decodes the size bytes at data as cv::imdecode does with flags into
 // *picture, which is emptied unless the result is PICTURES_DONE. No matrix
 // of more than maxPixels elements is allocated while the readers work, nor
 // a picture past the readers' own limits: a reader that finds more gives
 // PICTURES_TOO_LARGE, with the size it found in *width and *height when it
-// said one (else 0). The readers' complaints are kept off standard error.
+// said one (else 0). Memory that runs out within the limit gives
+// PICTURES_NO_MEMORY. The readers' complaints are kept off standard error.
 typedef int (*PicturesDecodeFn)(const unsigned char* data, size_t size, int flags, long long maxPixels,
                                 cv::Mat* picture, int* width, int* height);
 

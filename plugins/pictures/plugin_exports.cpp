@@ -1,16 +1,18 @@
 #include "pictures_abi.h"
 
 #include "allocation_limit.h"
+#include "private_file_decode.h"
 
 #include <opencv2/imgcodecs.hpp>
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <string>
 #include <iostream>
 #include <mutex>
+#include <new>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,6 +51,13 @@ bool pastReadersLimits(const cv::Exception& e)
     return e.func.find("validateInputImageSize") != std::string::npos;
 }
 
+// OpenCV's allocator says so when memory runs out; so does the limit of
+// allocation_limit.h, which has a refusal of its own.
+bool outOfMemory(const cv::Exception& e)
+{
+    return e.code == cv::Error::StsNoMem;
+}
+
 int raised(const std::exception& e, char* error, int errorCapacity)
 {
     if (error && errorCapacity > 0) {
@@ -75,12 +84,21 @@ int picturesDecode(const unsigned char* data, size_t size, int flags, long long 
     const QuietCerr quiet;
     const AllocationLimit limit(maxPixels);
     bool tooLarge = false;
+    bool noMemory = false;
     try {
-        const cv::Mat bytes(1, int(size), CV_8U, const_cast<unsigned char*>(data));
-        *picture = cv::imdecode(bytes, flags);
+        if (readsOnlyFromFiles(data, size)) {
+            *picture = decodeFromPrivateFile(data, size, flags);
+        } else {
+            const cv::Mat bytes(1, int(size), CV_8U, const_cast<unsigned char*>(data));
+            *picture = cv::imdecode(bytes, flags);
+        }
     } catch (const cv::Exception& e) {
         *picture = cv::Mat();
         tooLarge = pastReadersLimits(e);
+        noMemory = outOfMemory(e);
+    } catch (const std::bad_alloc&) {
+        *picture = cv::Mat();
+        noMemory = true;
     } catch (const std::exception&) {
         *picture = cv::Mat();
     }
@@ -92,6 +110,8 @@ int picturesDecode(const unsigned char* data, size_t size, int flags, long long 
             *height = limit.refusedSize().height;
         return PICTURES_TOO_LARGE;
     }
+    if (noMemory)
+        return PICTURES_NO_MEMORY;
     return picture->empty() ? PICTURES_FAILED : PICTURES_DONE;
 }
 

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 class ModalTest : public QObject {
@@ -98,6 +100,38 @@ private slots:
         RecordingModal recorder;
         recorder.saveAnswer = answer;
         QTEST(Modal::saveFileName(nullptr, "Save", "untitled", filter), "name");
+    }
+
+    // The dialog asked before replacing the name typed, not the one with the
+    // extension added: a file of that name is not replaced unasked.
+    void anExistingFileIsReplacedOnlyWhenTheUserSaysSo_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("boxes");
+        const QStringList asked = {"Save: keep.jpg already exists.\nDo you want to replace it?"};
+        QTest::newRow("replaced") << "keep." << int(QMessageBox::Yes) << "keep.jpg" << asked;
+        QTest::newRow("kept") << "keep." << int(QMessageBox::No) << "" << asked;
+        QTest::newRow("box closed") << "keep" << int(QMessageBox::Cancel) << "" << asked;
+        QTest::newRow("a new file") << "new." << int(QMessageBox::No) << "new.jpg" << QStringList();
+        QTest::newRow("extension typed") << "keep.jpg" << int(QMessageBox::No) << "keep.jpg" << QStringList();
+    }
+    void anExistingFileIsReplacedOnlyWhenTheUserSaysSo()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QFile kept(dir.filePath("keep.jpg"));
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("precious") == 8);
+        kept.close();
+        RecordingModal recorder;
+        recorder.saveAnswer = dir.filePath(typed);
+        recorder.boxAnswer = QMessageBox::StandardButton(answer);
+        const QString saved = Modal::saveFileName(nullptr, "Save", "untitled", "Jpeg (*.jpg)");
+        QCOMPARE(saved, name.isEmpty() ? QString() : dir.filePath(name));
+        QTEST(recorder.boxLines(), "boxes");
     }
 };
 

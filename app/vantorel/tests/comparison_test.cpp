@@ -272,6 +272,21 @@ private slots:
         QCOMPARE(dialog.mMsgLabel->text(), QString("Not comparable: Same file!!!"));
     }
 
+    // A name holding line breaks or a right-to-left override reads on one
+    // line as written, and still picks its own source.
+    void chooserShowsNamesOnOneLine()
+    {
+        FakeStrip strip;
+        strip.addSource("/a\nb.yuv");
+        strip.addSource("/r\u202Egpj.mp4");
+        DiffDlg dialog(&strip);
+        QCOMPARE(dialog.mSrcList->currentItem()->text(), QString("/a\u240Ab.yuv"));
+        QCOMPARE(dialog.mRefList->currentItem()->text(), QString("/r<U+202E>gpj.mp4"));
+        QCOMPARE(DiffDlg::chosenKey(dialog.mSrcList), QString("/a\nb.yuv"));
+        QCOMPARE(DiffDlg::chosenKey(dialog.mRefList), QString("/r\u202Egpj.mp4"));
+        QVERIFY(dialog.mOkButton->isEnabled());
+    }
+
     void rawDumpAgainstItsEncodedClip()
     {
         const QString raw = path("scene_1920x1080.yuv"), clip = path("scene_1080p.mp4");

@@ -6,6 +6,8 @@
 #include "exifjpeg.h"
 #include "fifo_watch.h"
 #include "kvt/picturecodecs.h"
+#include "kvt/rawload.h"
+#include "kvt/tests/exhaustedmemory.h"
 #include "kvt/tests/greytiff.h"
 #include "kvt/tests/largestallocation.h"
 #include "rawanswer.h"
@@ -79,6 +81,26 @@ private slots:
         }
     }
 
+    // An intact picture is not called damaged when memory runs out, nor
+    // offered as a raw dump: no raw settings would make it smaller.
+    void aPictureThatMemoryCannotHoldIsSaidSo()
+    {
+        const QString picture = path("large.png");
+        QVERIFY(cv::imwrite(picture.toStdString(), cv::Mat(480, 640, CV_8UC3, cv::Scalar(1, 2, 3))));
+        // The codecs load, and hold their readers to the limits, first.
+        KvtFrame loaded;
+        QVERIFY(kvtLoadImage(QFile::encodeName(picture).constData(), loaded));
+        {
+            const ExhaustedMemory exhausted(640 * 480 - 1);
+            QVERIFY(!open(picture));
+        }
+        QCOMPARE(mModal.boxLines(),
+                 QStringList({"Error: Vantorel failed to open " + picture
+                              + "!!!\nThere is not enough memory to decode its picture of 640 x "
+                                "480 pixels."}));
+        QVERIFY(mModal.dialogs.isEmpty());
+    }
+
     void readsOfAShownFileReplacedByAFifoNeverWait()
     {
         const QString shot = path("shot.jpg");
@@ -115,6 +137,32 @@ private slots:
         bool nothingRead = false;
         QVERIFY(!watch.waited([&] { nothingRead = mWindow->onRawSettings().empty(); }));
         QVERIFY(nothingRead);
+    }
+
+    // Asked again for its settings, a raw dump that is gone or has become
+    // something else says so.
+    void rawSettingsOfAFileNoLongerThereSayWhy()
+    {
+        const QString dump = path("bayer_8x8.raw");
+        writeFile(dump, QByteArray(8 * 8 * 2, '\x10'));
+        mModal.dialogAnswer = rawAnswer(8, 8, "Raw(Bayer)", 0, 1);
+        QVERIFY(open(dump));
+        const struct {
+            const char* what;
+            std::function<void()> make;
+            QString why;
+        } cases[] = {
+            {"a FIFO", [this, dump] { becomeFifo(dump); }, "not a regular file"},
+            {"removed", [dump] { QFile::remove(dump); }, "No such file or directory"},
+        };
+        for (const auto& c : cases) {
+            c.make();
+            mModal.clear();
+            mModal.dialogAnswer = [](QDialog*) { return int(QDialog::Accepted); };
+            QVERIFY2(mWindow->onRawSettings().empty(), c.what);
+            QCOMPARE(mModal.boxLines(),
+                     QStringList({"Error: Failed to load raw image!!!\n" + dump + " cannot be read: " + c.why + "."}));
+        }
     }
 
     void picturesPastTheLimitAreRefusedBeforeAnyLargeAllocation()

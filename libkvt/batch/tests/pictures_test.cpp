@@ -4,6 +4,7 @@
 #include "batchfixture.h"
 
 #include "kvt/picturecodecs.h"
+#include "kvt/tests/exhaustedmemory.h"
 #include "kvt/tests/greytiff.h"
 #include "kvt/tests/largestallocation.h"
 
@@ -113,6 +114,18 @@ TEST(BatchPictures, DamagedPicturesAreSaidInPlainWords)
               "Cannot open file: " + empty.string() + "\nthe file is empty\n");
     EXPECT_EQ(runZelkMain({"", "99", text.string()}).err,
               "Cannot open file: " + text.string() + "\nnot a picture in a format the codecs read\n");
+}
+
+TEST(BatchPictures, MemoryRunningOutIsNotDamage)
+{
+    TempDir dir("batch_pictures");
+    const std::string picture = writePicture(dir.path / "intact.png", 64, 48);
+    // The codecs load, and hold their readers to the limits, first.
+    ASSERT_EQ(runZelkMain({"", "99", picture}).status, 0);
+    const ExhaustedMemory exhausted(64 * 48 - 1);
+    const Outcome o = runZelkMain({"", "99", picture});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "Cannot open file: " + picture + "\nthere is not enough memory to decode its 64x48 pixels\n");
 }
 
 // The driver beside no libpictures.so: a copy of it in a folder of its own.
