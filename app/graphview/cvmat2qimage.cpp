@@ -46,7 +46,7 @@ QImage cvMat2QImage(const cv::Mat& mat, KvtRawType type, int bits)
         const cv::Mat pixels = kvtToBgr8(mat, type, unsigned(std::max(bits, 0)));
         return pixels.empty() ? QImage() : wrap(pixels);
     } catch (const cv::Exception& e) {
-        kvtReportException("cvMat2QImage", 2268, e.what());
+        kvtReportException("cvMat2QImage", 2268, e.err.c_str());
     } catch (const std::bad_alloc& e) {
         kvtReportException("cvMat2QImage", 2268, e.what());
     }

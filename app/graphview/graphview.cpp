@@ -130,7 +130,8 @@ bool GraphView::runGuarded(int step, const std::function<void()>& work)
         work();
         return true;
     } catch (const cv::Exception& e) {
-        message = QString::fromStdString(e.what());
+        // The library's own words, without its source path and line.
+        message = QString::fromStdString(e.err);
     } catch (const std::exception& e) {
         message = QString::fromLocal8Bit(e.what());
     }

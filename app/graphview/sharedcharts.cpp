@@ -36,7 +36,7 @@ void GraphView::prepare()
         // Published last: the chroma docks read the images once they see it.
         mPrepareDone.store(true, std::memory_order_release);
     } catch (const cv::Exception& e) {
-        kvtReportException("GraphView::prepare", __LINE__, e.what());
+        kvtReportException("GraphView::prepare", __LINE__, e.err.c_str());
     } catch (const std::bad_alloc& e) {
         kvtReportException("GraphView::prepare", __LINE__, e.what());
     }

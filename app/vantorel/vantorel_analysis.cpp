@@ -184,7 +184,7 @@ void Vantorel::onDoMacbeth()
         mVideoView->showLayer(SourcePanel, "Patches", true);
         runDock(analysisDock(mMacbethView), &patches, region);
     } catch (const cv::Exception& e) {
-        Modal::warning(this, QString("Runtime Error:%1").arg(kPatchSearchStep), QString::fromStdString(e.what()));
+        Modal::warning(this, QString("Runtime Error:%1").arg(kPatchSearchStep), QString::fromStdString(e.err));
     }
 }
 

@@ -273,6 +273,9 @@ private slots:
         QCOMPARE(modal.boxes.size(), 1);
         QCOMPARE(modal.boxes[0].title, QString("Runtime Error:2440 @ Probe"));
         QVERIFY(modal.boxes[0].text.contains("measurement failed"));
+        // The library's words, not where in its sources it stopped.
+        for (const char* internal : {"OpenCV(", ".cpp:", "error:"})
+            QVERIFY2(!modal.boxes[0].text.contains(internal), qPrintable(modal.boxes[0].text));
         QVERIFY(dock.isVisible()); // shown even so
         // With nothing of an earlier result.
         QVERIFY(!dock.hasResult());
