@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -193,6 +194,23 @@ struct ScopedEnv {
         setenv(name, value, 1);
     }
     ~ScopedEnv() { unsetenv(name); }
+};
+
+// One run of the driver in process under a pixel limit, and what it must say.
+struct PixelLimitCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* limit; // VANTOREL_MAX_PIXELS, or null for the default
+    int status;
+    std::string err;
+
+    Outcome run() const
+    {
+        std::unique_ptr<ScopedEnv> env;
+        if (limit)
+            env = std::make_unique<ScopedEnv>("VANTOREL_MAX_PIXELS", limit);
+        return runZelkMain(args);
+    }
 };
 
 // A flat picture of width x height written at path.

@@ -200,13 +200,7 @@ TEST(BatchHostileInput, ReadsOnlyRegularFilesOfBoundedSize)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::vector<uchar> jpeg = jpegDeclaring32000Squared();
     std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), long(jpeg.size()));
-    const struct {
-        const char* name;
-        std::vector<std::string> args;
-        const char* limit; // VANTOREL_MAX_PIXELS, or null
-        int status;
-        std::string err;
-    } cases[] = {
+    const PixelLimitCase cases[] = {
         {"a FIFO as the picture",
          {report.string(), "8", fifo.string()},
          nullptr,
@@ -255,10 +249,7 @@ TEST(BatchHostileInput, ReadsOnlyRegularFilesOfBoundedSize)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(report);
-        std::unique_ptr<ScopedEnv> limit;
-        if (c.limit)
-            limit = std::make_unique<ScopedEnv>("VANTOREL_MAX_PIXELS", c.limit);
-        const Outcome o = runZelkMain(c.args);
+        const Outcome o = c.run();
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.err, c.err);
         EXPECT_EQ(fs::exists(report), c.status == 0);

@@ -33,13 +33,7 @@ TEST(BatchPictures, PixelLimitsHoldForEveryReader)
     const fs::path repeated = dir.path / "repeated.tif", huge = dir.path / "huge.tif";
     writeBytes(repeated, greyTiff({{256, 3000}, {256, 40}, {257, 2000}, {257, 30}}, 1200));
     writeBytes(huge, greyTiff({{256, 20000}, {256, 40}, {257, 20000}, {257, 30}}, 1200 * 1000));
-    const struct {
-        const char* name;
-        std::vector<std::string> args;
-        const char* limit; // VANTOREL_MAX_PIXELS, or null
-        int status;
-        std::string err;
-    } cases[] = {
+    const PixelLimitCase cases[] = {
         {"sizes repeated, the first past the limit",
          {"", "99", repeated.string()},
          "100000",
@@ -61,11 +55,8 @@ TEST(BatchPictures, PixelLimitsHoldForEveryReader)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<ScopedEnv> limit;
-        if (c.limit)
-            limit = std::make_unique<ScopedEnv>("VANTOREL_MAX_PIXELS", c.limit);
         const LargestAllocation largest;
-        const Outcome o = runZelkMain(c.args);
+        const Outcome o = c.run();
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.err, c.err);
         EXPECT_LT(largest.bytes(), size_t(16) << 20);
