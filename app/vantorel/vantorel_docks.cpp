@@ -55,7 +55,7 @@ GraphView* Vantorel::analysisDock(GraphView*& dock)
         splitDockWidget(after, dock, Qt::Horizontal);
         // The docks that draw on the panels take their drawing along when hidden.
         connect(dock, &GraphView::onHide, this, &Vantorel::onHideView);
-        connect(dock, &QDockWidget::visibilityChanged, this, [this, changed = dock] { fitDocksToScreen(changed); });
+        connect(dock, &GraphView::shownOrHidden, this, [this, changed = dock] { fitDocksToScreen(changed); });
         if (&dock == &mCcmView)
             connect(dock, &GraphView::updateVideo, this, &Vantorel::onApplyCcm);
         return dock;
