@@ -431,14 +431,14 @@ int Walker::answer(QDialog* dialog)
 {
     if (auto* raw = qobject_cast<RawSettings*>(dialog)) {
         if (chance(10)) {
-            mActions << "  cancel " + dialog->windowTitle();
+            log("  cancel " + dialog->windowTitle());
             return QDialog::Rejected;
         }
         if (!raw->mWidth->isEnabled()) {
             // A 16-bit PNG: its samples as a Bayer mosaic or a grey picture.
             if (chance(30))
                 raw->mImageType->setCurrentText("YUV");
-            mActions << "  as " + raw->mImageType->currentText();
+            log("  as " + raw->mImageType->currentText());
             return QDialog::Accepted;
         }
         const WalkFile* file = fileOf(mRawFile);
@@ -457,9 +457,9 @@ int Walker::answer(QDialog* dialog)
             return QDialog::Rejected;
         diff->mSrcList->setCurrentRow(pick(n));
         diff->mRefList->setCurrentRow(pick(n));
-        mActions << QString("  source %1, reference %2")
-                        .arg(shortName(diff->mSrcList->currentItem()->text()),
-                             shortName(diff->mRefList->currentItem()->text()));
+        log(QString("  source %1, reference %2")
+                .arg(shortName(diff->mSrcList->currentItem()->text()),
+                     shortName(diff->mRefList->currentItem()->text())));
         if (!diff->mOkButton->isEnabled())
             return QDialog::Rejected;
         mChosen[0] = diff->mSrcList->currentItem()->text();
@@ -468,7 +468,7 @@ int Walker::answer(QDialog* dialog)
     }
     if (auto* settings = qobject_cast<AnalysisSettings*>(dialog)) {
         settings->mType->setCurrentIndex(pick(settings->mType->count()));
-        mActions << "  type " + settings->mType->currentText() + ", reference " + shortName(mModal.openAnswer);
+        log("  type " + settings->mType->currentText() + ", reference " + shortName(mModal.openAnswer));
         return chance(90) ? QDialog::Accepted : QDialog::Rejected;
     }
     const QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
@@ -480,7 +480,7 @@ int Walker::answer(QDialog* dialog)
             boxes[i]->setChecked(on);
             ticked += on ? '1' : '0';
         }
-        mActions << "  ticked " + ticked;
+        log("  ticked " + ticked);
         return QDialog::Accepted;
     }
     const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
@@ -493,7 +493,7 @@ int Walker::answer(QDialog* dialog)
             typed << edit->text();
         }
         const bool ok = chance(70);
-        mActions << QString("  %1 %2").arg(ok ? "OK" : "cancel", typed.join(','));
+        log(QString("  %1 %2").arg(ok ? "OK" : "cancel", typed.join(',')));
         return ok ? QDialog::Accepted : QDialog::Rejected;
     }
     return QDialog::Rejected;
@@ -510,10 +510,10 @@ QString Walker::check()
         mUserHidSource = false;
     }
     if (mWindow->mCompareMode != mWasComparing || (mWasComparing && mWindow->mCurPid != mLoggedPid))
-        mActions << QString("  [comparison %1, panel %2 current, model %3]")
-                        .arg(mWindow->mCompareMode ? "on" : "off")
-                        .arg(mWindow->mCurPid)
-                        .arg(mCurrentPanel);
+        log(QString("  [comparison %1, panel %2 current, model %3]")
+                .arg(mWindow->mCompareMode ? "on" : "off")
+                .arg(mWindow->mCurPid)
+                .arg(mCurrentPanel));
     mLoggedPid = mWindow->mCurPid;
     mWasComparing = mWindow->mCompareMode;
     // A compared panel hidden by Panel Selection hands over to the other.
@@ -537,7 +537,7 @@ QString Walker::checkBoxes()
 {
     for (; mBoxesChecked < mModal.boxes.size(); ++mBoxesChecked) {
         const RecordingModal::BoxRecord& box = mModal.boxes[mBoxesChecked];
-        mActions << "  box " + box.title + ": " + QString(box.text).replace('\n', ' ');
+        log("  box " + box.title + ": " + QString(box.text).replace('\n', ' '));
         for (const char* internal : kInternalTexts)
             if (box.title.contains(internal) || box.text.contains(internal))
                 return QString("a box holds \"%1\": %2: %3").arg(internal, box.title, box.text);
