@@ -72,13 +72,16 @@ void Vantorel::makeCurrent(int pid)
         return;
 
     // Each compared panel steps through its own source: its file and frame
-    // become current again, and its file is read again when another one is
-    // open, so that the video decoder follows the panel.
-    mPanelSources[previous] = {mCurFile, mCurFrame};
+    // become current again, and its frame is read again when another one is
+    // shown (another file, or another frame of the same one), so that the
+    // video decoder, the tools' working frame, the strip and the docks
+    // follow the panel.
+    const PanelSource shown {mCurFile, mCurFrame};
+    mPanelSources[previous] = shown;
     const PanelSource source = mPanelSources[pid];
     if (source.file.isEmpty())
         return;
     mCurFrame = source.frame;
-    if (source.file != mCurFile)
+    if (source.file != shown.file || source.frame != shown.frame)
         showFrame(source.frame, source.file, mInputType[pid]);
 }
