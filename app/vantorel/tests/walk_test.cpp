@@ -53,6 +53,9 @@ private slots:
         mWindow->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         mWindow->showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(mWindow));
+        // As a user who opens a file once the window is up: the video
+        // plug-in's load, which an opening would wait for, is no stall of use.
+        QVERIFY(QTest::qWaitFor([this] { return mWindow->mDecoders[0] != nullptr; }, 30000));
     }
     void cleanup() { stop(); }
 
