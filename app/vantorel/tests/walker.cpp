@@ -263,8 +263,19 @@ void Walker::compare()
 void Walker::selectPanels()
 {
     mPanelChoice = pick(16);
-    if (trigger("Panel Selection") && !mWindow->mCompareMode && !(mPanelChoice & 1))
-        mUserHidSource = true;
+    if (!trigger("Panel Selection"))
+        return;
+    if (!mWindow->mCompareMode) {
+        if (!(mPanelChoice & 1))
+            mUserHidSource = true;
+        return;
+    }
+    // The current compared panel unticked, the other ticked: the other takes
+    // over at once, and stays current when the first comes back into view
+    // (a Bayer frame shows both again).
+    const int other = 1 - mCurrentPanel;
+    if (!(mPanelChoice & (1 << mCurrentPanel)) && (mPanelChoice & (1 << other)))
+        mCurrentPanel = other;
 }
 
 void Walker::clickPanel()
