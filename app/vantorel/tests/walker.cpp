@@ -1,5 +1,6 @@
 #include "walker.h"
 
+#include "common/plaintext.h"
 #include "graphview/graphview.h"
 #include "graphview/graphwidget.h"
 #include "thumbnail/thumbnail.h"
@@ -54,7 +55,18 @@ bool followsThePoint(const GraphView* dock)
 
 QString frameName(const QString& file, int frame)
 {
-    return QString("%1#%2").arg(QFileInfo(file).fileName()).arg(frame);
+    return QString("%1#%2").arg(PlainText::oneLine(QFileInfo(file).fileName())).arg(frame);
+}
+
+// The file a list of the comparison dialog names in its current row: the
+// real name, which the row may show on one line.
+QString chosenFile(const QListWidget* list)
+{
+    const QListWidgetItem* item = list->currentItem();
+    if (!item)
+        return QString();
+    const QVariant key = item->data(Qt::UserRole);
+    return key.isValid() ? key.toString() : item->text();
 }
 
 } // namespace
@@ -142,7 +154,8 @@ const WalkFile* Walker::fileOf(const QString& path) const
 
 QString Walker::shortName(const QString& path) const
 {
-    return QFileInfo(path).fileName();
+    // As the window shows a name: on one line.
+    return PlainText::oneLine(QFileInfo(path).fileName());
 }
 
 QAction* Walker::reachable(const QString& text) const
@@ -469,12 +482,11 @@ int Walker::answer(QDialog* dialog)
         diff->mSrcList->setCurrentRow(pick(n));
         diff->mRefList->setCurrentRow(pick(n));
         log(QString("  source %1, reference %2")
-                .arg(shortName(diff->mSrcList->currentItem()->text()),
-                     shortName(diff->mRefList->currentItem()->text())));
+                .arg(shortName(chosenFile(diff->mSrcList)), shortName(chosenFile(diff->mRefList))));
         if (!diff->mOkButton->isEnabled())
             return QDialog::Rejected;
-        mChosen[0] = diff->mSrcList->currentItem()->text();
-        mChosen[1] = diff->mRefList->currentItem()->text();
+        mChosen[0] = chosenFile(diff->mSrcList);
+        mChosen[1] = chosenFile(diff->mRefList);
         return QDialog::Accepted;
     }
     if (auto* settings = qobject_cast<AnalysisSettings*>(dialog)) {
@@ -574,10 +586,11 @@ QString Walker::checkSourcePanel()
         return QString("the window is on %1, not on %2").arg(shortName(w.mCurFile), shortName(mExpected));
     if (!mUserHidSource && !view.isPidVisible(SourcePanel))
         return "the source panel is hidden";
-    if (!w.windowTitle().contains(shortName(mExpected)))
+    // Names, those holding line breaks included, on one line.
+    if (w.windowTitle().contains('\n') || !w.windowTitle().contains(shortName(mExpected)))
         return QString("the title is \"%1\", not of %2").arg(w.windowTitle(), shortName(mExpected));
     const QString caption = view.caption(SourcePanel)->text();
-    if (!caption.startsWith(mExpected))
+    if (!caption.startsWith(PlainText::oneLine(mExpected) + '\n'))
         return QString("the caption \"%1\" is not of %2").arg(caption.section('\n', 0, 0), shortName(mExpected));
     const WalkFile* file = fileOf(mExpected);
     const QSize shown = view.panel(SourcePanel)->imageSize();
@@ -643,7 +656,8 @@ QString Walker::checkSharpness()
     if (sourceShowsCurrent && points != layers.end() && points->visible && w.mCurFile != w.mSharpFile)
         return QString("regions of %1 are outlined on %2").arg(shortName(w.mSharpFile), shortName(w.mCurFile));
     const QString& legend = w.mSharpnessView->mCaption;
-    if (Vantorel::isShown(w.mSharpnessView) && !legend.isEmpty() && !legend.startsWith(w.mSharpFile))
+    if (Vantorel::isShown(w.mSharpnessView) && !legend.isEmpty()
+        && !legend.startsWith(PlainText::oneLine(w.mSharpFile)))
         return QString("the curve's legend \"%1\" does not name %2").arg(legend, shortName(w.mSharpFile));
     return QString();
 }
