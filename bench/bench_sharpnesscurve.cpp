@@ -98,7 +98,7 @@ Setup& setup()
     return s;
 }
 
-// Serves the GUI thread until the analysis of the clip has reported "Done",
+// Serves the GUI thread until the analysis of the clip has reported its end,
 // keeping the longest stall of its event loop.
 void runAnalysis(Setup& s, const QObject* receiver, const std::function<void(AnalysisThread*)>& connectFrames,
                  qint64& longestStall)
@@ -107,7 +107,7 @@ void runAnalysis(Setup& s, const QObject* receiver, const std::function<void(Ana
     connectFrames(thread);
     bool done = false;
     QObject::connect(
-        thread, &AnalysisThread::resultReady, receiver, [&done] { done = true; }, Qt::QueuedConnection);
+        thread, &AnalysisThread::analysisEnded, receiver, [&done] { done = true; }, Qt::QueuedConnection);
 
     GuiStallWatch stalls(longestStall);
     thread->start();

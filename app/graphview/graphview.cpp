@@ -291,8 +291,15 @@ void GraphView::resizeEvent(QResizeEvent* event)
         runGuarded(StepRedraw, [this] { showGraph(0); });
 }
 
+void GraphView::showEvent(QShowEvent* event)
+{
+    QDockWidget::showEvent(event);
+    emit shownOrHidden();
+}
+
 void GraphView::hideEvent(QHideEvent* event)
 {
     QDockWidget::hideEvent(event);
     emit onHide(mName);
+    emit shownOrHidden();
 }

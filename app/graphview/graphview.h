@@ -87,6 +87,11 @@ public slots:
 
 signals:
     void onHide(const QString& name);
+    // Shown or hidden as a widget: opened, closed, or with its window. Unlike
+    // visibilityChanged, which the main window's layout also sends while it
+    // places its docks (a tab coming forward or going back), it never comes
+    // from inside that layout's pass, so a slot may rearrange the docks.
+    void shownOrHidden();
     void updateVideo(int pid, const QImage& img, const QString& msg);
 
 protected:
@@ -120,6 +125,7 @@ protected:
     static cv::Mat markSharedChart(SharedChart chart, const cv::Mat& hist, int threshold);
 
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
     GraphWidget* mpGraph = nullptr;

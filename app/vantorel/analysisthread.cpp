@@ -7,6 +7,7 @@
 #include "kvt/saturate.h"
 #include "sharpness/sharpness.h"
 #include "vantorel/paneltypes.h"
+#include "vantorel/sharpnessdata.h"
 #include "vantorel/vantorel.h"
 
 #include <QFile>
@@ -67,6 +68,7 @@ AnalysisThread::AnalysisThread(Vantorel* window, const QString& type, const QStr
     , mFileName(fileName)
     , mInputType(inputType)
     , mRawType(rawType)
+    , mFrameLimit(kMaxSharpnessFrames)
     , mRawSettings(rawSettings)
     , mMaxPixels(Vantorel::maxPixels())
 {
@@ -83,7 +85,13 @@ void AnalysisThread::run()
     } catch (const std::exception& e) {
         warnOnce(LoadStep, e.what());
     }
-    emit resultReady(QStringLiteral("Done"));
+    emit analysisEnded(mCutAtFrameLimit);
+}
+
+bool AnalysisThread::pastFrameLimit(int index)
+{
+    mCutAtFrameLimit = index >= mFrameLimit;
+    return mCutAtFrameLimit;
 }
 
 void AnalysisThread::analyzeYuv()
@@ -104,6 +112,8 @@ void AnalysisThread::analyzeYuv()
             warnOnce(LoadStep, e.what());
             break;
         }
+        if (pastFrameLimit(i))
+            break;
         if (frame.mat.cols > 3 && frame.mat.rows > 3)
             measure(frame.mat, faces, maxval, i);
     }
@@ -120,7 +130,7 @@ void AnalysisThread::analyzeFfmpeg()
     for (int i = 0; !stopRequested(); ++i) {
         KvtFrame frame;
         const KvtRead read = reader.next(frame);
-        if (read == KvtRead::End)
+        if (read == KvtRead::End || (read == KvtRead::Frame && pastFrameLimit(i)))
             break;
         if (read == KvtRead::Frame)
             measure(frame.mat, faces, maxval, i);

@@ -23,8 +23,11 @@ constexpr char kNinePointsType[] = "9-points";
 
 // One sharpness analysis of one file, a video or a raw YUV dump: the
 // Laplacian mean square of every frame, sent frame by frame with the regions
-// measured. Every other kind of file is not measured. The last thing the
-// thread does is to report "Done" through resultReady.
+// measured. Every other kind of file is not measured. A file of more frames
+// than mFrameLimit (by default what a sharpness-data file holds) is measured
+// up to it: a sparse file of tiny frames would otherwise hold hundreds of
+// millions, each keeping a value and its regions in the window. The last
+// thing the thread does is to report its end through analysisEnded.
 class AnalysisThread : public VThread {
     Q_OBJECT
 public:
@@ -40,11 +43,14 @@ public:
     QString mType;
     QString mFileName; // also the name the thread is registered under
     QVector<QVector<DRect>> mRefRects; // per frame; used by "reference data" only
+    qint64 mFrameLimit; // frames measured at most; set before start
     int32_t mInputType;
     KvtRawType mRawType; // of the frames as the window showed them
 
 signals:
-    void resultReady(const QString& s);
+    // The file's frames are measured, or those up to the limit (when
+    // cutAtFrameLimit: the file holds more), or the thread was stopped.
+    void analysisEnded(bool cutAtFrameLimit);
     // One measured frame: its regions, its sharpness and the largest whole
     // sharpness so far.
     void updateData(const QString& type, int i, const QVector<DRect>& pts, float val, int maxval);
@@ -68,8 +74,12 @@ private:
     void warnOnce(FailingStep step, const char* message);
     void showRuntimeError(const QString& title, const QString& text);
 
+    // True when a frame is read past the limit; it is not measured.
+    bool pastFrameLimit(int index);
+
     KvtFrame mRawSettings;
     qint64 mMaxPixels; // video frames are held to the window's setting, read on the GUI thread
     QSemaphore mWarningClosed;
     bool mWarned = false; // the worker's own
+    bool mCutAtFrameLimit = false; // the worker's own
 };

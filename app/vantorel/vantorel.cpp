@@ -144,7 +144,7 @@ Vantorel::~Vantorel()
     if (mCameraTimer->isActive())
         mCameraTimer->stop();
     for (GraphView* dock : analysisDocks())
-        disconnect(dock, &QDockWidget::visibilityChanged, this, nullptr);
+        disconnect(dock, &GraphView::shownOrHidden, this, nullptr);
     qDeleteAll(analysisDocks());
     delete mVideoView;
     delete mCameraTimer;

@@ -7,6 +7,7 @@
 #include "vantorel/drect.h"
 #include "vantorel/mainwindow.h"
 #include "vantorel/paneltypes.h"
+#include "vantorel/sharpnessdata.h"
 
 #include <QMap>
 #include <QMutex>
@@ -113,6 +114,9 @@ public:
     SharpnessView* mSharpnessView = nullptr;
     QTextBrowser* mExifBrowser = nullptr;
     AnalysisThread* mAnalysisThread = nullptr;
+    // The frames an analysis measures at most: what a sharpness-data file
+    // holds; tests lower it.
+    qint64 mSharpnessFrameLimit = kMaxSharpnessFrames;
     QVector<float> mSharpValues;
     QVector<QVector<DRect>> mSharpRects;
     int32_t mSharpWidth = 0;
@@ -211,7 +215,7 @@ public slots:
     void onPanelChange(int pid);
     // Sharpness over a sequence (vantorel_sharpnessanalysis.cpp).
     void onAnalyze();
-    void onAnaDone(const QString& type);
+    void onAnaDone(bool cutAtFrameLimit);
     // Its curve and data file (vantorel_sharpnesscurve.cpp, vantorel_sharpnessfile.cpp).
     void onAnaUpdate(const QString& type, int index, const QVector<DRect>& pts, float val, int maxval);
     virtual void onGraphRoi(int sx, int sy, int ex, int ey);

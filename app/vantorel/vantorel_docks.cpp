@@ -55,7 +55,7 @@ GraphView* Vantorel::analysisDock(GraphView*& dock)
         splitDockWidget(after, dock, Qt::Horizontal);
         // The docks that draw on the panels take their drawing along when hidden.
         connect(dock, &GraphView::onHide, this, &Vantorel::onHideView);
-        connect(dock, &QDockWidget::visibilityChanged, this, [this, changed = dock] { fitDocksToScreen(changed); });
+        connect(dock, &GraphView::shownOrHidden, this, [this, changed = dock] { fitDocksToScreen(changed); });
         if (&dock == &mCcmView)
             connect(dock, &GraphView::updateVideo, this, &Vantorel::onApplyCcm);
         return dock;
@@ -121,7 +121,9 @@ bool Vantorel::tabWhereNoRoom(GraphView* opened, int room)
     bool tabbed = false;
     while (!fits()) {
         // It joins the dock before it in the row, or the one after it when
-        // it comes first.
+        // it comes first. Still without room (a wide dock on the left), the
+        // next columns join its tab in turn: moving it on to another tab
+        // would leave a column behind each time, and never end.
         GraphView* neighbour = nullptr;
         bool before = true;
         for (GraphView* other : analysisDocks()) {
@@ -135,7 +137,10 @@ bool Vantorel::tabWhereNoRoom(GraphView* opened, int room)
         }
         if (!neighbour)
             break;
-        tabifyDockWidget(neighbour, opened);
+        if (tabbed)
+            tabifyDockWidget(opened, neighbour);
+        else
+            tabifyDockWidget(neighbour, opened);
         tabbed = true;
     }
     return tabbed;

@@ -72,15 +72,16 @@ void Vantorel::makeCurrent(int pid)
         return;
 
     // Each compared panel steps through its own source: its file and frame
-    // become current again, and its frame is read again when the panel left
-    // showed another one, also of the same file, so that the video decoder,
-    // the tools and the strip follow the panel.
-    const PanelSource left {mCurFile, mCurFrame};
-    mPanelSources[previous] = left;
+    // become current again, and its frame is read again when another one is
+    // shown (another file, or another frame of the same one), so that the
+    // video decoder, the tools' working frame, the strip and the docks
+    // follow the panel.
+    const PanelSource shown {mCurFile, mCurFrame};
+    mPanelSources[previous] = shown;
     const PanelSource source = mPanelSources[pid];
     if (source.file.isEmpty())
         return;
     mCurFrame = source.frame;
-    if (source.file != left.file || source.frame != left.frame)
+    if (source.file != shown.file || source.frame != shown.frame)
         showFrame(source.frame, source.file, mInputType[pid]);
 }

@@ -5,6 +5,7 @@
 #include "vantorel/vantorel.h"
 
 #include "common/modal.h"
+#include "common/plaintext.h"
 #include "detection/facefinder.h"
 #include "thumbnail/thumbnailview.h"
 #include "thumbnail/viewid.h"
@@ -99,6 +100,7 @@ void Vantorel::startAnalysis(const QString& type)
     if (mThumbnailView->getCellVid(ViewID::getID(mCurFile, -1), 0, first) && first.frame)
         rawSettings = *first.frame;
     auto* thread = new AnalysisThread(this, type, mCurFile, mInputType[mCurPid], source.rawType, rawSettings);
+    thread->mFrameLimit = mSharpnessFrameLimit;
     mAnalysisThread = thread;
     const int run = ++mAnalysisRun;
 
@@ -123,10 +125,10 @@ void Vantorel::startAnalysis(const QString& type)
         },
         Qt::QueuedConnection);
     connect(
-        thread, &AnalysisThread::resultReady, this,
-        [this, run](const QString& result) {
+        thread, &AnalysisThread::analysisEnded, this,
+        [this, run](bool cutAtFrameLimit) {
             if (isCurrentAnalysis(run))
-                onAnaDone(result);
+                onAnaDone(cutAtFrameLimit);
         },
         Qt::QueuedConnection);
     thread->start(QThread::InheritPriority);
@@ -137,7 +139,7 @@ bool Vantorel::isCurrentAnalysis(int run) const
     return mAnalysisThread && run == mAnalysisRun;
 }
 
-void Vantorel::onAnaDone(const QString&)
+void Vantorel::onAnaDone(bool cutAtFrameLimit)
 {
     if (!mAnalysisThread)
         return;
@@ -149,4 +151,9 @@ void Vantorel::onAnaDone(const QString&)
     // gone since it was opened, a reference of no frames) says so once.
     if (!stopped && mSharpValues.isEmpty())
         Modal::warning(this, "Warning", tr("Sharpness analysis measured no frame of %1.").arg(mSharpFile));
+    else if (!stopped && cutAtFrameLimit)
+        Modal::warning(this, "Warning",
+                       tr("Sharpness analysis stopped after the first %1 frames of %2, as many as a sharpness-data "
+                          "file holds; the frames after them were not measured.")
+                           .arg(QString::number(mSharpnessFrameLimit), PlainText::oneLine(mSharpFile)));
 }

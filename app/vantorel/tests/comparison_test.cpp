@@ -779,6 +779,36 @@ private slots:
         QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
     }
 
+    // Both compared panels on frames of one file (a cell of the reference
+    // clicked while the source panel is current): the panel made current
+    // brings its own frame back to the tools and the docks.
+    void panelsOnTwoFramesOfOneFileEachKeepTheirFrame()
+    {
+        // Only docks on screen follow the frame.
+        mWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+        const QString a = path("a_160x120.yuv"), b = path("b_160x120.yuv");
+        QVERIFY(openScene(a, 160, 120, 3));
+        QVERIFY(openScene(b, 160, 120, 3));
+        QVERIFY(compare(a, b));
+        const int referenceFrame = mWindow->mCurFrame;
+        action("Histogram")->trigger();
+        GraphView* histogram = mWindow->mHistogramView;
+        QVERIFY(histogram && histogram->isVisible());
+
+        emit view()->onPanelChange(SourcePanel);
+        QVERIFY(mWindow->showFrame(2, b, -1));
+        QCOMPARE(histogram->subject().frame, 2);
+
+        emit view()->onPanelChange(DestinationPanel);
+        QCOMPARE(mWindow->mCurFile, b);
+        QCOMPARE(mWindow->mCurFrame, referenceFrame);
+        QCOMPARE(cv::norm(mWindow->mWorkFrame.mat, mWindow->mFrames[DestinationPanel].mat, cv::NORM_INF), 0.0);
+        QCOMPARE(histogram->subject().file, b);
+        QCOMPARE(histogram->subject().frame, referenceFrame);
+        QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
+    }
+
     // Outside comparison mode the source panel is current: a click on the
     // reference before leaving, or on a colour trial's corrected picture,
     // sends no later file to a hidden panel.

@@ -180,6 +180,65 @@ private slots:
         QVERIFY2(pictureWidth() >= room - 8, qPrintable(QString("%1 against %2").arg(pictureWidth()).arg(room)));
     }
 
+    // A dock closed while behind a tab keeps its place off the window. Opened
+    // again alone in its column while no column is left, it is placed by the
+    // main window's layout first and joins a tab after: a dock joining a tab
+    // from inside that layout's pass left it walking freed items.
+    void dockClosedBehindATabOpensAgain()
+    {
+        cv::Mat scene(480, 640, CV_8UC3);
+        cv::randu(scene, 0, 255);
+        QString picture = path("scene.png");
+        QVERIFY(cv::imwrite(picture.toStdString(), scene));
+        QVERIFY(mWindow->fileOpen(picture, false));
+        mWindow->roiDone(SourcePanel, 100, 100, 200, 150);
+        for (const char* tool : {"Vector Scope", "MTF", "Color Uniformity"})
+            action(tool)->trigger();
+        GraphView* mtf = mWindow->mMtfView;
+        QVERIFY(mtf->isBehindTab());
+        mtf->close();
+        mWindow->mUniformityView->close();
+        QCoreApplication::processEvents();
+        // Its column taken by another dock.
+        action("Histogram")->trigger();
+        QCoreApplication::processEvents();
+
+        action("MTF")->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(frontDocks().contains(mtf));
+        QVERIFY(!mWindow->tabifiedDockWidgets(mtf).isEmpty());
+        const QString off = offScreen();
+        QVERIFY2(off.isEmpty(), qPrintable(off));
+    }
+
+    // With the Exif dock dragged wide on the left, a dock opened finds no
+    // room even in a tab: it joins one and the window goes on, the docks
+    // narrowed, rather than moving the dock from tab to tab for ever.
+    void dockWithoutRoomEvenInATab()
+    {
+        cv::Mat scene(480, 640, CV_8UC3);
+        cv::randu(scene, 0, 255);
+        QString picture = path("scene.png");
+        QVERIFY(cv::imwrite(picture.toStdString(), scene));
+        QVERIFY(mWindow->fileOpen(picture, false));
+        mWindow->roiDone(SourcePanel, 100, 100, 200, 150);
+        for (const char* tool : {"Histogram", "Vector Scope"})
+            action(tool)->trigger();
+        action("Exif")->trigger();
+        auto* exif = qobject_cast<QDockWidget*>(mWindow->mExifBrowser->parentWidget());
+        mWindow->resizeDocks({exif}, {available().width() / 2}, Qt::Horizontal);
+        QCoreApplication::processEvents();
+
+        for (const char* tool : {"MTF", "Noise", "Waveform"}) {
+            action(tool)->trigger();
+            QCoreApplication::processEvents();
+        }
+        GraphView* waveform = mWindow->mWaveformView;
+        QVERIFY(frontDocks().contains(waveform));
+        QVERIFY(!mWindow->tabifiedDockWidgets(waveform).isEmpty());
+        QVERIFY(available().contains(mWindow->frameGeometry()));
+    }
+
     // Closed docks give their width back to the picture; one opened again
     // takes its own width, and the picture keeps a third of the screen with
     // the Exif dock open on the left.

@@ -254,6 +254,48 @@ private slots:
         QVERIFY2(mModal.boxes.isEmpty(), qPrintable(mModal.boxLines().join('\n')));
     }
 
+    // A file of more frames than a sharpness-data file holds is measured up
+    // to that bound and says so once: a sparse file of tiny frames holds
+    // hundreds of millions, each of which would keep a value and its regions.
+    // The bound is lowered here so that the walk to it stays short; a file of
+    // exactly that many frames is measured whole without a word.
+    void analysisStopsAtTheFramesADataFileHolds()
+    {
+        constexpr int kLimit = 5;
+        constexpr qint64 kFrameBytes = 16 * 16 * 3 / 2;
+        struct Case {
+            const char* name;
+            qint64 bytes;
+            QStringList boxes;
+        };
+        const QString sparse = path("sparse_16x16.yuv");
+        const QString exact = path("exact_16x16.yuv");
+        for (const Case& c :
+             {Case {"exactly the bound", kLimit * kFrameBytes, {}},
+              Case {"100 GB sparse",
+                    qint64(100) << 30,
+                    {"Warning: Sharpness analysis stopped after the first 5 frames of " + sparse
+                     + ", as many as a sharpness-data file holds; the frames after them were not measured."}}}) {
+            const QString file = c.boxes.isEmpty() ? exact : sparse;
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.resize(c.bytes));
+            out.close();
+            QVERIFY2(openRaw(file, 16, 16), c.name);
+            mModal.clear();
+            mWindow->mSharpnessFrameLimit = kLimit;
+            QVERIFY2(analyze("center"), c.name);
+            QCOMPARE(mWindow->mSharpValues.size(), kLimit);
+            QCOMPARE(mModal.boxLines(), c.boxes);
+            // What was measured can be saved and read back as a reference.
+            mModal.saveAnswer = path("cut.dat");
+            dock()->mpSave->click();
+            QFile saved(path("cut.dat"));
+            SharpnessData data;
+            QVERIFY2(saved.open(QIODevice::ReadOnly) && readSharpnessData(saved, data), c.name);
+            QCOMPARE(data.values.size(), kLimit);
+        }
+    }
+
     // An analysis that measures no frame leaves nothing of the one before:
     // no curve, no legend, nothing to save or click; it says so once.
     void analysisOfNoFrameClearsTheCurveAndSaysSo()

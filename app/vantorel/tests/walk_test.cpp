@@ -7,8 +7,11 @@
 //
 // VT_WALK_SEED and VT_WALK_STEPS walk one seed as long as asked (scripts/walk
 // runs long walks); a failing walk prints its seed and its actions, and the
-// same seed replays it. VT_WALK_STALL_MS sets the longest pause allowed.
+// same seed replays it. VT_WALK_STALL_MS sets the longest pause allowed;
+// VT_WALK_STEP_TIMEOUT_S the time after which a step that has not returned
+// ends the walk as a hang.
 #include "walker.h"
+#include "walkwatchdog.h"
 #include "windowfixture.h"
 
 #include <QDir>
@@ -50,6 +53,9 @@ private slots:
         mWindow->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         mWindow->showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(mWindow));
+        // As a user who opens a file once the window is up: the video
+        // plug-in's load, which an opening would wait for, is no stall of use.
+        QVERIFY(QTest::qWaitFor([this] { return mWindow->mDecoders[0] != nullptr; }, 30000));
     }
     void cleanup() { stop(); }
 
@@ -72,11 +78,24 @@ private slots:
         QVERIFY(!files.isEmpty());
         Walker walker(mWindow, mModal, files, mDir.path(), seed);
         walker.stallLimitMs = envNumber("VT_WALK_STALL_MS", defaultStallLimitMs());
+        // Longer than any step takes on a loaded machine under the
+        // sanitizers (a step waits 10 s at most for the strip to fill).
+        const qint64 stepTimeout = envNumber("VT_WALK_STEP_TIMEOUT_S", 60);
+        WalkWatchdog watchdog(std::chrono::seconds(stepTimeout), [&walker, seed, stepTimeout](int step) {
+            return QString("walk of seed %1 hangs at step %2: the window has not answered for %3 s\n"
+                           "replay: scripts/walk %2 %1\nactions:\n%4")
+                .arg(seed)
+                .arg(step)
+                .arg(stepTimeout)
+                .arg(walker.actions().join('\n'));
+        });
         // VT_WALK_KEEP_GOING walks on past a break, telling each kind once.
         const bool keepGoing = qEnvironmentVariableIsSet("VT_WALK_KEEP_GOING");
         QStringList told;
         for (int step = 1; step <= steps; ++step) {
+            watchdog.stepStarted(step);
             const QString broken = walker.step();
+            watchdog.stepEnded();
             if (broken.isEmpty())
                 continue;
             const QString report = QString("walk of seed %1 broke at step %2: %3\nreplay: scripts/walk %2 %1\n"

@@ -1,5 +1,6 @@
 #include "walker.h"
 
+#include "common/plaintext.h"
 #include "graphview/graphview.h"
 #include "graphview/graphwidget.h"
 #include "thumbnail/thumbnail.h"
@@ -54,7 +55,18 @@ bool followsThePoint(const GraphView* dock)
 
 QString frameName(const QString& file, int frame)
 {
-    return QString("%1#%2").arg(QFileInfo(file).fileName()).arg(frame);
+    return QString("%1#%2").arg(PlainText::oneLine(QFileInfo(file).fileName())).arg(frame);
+}
+
+// The file a list of the comparison dialog names in its current row: the
+// real name, which the row may show on one line.
+QString chosenFile(const QListWidget* list)
+{
+    const QListWidgetItem* item = list->currentItem();
+    if (!item)
+        return QString();
+    const QVariant key = item->data(Qt::UserRole);
+    return key.isValid() ? key.toString() : item->text();
 }
 
 } // namespace
@@ -142,7 +154,8 @@ const WalkFile* Walker::fileOf(const QString& path) const
 
 QString Walker::shortName(const QString& path) const
 {
-    return QFileInfo(path).fileName();
+    // As the window shows a name: on one line.
+    return PlainText::oneLine(QFileInfo(path).fileName());
 }
 
 QAction* Walker::reachable(const QString& text) const
@@ -263,8 +276,19 @@ void Walker::compare()
 void Walker::selectPanels()
 {
     mPanelChoice = pick(16);
-    if (trigger("Panel Selection") && !mWindow->mCompareMode && !(mPanelChoice & 1))
-        mUserHidSource = true;
+    if (!trigger("Panel Selection"))
+        return;
+    if (!mWindow->mCompareMode) {
+        if (!(mPanelChoice & 1))
+            mUserHidSource = true;
+        return;
+    }
+    // The current compared panel unticked, the other ticked: the other takes
+    // over at once, and stays current when the first comes back into view
+    // (a Bayer frame shows both again).
+    const int other = 1 - mCurrentPanel;
+    if (!(mPanelChoice & (1 << mCurrentPanel)) && (mPanelChoice & (1 << other)))
+        mCurrentPanel = other;
 }
 
 void Walker::clickPanel()
@@ -431,14 +455,14 @@ int Walker::answer(QDialog* dialog)
 {
     if (auto* raw = qobject_cast<RawSettings*>(dialog)) {
         if (chance(10)) {
-            mActions << "  cancel " + dialog->windowTitle();
+            log("  cancel " + dialog->windowTitle());
             return QDialog::Rejected;
         }
         if (!raw->mWidth->isEnabled()) {
             // A 16-bit PNG: its samples as a Bayer mosaic or a grey picture.
             if (chance(30))
                 raw->mImageType->setCurrentText("YUV");
-            mActions << "  as " + raw->mImageType->currentText();
+            log("  as " + raw->mImageType->currentText());
             return QDialog::Accepted;
         }
         const WalkFile* file = fileOf(mRawFile);
@@ -457,18 +481,17 @@ int Walker::answer(QDialog* dialog)
             return QDialog::Rejected;
         diff->mSrcList->setCurrentRow(pick(n));
         diff->mRefList->setCurrentRow(pick(n));
-        mActions << QString("  source %1, reference %2")
-                        .arg(shortName(diff->mSrcList->currentItem()->text()),
-                             shortName(diff->mRefList->currentItem()->text()));
+        log(QString("  source %1, reference %2")
+                .arg(shortName(chosenFile(diff->mSrcList)), shortName(chosenFile(diff->mRefList))));
         if (!diff->mOkButton->isEnabled())
             return QDialog::Rejected;
-        mChosen[0] = diff->mSrcList->currentItem()->text();
-        mChosen[1] = diff->mRefList->currentItem()->text();
+        mChosen[0] = chosenFile(diff->mSrcList);
+        mChosen[1] = chosenFile(diff->mRefList);
         return QDialog::Accepted;
     }
     if (auto* settings = qobject_cast<AnalysisSettings*>(dialog)) {
         settings->mType->setCurrentIndex(pick(settings->mType->count()));
-        mActions << "  type " + settings->mType->currentText() + ", reference " + shortName(mModal.openAnswer);
+        log("  type " + settings->mType->currentText() + ", reference " + shortName(mModal.openAnswer));
         return chance(90) ? QDialog::Accepted : QDialog::Rejected;
     }
     const QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
@@ -480,7 +503,7 @@ int Walker::answer(QDialog* dialog)
             boxes[i]->setChecked(on);
             ticked += on ? '1' : '0';
         }
-        mActions << "  ticked " + ticked;
+        log("  ticked " + ticked);
         return QDialog::Accepted;
     }
     const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
@@ -493,7 +516,7 @@ int Walker::answer(QDialog* dialog)
             typed << edit->text();
         }
         const bool ok = chance(70);
-        mActions << QString("  %1 %2").arg(ok ? "OK" : "cancel", typed.join(','));
+        log(QString("  %1 %2").arg(ok ? "OK" : "cancel", typed.join(',')));
         return ok ? QDialog::Accepted : QDialog::Rejected;
     }
     return QDialog::Rejected;
@@ -510,10 +533,10 @@ QString Walker::check()
         mUserHidSource = false;
     }
     if (mWindow->mCompareMode != mWasComparing || (mWasComparing && mWindow->mCurPid != mLoggedPid))
-        mActions << QString("  [comparison %1, panel %2 current, model %3]")
-                        .arg(mWindow->mCompareMode ? "on" : "off")
-                        .arg(mWindow->mCurPid)
-                        .arg(mCurrentPanel);
+        log(QString("  [comparison %1, panel %2 current, model %3]")
+                .arg(mWindow->mCompareMode ? "on" : "off")
+                .arg(mWindow->mCurPid)
+                .arg(mCurrentPanel));
     mLoggedPid = mWindow->mCurPid;
     mWasComparing = mWindow->mCompareMode;
     // A compared panel hidden by Panel Selection hands over to the other.
@@ -537,7 +560,7 @@ QString Walker::checkBoxes()
 {
     for (; mBoxesChecked < mModal.boxes.size(); ++mBoxesChecked) {
         const RecordingModal::BoxRecord& box = mModal.boxes[mBoxesChecked];
-        mActions << "  box " + box.title + ": " + QString(box.text).replace('\n', ' ');
+        log("  box " + box.title + ": " + QString(box.text).replace('\n', ' '));
         for (const char* internal : kInternalTexts)
             if (box.title.contains(internal) || box.text.contains(internal))
                 return QString("a box holds \"%1\": %2: %3").arg(internal, box.title, box.text);
@@ -563,10 +586,11 @@ QString Walker::checkSourcePanel()
         return QString("the window is on %1, not on %2").arg(shortName(w.mCurFile), shortName(mExpected));
     if (!mUserHidSource && !view.isPidVisible(SourcePanel))
         return "the source panel is hidden";
-    if (!w.windowTitle().contains(shortName(mExpected)))
+    // Names, those holding line breaks included, on one line.
+    if (w.windowTitle().contains('\n') || !w.windowTitle().contains(shortName(mExpected)))
         return QString("the title is \"%1\", not of %2").arg(w.windowTitle(), shortName(mExpected));
     const QString caption = view.caption(SourcePanel)->text();
-    if (!caption.startsWith(mExpected))
+    if (!caption.startsWith(PlainText::oneLine(mExpected) + '\n'))
         return QString("the caption \"%1\" is not of %2").arg(caption.section('\n', 0, 0), shortName(mExpected));
     const WalkFile* file = fileOf(mExpected);
     const QSize shown = view.panel(SourcePanel)->imageSize();
@@ -632,7 +656,8 @@ QString Walker::checkSharpness()
     if (sourceShowsCurrent && points != layers.end() && points->visible && w.mCurFile != w.mSharpFile)
         return QString("regions of %1 are outlined on %2").arg(shortName(w.mSharpFile), shortName(w.mCurFile));
     const QString& legend = w.mSharpnessView->mCaption;
-    if (Vantorel::isShown(w.mSharpnessView) && !legend.isEmpty() && !legend.startsWith(w.mSharpFile))
+    if (Vantorel::isShown(w.mSharpnessView) && !legend.isEmpty()
+        && !legend.startsWith(PlainText::oneLine(w.mSharpFile)))
         return QString("the curve's legend \"%1\" does not name %2").arg(legend, shortName(w.mSharpFile));
     return QString();
 }

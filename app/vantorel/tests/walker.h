@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <random>
 
 class GraphView;
@@ -29,8 +30,13 @@ public:
     // holds, else what broke.
     QString step();
 
-    // The actions taken so far, one line each.
-    const QStringList& actions() const { return mActions; }
+    // The actions taken so far, one line each. Safe from any thread: a
+    // watchdog reads them while the window hangs.
+    QStringList actions() const
+    {
+        const std::lock_guard<std::mutex> lock(mActionsLock);
+        return mActions;
+    }
 
     // The longest time the window did not serve its events, over the steps.
     qint64 longestStall() const { return mLongestStall; }
@@ -70,7 +76,7 @@ private:
     // ends the program (a sanitizer report) before it can print its actions.
     void note(const QString& action)
     {
-        mActions << action;
+        log(action);
         if (mTrace)
             fprintf(stderr, "walk step %lld: %s\n", qlonglong(mActions.size()), qPrintable(action));
     }
@@ -93,6 +99,12 @@ private:
     QString mScratch;
     std::mt19937 mRandom;
     QStringList mActions;
+    mutable std::mutex mActionsLock;
+    void log(const QString& line)
+    {
+        const std::lock_guard<std::mutex> lock(mActionsLock);
+        mActions << line;
+    }
 
     // What the source panel must show outside comparison mode: the file
     // last opened or clicked there.

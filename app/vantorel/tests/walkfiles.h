@@ -2,7 +2,8 @@
 
 // The files a random walk of the window opens, made in a scratch folder:
 // pictures whose pixels tell where they lie, pictures too small to
-// measure, a 16-bit grey PNG, a Bayer dump, a raw YUV clip, a short video,
+// measure, one whose name holds a line feed, a tab and "%1", a 16-bit grey
+// PNG, a Bayer dump, a raw YUV clip, a short video,
 // an empty file and a name that does not exist.
 #include "greyclipfile.h"
 
@@ -59,6 +60,8 @@ inline QList<WalkFile> make(const QDir& dir)
     ok &= writePicture(add("small64.png", {64, 48}).path, positionPicture(64, 48, 200));
     ok &= writePicture(add("tiny16.png", {16, 16}).path, positionPicture(16, 16, 120));
     ok &= writePicture(add("onepx.png", {1, 1}).path, positionPicture(1, 1, 90));
+    // A name that is not one line, with a place marker of Qt's messages.
+    ok &= writePicture(add("odd\nname\t%1.png", {24, 20}).path, positionPicture(24, 20, 160));
 
     cv::Mat grey(40, 48, CV_16UC1);
     for (int y = 0; y < grey.rows; ++y)
