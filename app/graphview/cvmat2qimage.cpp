@@ -45,10 +45,8 @@ QImage cvMat2QImage(const cv::Mat& mat, KvtRawType type, int bits)
             return QImage();
         const cv::Mat pixels = kvtToBgr8(mat, type, unsigned(std::max(bits, 0)));
         return pixels.empty() ? QImage() : wrap(pixels);
-    } catch (const cv::Exception& e) {
-        kvtReportException("cvMat2QImage", 2268, e.err.c_str());
-    } catch (const std::bad_alloc& e) {
-        kvtReportException("cvMat2QImage", 2268, e.what());
+    } catch (const std::exception& e) {
+        kvtReportException("cvMat2QImage", 2268, e);
     }
     return QImage();
 }

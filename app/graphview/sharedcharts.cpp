@@ -35,10 +35,8 @@ void GraphView::prepare()
         mpHSV = wheel.release();
         // Published last: the chroma docks read the images once they see it.
         mPrepareDone.store(true, std::memory_order_release);
-    } catch (const cv::Exception& e) {
-        kvtReportException("GraphView::prepare", __LINE__, e.err.c_str());
-    } catch (const std::bad_alloc& e) {
-        kvtReportException("GraphView::prepare", __LINE__, e.what());
+    } catch (const std::exception& e) {
+        kvtReportException("GraphView::prepare", __LINE__, e);
     }
 }
 

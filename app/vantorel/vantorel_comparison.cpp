@@ -199,7 +199,7 @@ cv::Size Vantorel::comparedSize(int pid)
     try {
         return mComparedPictures[pid].of(mFrames[pid]).size();
     } catch (const std::exception& e) {
-        kvtReportException("comparedSize", __LINE__, e.what());
+        kvtReportException("comparedSize", __LINE__, e);
         return cv::Size();
     }
 }
@@ -237,7 +237,7 @@ void Vantorel::onDiffSettings()
         mDiffEdits[Width]->setText(number(fitted[Width]));
         mDiffEdits[Height]->setText(number(fitted[Height]));
     } catch (const std::exception& e) {
-        kvtReportException("onDiffSettings", 2873, e.what());
+        kvtReportException("onDiffSettings", 2873, e);
         Modal::warning(this, "Technical Error", "Comparison Failed. Please change configuration.");
     }
 }
@@ -274,7 +274,7 @@ bool Vantorel::redrawComposite()
             showComposite(source(a), reference(b));
         return true;
     } catch (const std::exception& e) {
-        kvtReportException("redrawComposite", __LINE__, e.what());
+        kvtReportException("redrawComposite", __LINE__, e);
         return false;
     }
 }

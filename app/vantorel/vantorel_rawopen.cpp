@@ -96,7 +96,7 @@ cv::Mat Vantorel::onRawSettings(const char* filename, QString msg)
                               .arg(PlainText::oneLine(name),
                                    QString::fromLocal8Bit(kvtRegularFileError(path.constData()).c_str()));
         } catch (const std::exception& e) {
-            kvtReportException("onRawSettings", __LINE__, e.what());
+            kvtReportException("onRawSettings", __LINE__, e);
         }
     }
     if (read != KvtRead::Frame) {

@@ -106,11 +106,8 @@ int normal_app(int argc, char** argv, BatchRun& run)
             return 1;
         }
         return 1;
-    } catch (const cv::Exception& e) {
-        // The library's own words, without its source path and line.
-        kvtReportException(__func__, __LINE__, e.err.c_str());
     } catch (const std::exception& e) {
-        kvtReportException(__func__, __LINE__, e.what());
+        kvtReportException(__func__, __LINE__, e);
     }
     if (!run.where.empty())
         sayLine(run.where + ": the measurement stopped on that error");

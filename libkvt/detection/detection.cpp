@@ -17,7 +17,7 @@ bool kvtDetectPrepare(const char* dir)
         pf_cascade.load(base + "/haarcascade_profileface.xml");
         return true;
     } catch (const cv::Exception& e) {
-        kvtReportException(__func__, __LINE__, e.err.c_str());
+        kvtReportException(__func__, __LINE__, e);
         return false;
     }
 }

@@ -28,7 +28,7 @@ bool detect(cv::CascadeClassifier& cascade, const cv::Mat& grey, std::vector<cv:
     try {
         cascade.detectMultiScale(eightBit(grey), found, kScaleFactor, neighbours, 0, smallest);
     } catch (const cv::Exception& e) {
-        kvtReportException(function, __LINE__, e.err.c_str());
+        kvtReportException(function, __LINE__, e);
         found.clear();
     }
     return !found.empty();

@@ -45,7 +45,7 @@ bool kvtTrackObject(const cv::Mat& grey, const cv::Mat& templ, const cv::Rect& p
         found = cv::Rect(window.x + at.x, window.y + at.y, previous.width, previous.height);
         return true;
     } catch (const cv::Exception& e) {
-        kvtReportException(__func__, __LINE__, e.err.c_str());
+        kvtReportException(__func__, __LINE__, e);
         return false;
     }
 }

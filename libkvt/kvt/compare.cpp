@@ -47,7 +47,7 @@ cv::Mat kvtMinus(const cv::Mat& a, const cv::Mat& b)
         const cv::Rect common(0, 0, std::min(a.cols, b.cols), std::min(a.rows, b.rows));
         return kvtMinus1(a(common), b(common));
     } catch (const cv::Exception& e) {
-        kvtReportException("kvtMinus", __LINE__, e.err.c_str());
+        kvtReportException("kvtMinus", __LINE__, e);
         return cv::Mat();
     }
 }

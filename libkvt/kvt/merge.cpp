@@ -135,7 +135,7 @@ cv::Mat kvtMergeMats(const cv::Mat& a, const cv::Mat& b, cv::Point anchor, float
             return angle == 0 ? kvtMergeMatsTopBottom(a, b, anchor) : kvtMergeMats3(a, b, anchor, angle, lineWidth);
         return mergeDifferentSizes(a, b, anchor, angle);
     } catch (const cv::Exception& e) {
-        kvtReportException("kvtMergeMats", __LINE__, e.err.c_str());
+        kvtReportException("kvtMergeMats", __LINE__, e);
         return cv::Mat();
     }
 }

@@ -262,7 +262,7 @@ cv::Mat kvtProcessRaw(const cv::Mat& input, KvtRawType rawType, unsigned validBi
         if (flags & KVT_TO_8BIT)
             work = to8Bit(work, validBits, input.depth());
     } catch (const cv::Exception& e) {
-        kvtReportException("kvtProcessRaw", __LINE__, e.err.c_str());
+        kvtReportException("kvtProcessRaw", __LINE__, e);
     }
     return work;
 }
