@@ -48,6 +48,18 @@ private:
         return QString();
     }
 
+    // Opens a 640 x 480 picture of noise, which every dock measures; its
+    // name, or nothing when it could not be opened.
+    QString openScene()
+    {
+        cv::Mat scene(480, 640, CV_8UC3);
+        cv::randu(scene, 0, 255);
+        QString picture = path("scene.png");
+        if (!cv::imwrite(picture.toStdString(), scene) || !mWindow->fileOpen(picture, false))
+            return QString();
+        return path("scene.png");
+    }
+
     // Paints and lays the window out a few times, as the screen does: each
     // paint lays out the read-outs, whose new width wishes move the docks.
     void settle()
@@ -73,11 +85,8 @@ private slots:
     void everyDockOpenKeepsTheWindowOnScreen()
     {
         QCOMPARE(available().size(), QSize(1920, 1080));
-        cv::Mat scene(480, 640, CV_8UC3);
-        cv::randu(scene, 0, 255);
-        QString picture = path("scene.png");
-        QVERIFY(cv::imwrite(picture.toStdString(), scene));
-        QVERIFY(mWindow->fileOpen(picture, false));
+        const QString picture = openScene();
+        QVERIFY(!picture.isEmpty());
         // Opening shows the pixel read-out; without it, the picture's room.
         mWindow->mPixelInfoView->close();
         QCoreApplication::processEvents();
@@ -157,12 +166,8 @@ private slots:
     // wraps to the dock: the picture keeps its room.
     void aReasonTakesNoRoomFromThePicture()
     {
-        cv::Mat scene(480, 640, CV_8UC3);
-        cv::randu(scene, 0, 255);
-        const QString picture = path("scene.png");
-        QVERIFY(cv::imwrite(picture.toStdString(), scene));
-        QString name = picture;
-        QVERIFY(mWindow->fileOpen(name, false));
+        const QString picture = openScene();
+        QVERIFY(!picture.isEmpty());
         for (const char* tool : {"Histogram", "Waveform"})
             action(tool)->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(decodingDone(*mWindow, picture), 20000);
@@ -171,7 +176,7 @@ private slots:
 
         const QString tiny = path("tiny.png");
         QVERIFY(cv::imwrite(tiny.toStdString(), cv::Mat(8, 8, CV_8UC3, cv::Scalar(20, 90, 160))));
-        name = tiny;
+        QString name = tiny;
         QVERIFY(mWindow->fileOpen(name, false));
         for (GraphView* dock : frontDocks())
             QVERIFY2(dock->whyNoResult().contains("too small"), qPrintable(dock->name()));
@@ -186,11 +191,8 @@ private slots:
     // from inside that layout's pass left it walking freed items.
     void dockClosedBehindATabOpensAgain()
     {
-        cv::Mat scene(480, 640, CV_8UC3);
-        cv::randu(scene, 0, 255);
-        QString picture = path("scene.png");
-        QVERIFY(cv::imwrite(picture.toStdString(), scene));
-        QVERIFY(mWindow->fileOpen(picture, false));
+        const QString picture = openScene();
+        QVERIFY(!picture.isEmpty());
         mWindow->roiDone(SourcePanel, 100, 100, 200, 150);
         for (const char* tool : {"Vector Scope", "MTF", "Color Uniformity"})
             action(tool)->trigger();
@@ -216,11 +218,8 @@ private slots:
     // narrowed, rather than moving the dock from tab to tab for ever.
     void dockWithoutRoomEvenInATab()
     {
-        cv::Mat scene(480, 640, CV_8UC3);
-        cv::randu(scene, 0, 255);
-        QString picture = path("scene.png");
-        QVERIFY(cv::imwrite(picture.toStdString(), scene));
-        QVERIFY(mWindow->fileOpen(picture, false));
+        const QString picture = openScene();
+        QVERIFY(!picture.isEmpty());
         mWindow->roiDone(SourcePanel, 100, 100, 200, 150);
         for (const char* tool : {"Histogram", "Vector Scope"})
             action(tool)->trigger();
@@ -244,11 +243,8 @@ private slots:
     // the Exif dock open on the left.
     void closedDocksGiveTheirWidthBack()
     {
-        cv::Mat scene(480, 640, CV_8UC3);
-        cv::randu(scene, 0, 255);
-        QString picture = path("scene.png");
-        QVERIFY(cv::imwrite(picture.toStdString(), scene));
-        QVERIFY(mWindow->fileOpen(picture, false));
+        const QString picture = openScene();
+        QVERIFY(!picture.isEmpty());
         QCoreApplication::processEvents();
         GraphView* pixel = mWindow->mPixelInfoView;
         const int pixelWidth = pixel->width();
