@@ -1,5 +1,7 @@
 #include "graphview/graphview.h"
 
+#include "kvt/log.h"
+
 #include <QAbstractButton>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -129,11 +131,8 @@ bool GraphView::runGuarded(int step, const std::function<void()>& work)
     try {
         work();
         return true;
-    } catch (const cv::Exception& e) {
-        // The library's own words, without its source path and line.
-        message = QString::fromStdString(e.err);
     } catch (const std::exception& e) {
-        message = QString::fromLocal8Bit(e.what());
+        message = QString::fromLocal8Bit(kvtExceptionText(e));
     }
     Modal::warning(this, tr("Runtime Error:%1 @ %2").arg(step).arg(mName), message);
     return false;

@@ -3,6 +3,7 @@
 #include "common/modal.h"
 #include "detection/facefinder.h"
 #include "kvt/framereader.h"
+#include "kvt/log.h"
 #include "kvt/rawconvert.h"
 #include "kvt/saturate.h"
 #include "sharpness/sharpness.h"
@@ -83,7 +84,7 @@ void AnalysisThread::run()
         else if (mInputType == YuvFileInput)
             analyzeYuv();
     } catch (const std::exception& e) {
-        warnOnce(LoadStep, e.what());
+        warnOnce(LoadStep, kvtExceptionText(e));
     }
     emit analysisEnded(mCutAtFrameLimit);
 }
@@ -109,7 +110,7 @@ void AnalysisThread::analyzeYuv()
             if (reader.next(frame) != KvtRead::Frame)
                 break;
         } catch (const std::exception& e) {
-            warnOnce(LoadStep, e.what());
+            warnOnce(LoadStep, kvtExceptionText(e));
             break;
         }
         if (pastFrameLimit(i))
@@ -142,7 +143,7 @@ void AnalysisThread::measure(const cv::Mat& frame, std::vector<cv::Rect>& faces,
     try {
         analyzeFrame(frame, faces, maxval, index);
     } catch (const std::exception& e) {
-        warnOnce(MeasureStep, e.what());
+        warnOnce(MeasureStep, kvtExceptionText(e));
     }
 }
 

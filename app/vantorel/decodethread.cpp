@@ -4,6 +4,7 @@
 #include "graphview/cvmat2qimage.h"
 #include "kvt/framereader.h"
 #include "kvt/hugepages.h"
+#include "kvt/log.h"
 #include "kvt/saturate.h"
 #include "thumbnail/thumbnail.h"
 #include "thumbnail/thumbnailview.h"
@@ -114,7 +115,7 @@ void DecodeThread::decodePicture()
             emit errorMsg("Vantorel failed to decode " + PlainText::oneLine(mFile) + "!!!");
     } catch (const std::exception& e) {
         emit errorMsg("Vantorel failed to decode " + PlainText::oneLine(mFile) + "!!!\n"
-                      + QString::fromLocal8Bit(e.what()));
+                      + QString::fromLocal8Bit(kvtExceptionText(e)));
     }
     mOwn = KvtFrame();
 }
@@ -140,7 +141,7 @@ void DecodeThread::decodeRaw()
             }
         } catch (const std::exception& e) {
             emit errorMsg("Vantorel failed to decode " + PlainText::oneLine(mFile) + "!!!\n"
-                          + QString::fromLocal8Bit(e.what()));
+                          + QString::fromLocal8Bit(kvtExceptionText(e)));
             break;
         }
     }
@@ -191,7 +192,7 @@ void DecodeThread::decodeVideo()
             ++sent;
         } catch (const std::exception& e) {
             emit errorMsg("Vantorel failed to decode " + PlainText::oneLine(mFile) + "!!!\n"
-                          + QString::fromLocal8Bit(e.what()));
+                          + QString::fromLocal8Bit(kvtExceptionText(e)));
             break;
         }
     }

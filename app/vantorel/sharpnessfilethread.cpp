@@ -1,5 +1,7 @@
 #include "vantorel/sharpnessfilethread.h"
 
+#include "kvt/log.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -68,6 +70,6 @@ void SharpnessFileThread::run()
         case Job::Release: mData = SharpnessData(); break;
         }
     } catch (const std::exception& e) {
-        mWhy = QString::fromLocal8Bit(e.what());
+        mWhy = QString::fromLocal8Bit(kvtExceptionText(e));
     }
 }

@@ -8,6 +8,7 @@
 #include "common/modal.h"
 #include "graphview/graphview.h"
 #include "graphview/macbethview.h"
+#include "kvt/log.h"
 #include "kvt/rawconvert.h"
 #include "videoview/videoview.h"
 
@@ -184,7 +185,8 @@ void Vantorel::onDoMacbeth()
         mVideoView->showLayer(SourcePanel, "Patches", true);
         runDock(analysisDock(mMacbethView), &patches, region);
     } catch (const cv::Exception& e) {
-        Modal::warning(this, QString("Runtime Error:%1").arg(kPatchSearchStep), QString::fromStdString(e.err));
+        Modal::warning(this, QString("Runtime Error:%1").arg(kPatchSearchStep),
+                       QString::fromLocal8Bit(kvtExceptionText(e)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "graphview/framepictures.h"
 #include "graphview/graphview.h"
 #include "kvt/components.h"
+#include "kvt/log.h"
 #include "kvt/rawreduce.h"
 #include "thumbnail/thumbnailview.h"
 #include "videoview/shownpicture.h"
@@ -61,8 +62,9 @@ bool Vantorel::showFrame(int index, const QString& view_id, int type)
         default: read = readRawToWorkFrame(index, source, type); break;
         }
     } catch (const std::exception& e) {
-        showErrorMsg(tr("Failed to read frame %1 of %2:\n%3")
-                         .arg(QString::number(index), PlainText::oneLine(source), QString::fromLocal8Bit(e.what())));
+        showErrorMsg(
+            tr("Failed to read frame %1 of %2:\n%3")
+                .arg(QString::number(index), PlainText::oneLine(source), QString::fromLocal8Bit(kvtExceptionText(e))));
         read = false;
     }
     if (!read) {
@@ -195,7 +197,7 @@ bool Vantorel::renderFrame(int index, int c0, int c1, int c2, int pid, bool stat
         mVideoView->setResizable(mVideoView->getResizable());
         return true;
     } catch (const std::exception& e) {
-        showErrorMsg(QString::fromLocal8Bit(e.what()));
+        showErrorMsg(QString::fromLocal8Bit(kvtExceptionText(e)));
         return false;
     }
 }

@@ -6,8 +6,13 @@
 
 KvtLogFn kvtLog = nullptr;
 
-void kvtReportException(const char* function, int line, const std::exception& e)
+const char* kvtExceptionText(const std::exception& e)
 {
     const auto* opencv = dynamic_cast<const cv::Exception*>(&e);
-    std::fprintf(stderr, "%s@%d: %s\n", function ? function : "?", line, opencv ? opencv->err.c_str() : e.what());
+    return opencv ? opencv->err.c_str() : e.what();
+}
+
+void kvtReportException(const char* function, int line, const std::exception& e)
+{
+    std::fprintf(stderr, "%s@%d: %s\n", function ? function : "?", line, kvtExceptionText(e));
 }

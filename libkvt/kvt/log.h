@@ -7,7 +7,10 @@
 using KvtLogFn = int (*)(const char* fmt, ...);
 extern KvtLogFn kvtLog;
 
+// What an exception says for a user: OpenCV's errors in its own words,
+// without the path and line of its sources; any other its what().
+const char* kvtExceptionText(const std::exception& e);
+
 // Reports an exception caught inside the library on standard error as
-// "function@line: message". OpenCV's errors are said in its own words,
-// without the path and line of its sources.
+// "function@line: message", the message as kvtExceptionText gives it.
 void kvtReportException(const char* function, int line, const std::exception& e);
