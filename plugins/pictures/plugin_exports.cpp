@@ -11,22 +11,32 @@
 #include <iostream>
 #include <mutex>
 #include <new>
-#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 namespace {
 
+// Takes what is written to it and keeps nothing: it has no state, so
+// threads may write to it at once.
+class DiscardingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
 // OpenCV's readers and writers tell of damaged files and failed writes on
 // std::cerr, in lines that carry its source paths ("imread_('…'): can't
 // read data: OpenCV(4.6.0) ./modules/…"); callers say the cause in their
 // own words. One call at a time holds the stream, so no thread restores
-// another's buffer.
+// another's buffer. OpenCV's log on another thread (the video plug-in's)
+// writes to std::cerr too and may find this buffer there: it is never
+// destroyed, so such a write never reaches freed memory.
 class QuietCerr {
 public:
     QuietCerr()
         : lock_(mutex())
-        , previous_(std::cerr.rdbuf(kept_.rdbuf()))
+        , previous_(std::cerr.rdbuf(discarding()))
     {
     }
     ~QuietCerr() { std::cerr.rdbuf(previous_); }
@@ -37,9 +47,13 @@ private:
         static std::mutex m;
         return m;
     }
+    static std::streambuf* discarding()
+    {
+        static auto* buffer = new DiscardingBuffer;
+        return buffer;
+    }
 
     std::lock_guard<std::mutex> lock_;
-    std::ostringstream kept_;
     std::streambuf* previous_;
 };
 
