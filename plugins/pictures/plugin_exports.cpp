@@ -11,36 +11,63 @@
 #include <iostream>
 #include <mutex>
 #include <new>
-#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 namespace {
 
+// Takes what is written to it and keeps nothing: it has no state, so
+// threads may write to it at once.
+class DiscardingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
 // OpenCV's readers and writers tell of damaged files and failed writes on
 // std::cerr, in lines that carry its source paths ("imread_('…'): can't
 // read data: OpenCV(4.6.0) ./modules/…"); callers say the cause in their
-// own words. One call at a time holds the stream, so no thread restores
-// another's buffer.
+// own words. Calls on several threads (one per panel) decode at once: the
+// first to come silences the stream and the last to leave gives it back,
+// so no call waits for another's decode. OpenCV's log on another thread
+// (the video plug-in's) writes to std::cerr too and may find the
+// discarding buffer there: it is never destroyed, so such a write never
+// reaches freed memory.
 class QuietCerr {
 public:
     QuietCerr()
-        : lock_(mutex())
-        , previous_(std::cerr.rdbuf(kept_.rdbuf()))
     {
+        const std::lock_guard<std::mutex> lock(state().mutex);
+        if (state().calls++ == 0)
+            state().previous = std::cerr.rdbuf(discarding());
     }
-    ~QuietCerr() { std::cerr.rdbuf(previous_); }
+    ~QuietCerr()
+    {
+        const std::lock_guard<std::mutex> lock(state().mutex);
+        if (--state().calls == 0)
+            std::cerr.rdbuf(state().previous);
+    }
+
+    QuietCerr(const QuietCerr&) = delete;
+    QuietCerr& operator=(const QuietCerr&) = delete;
 
 private:
-    static std::mutex& mutex()
+    struct State {
+        std::mutex mutex;
+        int calls = 0; // guarded by mutex
+        std::streambuf* previous = nullptr; // guarded by mutex
+    };
+    static State& state()
     {
-        static std::mutex m;
-        return m;
+        static State s;
+        return s;
     }
-
-    std::lock_guard<std::mutex> lock_;
-    std::ostringstream kept_;
-    std::streambuf* previous_;
+    static std::streambuf* discarding()
+    {
+        static auto* buffer = new DiscardingBuffer;
+        return buffer;
+    }
 };
 
 // The readers' own limits: OpenCV refuses pictures past them (its settings

@@ -5,7 +5,10 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -97,6 +100,32 @@ TEST_F(PictureFile, EveryReaderIsHeldToThePixelLimitItself)
     EXPECT_EQ(found, size);
     EXPECT_EQ(kvtDecodeNetpbm(ppm, size.area(), picture, &found), KvtDecode::Decoded);
     EXPECT_EQ(picture.size(), size);
+}
+
+TEST_F(PictureFile, ReadersComplaintsStayOffStandardErrorOnEveryThread)
+{
+    // The BMP reader tells of a file cut short on std::cerr, with OpenCV's
+    // source paths; decodes on several threads overlap, and the stream must
+    // be ours again once the last has left.
+    Bytes bytes;
+    ASSERT_TRUE(cv::imencode(".bmp", cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(1)), bytes));
+    bytes.resize(bytes.size() / 2);
+    std::ostringstream errors;
+    std::streambuf* const ours = errors.rdbuf();
+    std::streambuf* const before = std::cerr.rdbuf(ours);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&bytes] {
+            for (int i = 0; i < 20; ++i) {
+                cv::Mat picture;
+                EXPECT_EQ(kvtDecodePicture(bytes, cv::IMREAD_COLOR, 1 << 20, picture), KvtDecode::Damaged);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(std::cerr.rdbuf(), ours);
+    std::cerr.rdbuf(before);
+    EXPECT_EQ(errors.str(), "");
 }
 
 TEST_F(PictureFile, RepeatedTiffSizesAreRefusedBeforeAnyLargeAllocation)
