@@ -18,6 +18,16 @@ std::string utf8(unsigned code)
     return {char(0xE0 | (code >> 12)), char(0x80 | ((code >> 6) & 0x3F)), char(0x80 | (code & 0x3F))};
 }
 
+// The C1 controls, the line and paragraph separators, and the invisible
+// marks, embeddings, overrides and isolates of the bidirectional
+// algorithm: a terminal that lays text out both ways turns the rest of the
+// line around after one, so that "r<U+202E>gpj.exe" shows as "rexe.jpg".
+bool isShownAsItsNumber(unsigned code)
+{
+    return (code >= 0x80 && code < 0xA0) || code == 0x2028 || code == 0x2029 || code == 0x061C || code == 0x200E
+        || code == 0x200F || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
 } // namespace
 
 std::string oneLine(const std::string& text)
@@ -27,24 +37,29 @@ std::string oneLine(const std::string& text)
     shown.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
-        const auto third = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0u;
-        char code[16];
-        if (byte < 0x20) {
-            shown += utf8(kControlPictures + byte);
-        } else if (byte == 0x7F) {
-            shown += utf8(kDeletePicture);
-        } else if (byte == 0xC2 && next >= 0x80 && next < 0xA0) {
-            std::snprintf(code, sizeof code, "<U+%04X>", next);
-            shown += code;
-            ++i;
-        } else if (byte == 0xE2 && next == 0x80 && (third == 0xA8 || third == 0xA9)) {
-            std::snprintf(code, sizeof code, "<U+%04X>", 0x2000u + third - 0x80u);
-            shown += code;
-            i += 2;
-        } else {
-            shown.push_back(char(byte));
+        const auto next = [&](size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
+        const auto continues = [&](size_t k) { return (next(k) & 0xC0) == 0x80; };
+        unsigned code = byte;
+        size_t length = 1;
+        if ((byte & 0xE0) == 0xC0 && continues(1)) {
+            code = ((byte & 0x1Fu) << 6) | (next(1) & 0x3Fu);
+            length = 2;
+        } else if ((byte & 0xF0) == 0xE0 && continues(1) && continues(2)) {
+            code = ((byte & 0x0Fu) << 12) | ((next(1) & 0x3Fu) << 6) | (next(2) & 0x3Fu);
+            length = 3;
         }
+        if (length == 1 && byte < 0x20) {
+            shown += utf8(kControlPictures + byte);
+        } else if (length == 1 && byte == 0x7F) {
+            shown += utf8(kDeletePicture);
+        } else if (length > 1 && isShownAsItsNumber(code)) {
+            char number[16];
+            std::snprintf(number, sizeof number, "<U+%04X>", code);
+            shown += number;
+        } else {
+            shown.append(text, i, length);
+        }
+        i += length - 1;
     }
     return shown;
 }

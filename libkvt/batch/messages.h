@@ -8,8 +8,10 @@
 // text on one line, its control characters visible: a name holding line
 // feeds or terminal escapes could otherwise forge lines of the driver's own
 // or drive the terminal. C0 controls and DEL become their Unicode control
-// pictures (U+240A for a line feed), C1 controls and the line and
-// paragraph separators "<U+009B>"; other bytes stay as they are.
+// pictures (U+240A for a line feed); C1 controls, the line and paragraph
+// separators and the characters that set the writing direction their
+// numbers ("<U+202E>"), as the window shows them; other bytes stay as they
+// are.
 std::string oneLine(const std::string& text);
 // text, on one line, and a line feed on standard error.
 void sayLine(const std::string& text);

@@ -296,8 +296,13 @@ TEST(BatchMessages, NamesStayOnOneLineWithTheirControlsVisible)
         {"\xC2\x9B"
          "2J \xE2\x80\xA8 \xE2\x80\xA9",
          "<U+009B>2J <U+2028> <U+2029>"},
+        // The characters that turn the rest of the line around, and their
+        // neighbours that do not.
+        {"r\u202Egpj.exe \u2066\u2069 \u200E\u200F\u061C \u202F\u2065\u206A\u200D",
+         "r<U+202E>gpj.exe <U+2066><U+2069> <U+200E><U+200F><U+061C> \u202F\u2065\u206A\u200D"},
         // Bytes that are no UTF-8 stay as they are; so does a cut sequence.
         {"\xFF\xC2", "\xFF\xC2"},
+        {"\xE2\x80\n", "\xE2\x80\u240A"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(oneLine(c.text), c.shown) << c.text;
