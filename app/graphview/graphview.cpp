@@ -171,6 +171,10 @@ void GraphView::doProcess(KvtFrame& frame, void* arg)
 
 void GraphView::showNoResult(const QString& readout)
 {
+    // Said already: a dock left open while frames play is told this for
+    // each, and laying out its read-out again moves the window's docks.
+    if (!mShowsResult && readout == mWhyNoResult && !readout.isEmpty())
+        return;
     mShowsResult = false;
     mWhyNoResult = readout;
     wrapReadout(mpMsg, true);

@@ -150,7 +150,8 @@ void Vantorel::onAnaDone(bool cutAtFrameLimit)
     // An analysis that ran to its end without one frame measured (a file
     // gone since it was opened, a reference of no frames) says so once.
     if (!stopped && mSharpValues.isEmpty())
-        Modal::warning(this, "Warning", tr("Sharpness analysis measured no frame of %1.").arg(mSharpFile));
+        Modal::warning(this, "Warning",
+                       tr("Sharpness analysis measured no frame of %1.").arg(PlainText::oneLine(mSharpFile)));
     else if (!stopped && cutAtFrameLimit)
         Modal::warning(this, "Warning",
                        tr("Sharpness analysis stopped after the first %1 frames of %2, as many as a sharpness-data "

@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QSignalSpy>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <opencv2/core.hpp>
@@ -218,6 +219,19 @@ private slots:
         QCOMPARE(dock.drawn, drawn);
         QCOMPARE(dock.frame().mat.type(), CV_8UC3);
         QVERIFY(modal.boxes.isEmpty());
+
+        // Frames played one after another are each too small: the read-out
+        // says so once, and is not laid out again for each.
+        QSignalSpy relaidOut(dock.msg()->document(), &QTextDocument::contentsChanged);
+        dock.doProcess(thin, nullptr);
+        QCOMPARE(relaidOut.count(), 0);
+        QVERIFY(dock.msg()->toPlainText().startsWith("The picture of 1000 x 16 pixels is too small"));
+        // Another cause is shown.
+        KvtFrame tiny = bgrFrame(12, 12);
+        dock.doProcess(tiny, nullptr);
+        QVERIFY(relaidOut.count() > 0);
+        QVERIFY(dock.msg()->toPlainText().startsWith("The picture of 12 x 12 pixels is too small"));
+        QCOMPARE(dock.processed, 1);
     }
 
     // A YUV frame's matrix stacks its planes: the picture's own size says

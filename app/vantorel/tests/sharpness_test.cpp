@@ -2,6 +2,7 @@
 // against analytic truths, the curve in its dock, the data file as a
 // reference, and stopping. Every dialog is answered through the modal seam;
 // the raw clips are written by the test itself.
+#include "common/plaintext.h"
 #include "graphview/graphwidget.h"
 #include "grey_clip.h"
 #include "rawanswer.h"
@@ -315,7 +316,8 @@ private slots:
             QString type;
             QString gone; // the file analysed, deleted after opening
         };
-        const QString vanished = path("vanished_64x48.yuv");
+        // Its name on many lines reaches the box on one.
+        const QString vanished = path("vanished\n_64x48.yuv");
         for (const Case& c : {Case {"reference of no frames", kReferenceDataType, QString()},
                               Case {"file deleted", "center", vanished}}) {
             if (!c.gone.isEmpty()) {
@@ -330,7 +332,8 @@ private slots:
             QVERIFY2(dock()->mCaption.isEmpty() && dock()->mSvgInfo.svg.empty(), c.name);
             QVERIFY2(!dock()->mpSave->isEnabled(), c.name);
             QCOMPARE(mModal.boxLines(),
-                     QStringList({"Warning: Sharpness analysis measured no frame of " + analysed + "."}));
+                     QStringList(
+                         {"Warning: Sharpness analysis measured no frame of " + PlainText::oneLine(analysed) + "."}));
             const int shown = mWindow->mCurFrame;
             mWindow->onSharpnessCurveClicked(1, 0);
             QCOMPARE(mWindow->mCurFrame, shown);
