@@ -339,12 +339,26 @@ void Walker::runTool()
     trigger(kTools[pick(int(std::size(kTools)))]);
 }
 
-void Walker::closeDock()
+QList<GraphView*> Walker::shownAnalysisDocks() const
 {
-    QList<QDockWidget*> shown;
+    QList<GraphView*> shown;
     for (GraphView* dock : mWindow->analysisDocks())
         if (Vantorel::isShown(dock))
             shown << dock;
+    return shown;
+}
+
+GraphView* Walker::pickShownAnalysisDock()
+{
+    const QList<GraphView*> shown = shownAnalysisDocks();
+    return shown.isEmpty() ? nullptr : shown[pick(shown.size())];
+}
+
+void Walker::closeDock()
+{
+    QList<QDockWidget*> shown;
+    for (GraphView* dock : shownAnalysisDocks())
+        shown << dock;
     for (QDockWidget* dock : {static_cast<QDockWidget*>(mWindow->mSharpnessView),
                               qobject_cast<QDockWidget*>(mWindow->mExifBrowser->parentWidget())})
         if (Vantorel::isShown(dock))
@@ -359,26 +373,18 @@ void Walker::closeDock()
 void Walker::raiseDock()
 {
     // A tab a user clicks: only an open dock has one.
-    QList<GraphView*> docks;
-    for (GraphView* dock : mWindow->analysisDocks())
-        if (Vantorel::isShown(dock))
-            docks << dock;
-    if (docks.isEmpty())
+    GraphView* dock = pickShownAnalysisDock();
+    if (!dock)
         return;
-    GraphView* dock = docks[pick(docks.size())];
     note("raise dock " + dock->name());
     dock->raise();
 }
 
 void Walker::pressDockControl()
 {
-    QList<GraphView*> shown;
-    for (GraphView* dock : mWindow->analysisDocks())
-        if (Vantorel::isShown(dock))
-            shown << dock;
-    if (shown.isEmpty())
+    GraphView* dock = pickShownAnalysisDock();
+    if (!dock)
         return;
-    GraphView* dock = shown[pick(shown.size())];
     QList<QAbstractButton*> buttons;
     for (QAbstractButton* button : dock->findChildren<QAbstractButton*>())
         if (button->isVisible() && button->isEnabled() && !button->text().isEmpty())
@@ -614,9 +620,7 @@ QString Walker::checkDocks()
     const bool yuv = frame.rawType & KVT_RAW_YUV;
     const QSize picture = yuv ? QSize(frame.width, frame.height) : QSize(frame.mat.cols, frame.mat.rows);
     const QPoint point(w.mRoiX, w.mRoiY);
-    for (const GraphView* dock : w.analysisDocks()) {
-        if (!Vantorel::isShown(dock))
-            continue;
+    for (const GraphView* dock : shownAnalysisDocks()) {
         const GraphView::Subject& subject = dock->subject();
         if (!dock->hasResult()) {
             // Nothing of an earlier result: the read-out says why, the
