@@ -58,17 +58,6 @@ QString frameName(const QString& file, int frame)
     return QString("%1#%2").arg(PlainText::oneLine(QFileInfo(file).fileName())).arg(frame);
 }
 
-// The file a list of the comparison dialog names in its current row: the
-// real name, which the row may show on one line.
-QString chosenFile(const QListWidget* list)
-{
-    const QListWidgetItem* item = list->currentItem();
-    if (!item)
-        return QString();
-    const QVariant key = item->data(Qt::UserRole);
-    return key.isValid() ? key.toString() : item->text();
-}
-
 } // namespace
 
 Walker::Walker(Vantorel* window, RecordingModal& modal, QList<WalkFile> files, const QString& scratch, unsigned seed)
@@ -488,11 +477,11 @@ int Walker::answer(QDialog* dialog)
         diff->mSrcList->setCurrentRow(pick(n));
         diff->mRefList->setCurrentRow(pick(n));
         log(QString("  source %1, reference %2")
-                .arg(shortName(chosenFile(diff->mSrcList)), shortName(chosenFile(diff->mRefList))));
+                .arg(shortName(DiffDlg::chosenKey(diff->mSrcList)), shortName(DiffDlg::chosenKey(diff->mRefList))));
         if (!diff->mOkButton->isEnabled())
             return QDialog::Rejected;
-        mChosen[0] = chosenFile(diff->mSrcList);
-        mChosen[1] = chosenFile(diff->mRefList);
+        mChosen[0] = DiffDlg::chosenKey(diff->mSrcList);
+        mChosen[1] = DiffDlg::chosenKey(diff->mRefList);
         return QDialog::Accepted;
     }
     if (auto* settings = qobject_cast<AnalysisSettings*>(dialog)) {
