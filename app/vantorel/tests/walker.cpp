@@ -53,9 +53,15 @@ bool followsThePoint(const GraphView* dock)
     return dock->name() == "Waveform" || dock->name() == "PixelInfo" || dock->name() == "BayerInfo";
 }
 
+// As the window shows a name: on one line.
+QString shortName(const QString& path)
+{
+    return PlainText::oneLine(QFileInfo(path).fileName());
+}
+
 QString frameName(const QString& file, int frame)
 {
-    return QString("%1#%2").arg(PlainText::oneLine(QFileInfo(file).fileName())).arg(frame);
+    return QString("%1#%2").arg(shortName(file)).arg(frame);
 }
 
 } // namespace
@@ -139,12 +145,6 @@ const WalkFile* Walker::fileOf(const QString& path) const
         if (file.path == path)
             return &file;
     return nullptr;
-}
-
-QString Walker::shortName(const QString& path) const
-{
-    // As the window shows a name: on one line.
-    return PlainText::oneLine(QFileInfo(path).fileName());
 }
 
 QAction* Walker::reachable(const QString& text) const

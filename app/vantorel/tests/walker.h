@@ -85,7 +85,6 @@ private:
     }
     const bool mTrace = qEnvironmentVariableIsSet("VT_WALK_TRACE");
     const WalkFile* fileOf(const QString& path) const;
-    QString shortName(const QString& path) const;
     // The dialogs, answered as a user would.
     int answer(QDialog* dialog);
 
