@@ -36,7 +36,6 @@ class FileReadsTest : public QObject, private WindowFixture {
     Q_OBJECT
 
     bool open(QString file) { return mWindow->fileOpen(file, false); }
-    QSettings settings() const { return QSettings(Vantorel::mCompName, Vantorel::mAppName); }
 
     // Replaces the file by a FIFO of the same name.
     void becomeFifo(const QString& file)

@@ -48,7 +48,6 @@ class HostileFilesTest : public QObject, private WindowFixture {
     };
 
     bool open(QString file) { return mWindow->fileOpen(file, false); }
-    QSettings settings() const { return QSettings(Vantorel::mCompName, Vantorel::mAppName); }
 
     // Opens a small picture: the state a refused file must keep.
     State openKeptPicture()

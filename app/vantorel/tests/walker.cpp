@@ -53,20 +53,15 @@ bool followsThePoint(const GraphView* dock)
     return dock->name() == "Waveform" || dock->name() == "PixelInfo" || dock->name() == "BayerInfo";
 }
 
-QString frameName(const QString& file, int frame)
+// As the window shows a name: on one line.
+QString shortName(const QString& path)
 {
-    return QString("%1#%2").arg(PlainText::oneLine(QFileInfo(file).fileName())).arg(frame);
+    return PlainText::oneLine(QFileInfo(path).fileName());
 }
 
-// The file a list of the comparison dialog names in its current row: the
-// real name, which the row may show on one line.
-QString chosenFile(const QListWidget* list)
+QString frameName(const QString& file, int frame)
 {
-    const QListWidgetItem* item = list->currentItem();
-    if (!item)
-        return QString();
-    const QVariant key = item->data(Qt::UserRole);
-    return key.isValid() ? key.toString() : item->text();
+    return QString("%1#%2").arg(shortName(file)).arg(frame);
 }
 
 } // namespace
@@ -150,12 +145,6 @@ const WalkFile* Walker::fileOf(const QString& path) const
         if (file.path == path)
             return &file;
     return nullptr;
-}
-
-QString Walker::shortName(const QString& path) const
-{
-    // As the window shows a name: on one line.
-    return PlainText::oneLine(QFileInfo(path).fileName());
 }
 
 QAction* Walker::reachable(const QString& text) const
@@ -339,12 +328,26 @@ void Walker::runTool()
     trigger(kTools[pick(int(std::size(kTools)))]);
 }
 
-void Walker::closeDock()
+QList<GraphView*> Walker::shownAnalysisDocks() const
 {
-    QList<QDockWidget*> shown;
+    QList<GraphView*> shown;
     for (GraphView* dock : mWindow->analysisDocks())
         if (Vantorel::isShown(dock))
             shown << dock;
+    return shown;
+}
+
+GraphView* Walker::pickShownAnalysisDock()
+{
+    const QList<GraphView*> shown = shownAnalysisDocks();
+    return shown.isEmpty() ? nullptr : shown[pick(shown.size())];
+}
+
+void Walker::closeDock()
+{
+    QList<QDockWidget*> shown;
+    for (GraphView* dock : shownAnalysisDocks())
+        shown << dock;
     for (QDockWidget* dock : {static_cast<QDockWidget*>(mWindow->mSharpnessView),
                               qobject_cast<QDockWidget*>(mWindow->mExifBrowser->parentWidget())})
         if (Vantorel::isShown(dock))
@@ -359,26 +362,18 @@ void Walker::closeDock()
 void Walker::raiseDock()
 {
     // A tab a user clicks: only an open dock has one.
-    QList<GraphView*> docks;
-    for (GraphView* dock : mWindow->analysisDocks())
-        if (Vantorel::isShown(dock))
-            docks << dock;
-    if (docks.isEmpty())
+    GraphView* dock = pickShownAnalysisDock();
+    if (!dock)
         return;
-    GraphView* dock = docks[pick(docks.size())];
     note("raise dock " + dock->name());
     dock->raise();
 }
 
 void Walker::pressDockControl()
 {
-    QList<GraphView*> shown;
-    for (GraphView* dock : mWindow->analysisDocks())
-        if (Vantorel::isShown(dock))
-            shown << dock;
-    if (shown.isEmpty())
+    GraphView* dock = pickShownAnalysisDock();
+    if (!dock)
         return;
-    GraphView* dock = shown[pick(shown.size())];
     QList<QAbstractButton*> buttons;
     for (QAbstractButton* button : dock->findChildren<QAbstractButton*>())
         if (button->isVisible() && button->isEnabled() && !button->text().isEmpty())
@@ -482,11 +477,11 @@ int Walker::answer(QDialog* dialog)
         diff->mSrcList->setCurrentRow(pick(n));
         diff->mRefList->setCurrentRow(pick(n));
         log(QString("  source %1, reference %2")
-                .arg(shortName(chosenFile(diff->mSrcList)), shortName(chosenFile(diff->mRefList))));
+                .arg(shortName(DiffDlg::chosenKey(diff->mSrcList)), shortName(DiffDlg::chosenKey(diff->mRefList))));
         if (!diff->mOkButton->isEnabled())
             return QDialog::Rejected;
-        mChosen[0] = chosenFile(diff->mSrcList);
-        mChosen[1] = chosenFile(diff->mRefList);
+        mChosen[0] = DiffDlg::chosenKey(diff->mSrcList);
+        mChosen[1] = DiffDlg::chosenKey(diff->mRefList);
         return QDialog::Accepted;
     }
     if (auto* settings = qobject_cast<AnalysisSettings*>(dialog)) {
@@ -614,9 +609,7 @@ QString Walker::checkDocks()
     const bool yuv = frame.rawType & KVT_RAW_YUV;
     const QSize picture = yuv ? QSize(frame.width, frame.height) : QSize(frame.mat.cols, frame.mat.rows);
     const QPoint point(w.mRoiX, w.mRoiY);
-    for (const GraphView* dock : w.analysisDocks()) {
-        if (!Vantorel::isShown(dock))
-            continue;
+    for (const GraphView* dock : shownAnalysisDocks()) {
         const GraphView::Subject& subject = dock->subject();
         if (!dock->hasResult()) {
             // Nothing of an earlier result: the read-out says why, the

@@ -68,6 +68,9 @@ private:
     // false when it is out of reach.
     bool trigger(const QString& text);
     QAction* reachable(const QString& text) const;
+    QList<GraphView*> shownAnalysisDocks() const;
+    // One of them drawn at random; null when none is shown.
+    GraphView* pickShownAnalysisDock();
     // Lets the window's events run for about ms milliseconds.
     void settle(int ms);
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(mRandom); }
@@ -82,7 +85,6 @@ private:
     }
     const bool mTrace = qEnvironmentVariableIsSet("VT_WALK_TRACE");
     const WalkFile* fileOf(const QString& path) const;
-    QString shortName(const QString& path) const;
     // The dialogs, answered as a user would.
     int answer(QDialog* dialog);
 

@@ -33,7 +33,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toLocal8Bit());
         // A shown window pings the site after its first paint; tests stay off
         // the network.
-        QSettings(Vantorel::mCompName, Vantorel::mAppName).setValue("siteUrl", QString());
+        settings().setValue("siteUrl", QString());
         failOnConnectWarnings();
         mWindow = new Vantorel("Vantorel");
     }
@@ -47,6 +47,9 @@ protected:
         mModal.clear();
         failOnConnectWarnings();
     }
+
+    // The window's settings; only once start() has moved them to the scratch folder.
+    QSettings settings() const { return QSettings(Vantorel::mCompName, Vantorel::mAppName); }
 
     QString path(const QString& name) const { return mDir.filePath(name); }
 
